@@ -1,0 +1,2 @@
+include(GNUInstallDirs)
+install(TARGETS luminex-prep RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,0 +1,57 @@
+#include "assay/id_index.h"
+#include "run/assay_data_parser.h"
+
+namespace luminex {
+
+namespace {
+
+// Where each target ID first occurs among the sample descriptions. Rows whose
+// ID is not a target ID can never match and are left out.
+IdIndex indexDescriptions(const Table& fiFirst) {
+    IdIndex descriptions(fiFirst.rows());
+    for (std::size_t row = 0; row < fiFirst.rows(); ++row) {
+        if (isTargetId(fiFirst[row].id())) {
+            descriptions.insertFirst(fiFirst[row].id(), static_cast<std::uint32_t>(row));
+        }
+    }
+    return descriptions;
+}
+
+}  // namespace
+
+int AssayDataParser::collectTargets(const Table& fiFirst, const Table& fiSecond, MergedTable& targets,
+                                    std::ostream& out) const {
+    targets.shareBytesOf(fiSecond);
+    targets.shareBytesOf(fiFirst);
+    const IdIndex descriptions = indexDescriptions(fiFirst);
+    IdIndex targetRows;
+
+    // Any row can be a target, the header row included; replicates merge in
+    // well order, and a target is described when its ID first occurs.
+    for (const Row& well : fiSecond) {
+        const std::string_view id = well.id();
+        if (!isTargetId(id)) {
+            continue;
+        }
+        const std::uint32_t known = targetRows.find(id);
+        if (known != IdIndex::kMissing) {
+            if (targets.width(known) != well.size()) {
+                out << "******ERROR:" << '\n';
+                return -1;
+            }
+            targets.merge(known, well);
+            continue;
+        }
+        const std::size_t target = targets.appendRow(well);
+        targetRows.insertFirst(id, static_cast<std::uint32_t>(target));
+        const std::uint32_t described = descriptions.find(id);
+        if (described != IdIndex::kMissing) {
+            targets.setColumn2(target, fiFirst[described].field(kDescriptionColumn));
+        } else {
+            out << "*******WARNING>>>, could not found the description of an entry......" << '\n';
+        }
+    }
+    return 0;
+}
+
+}  // namespace luminex

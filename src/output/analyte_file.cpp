@@ -1,0 +1,39 @@
+#include "output/analyte_file.h"
+
+namespace luminex {
+
+bool openAnalyteFile(OutputFile& file, const std::string& analyte, const char* suffix, std::ostream& out) {
+    if (!isPlainFileName(analyte) || !file.open(analyte + suffix)) {
+        out << "*******ERROR: can not open file \"" << analyte << "\", please check.......\n";
+        return false;
+    }
+    file.append("ID\tName\t");
+    file.append(analyte);
+    file.append("\tMeasure1\tMeasure2\tMeasure3\r\n");
+    return true;
+}
+
+bool finishAnalyteFile(OutputFile& file, const std::string& analyte, std::ostream& out) {
+    if (!file.finish()) {
+        out << "*******ERROR: can not write file \"" << analyte << "\", please check......." << '\n';
+        return false;
+    }
+    return true;
+}
+
+void appendMergedCell(OutputFile& file, const MergedTable& table, const ColumnCursors& cursors, std::size_t row,
+                      std::size_t column) {
+    const MergedTable::MergedRow& merged = table[row];
+    if (column >= merged.first.size()) {
+        return;
+    }
+    std::uint32_t replicate = merged.firstReplicate;
+    file.append(cursors.field(replicate));
+    for (replicate = table.nextReplicate(replicate); replicate != MergedTable::kNoReplicate;
+         replicate = table.nextReplicate(replicate)) {
+        file.append('\t');
+        file.append(cursors.field(replicate));
+    }
+}
+
+}  // namespace luminex

@@ -1,0 +1,53 @@
+#include "output/column_cursors.h"
+
+#include <cstring>
+
+namespace luminex {
+
+namespace {
+
+std::size_t lengthToTab(const char* begin, const char* end) {
+    // Cells are short; a plain loop beats a library call for the first bytes.
+    const char* at = begin;
+    for (int probe = 0; probe < 32 && at != end; ++probe, ++at) {
+        if (*at == '\t') {
+            return static_cast<std::size_t>(at - begin);
+        }
+    }
+    const void* tab = std::memchr(at, '\t', static_cast<std::size_t>(end - at));
+    const char* stop = tab != nullptr ? static_cast<const char*>(tab) : end;
+    return static_cast<std::size_t>(stop - begin);
+}
+
+}  // namespace
+
+ColumnCursors::ColumnCursors(const std::vector<Row>& rows) : rows_(rows) {
+    cells_.reserve(rows.size());
+    for (const Row& row : rows) {
+        const std::string_view text = row.text();
+        cells_.push_back(Cell{text.data(), lengthToTab(text.data(), text.data() + text.size())});
+    }
+}
+
+void ColumnCursors::stepAll() {
+    const std::size_t next = column_ + 1;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        Cell& cell = cells_[row];
+        if (next >= rows_[row].size()) {
+            cell.length = 0;
+            continue;
+        }
+        const std::string_view text = rows_[row].text();
+        const char* begin = cell.begin + cell.length + 1;
+        cell = Cell{begin, lengthToTab(begin, text.data() + text.size())};
+    }
+    column_ = next;
+}
+
+void ColumnCursors::advanceTo(std::size_t column) {
+    while (column_ < column) {
+        stepAll();
+    }
+}
+
+}  // namespace luminex
