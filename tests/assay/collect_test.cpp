@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run/assay_data_parser.h"
+#include "support/test_support.h"
+
+namespace luminex {
+namespace {
+
+using testing::fieldsOf;
+using testing::tableOf;
+
+const std::string kHeader = "ID\tName\tDescription\tA\tB";
+const std::string kLengthError =
+    "*******ERROR:something is wrong while parseing the information, the input and output vector is not of the "
+    "same length (column numbers)\n";
+const std::string kNoDescription = "*******WARNING>>>, could not found the description of an entry......\n";
+
+// Merged rows as the lines they stand for: cells joined by " | ", the
+// replicate tabs of an analyte cell left in place.
+std::vector<std::string> linesOf(const MergedTable& table) {
+    std::vector<std::string> lines;
+    for (std::size_t row = 0; row < table.rows(); ++row) {
+        std::string line;
+        for (std::size_t column = 0; column < table.width(row); ++column) {
+            line += (column == 0 ? "" : " | ") + table.cell(row, column);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> idsOf(const Table& table) {
+    std::vector<std::string> ids;
+    for (const Row& row : table) {
+        ids.emplace_back(row.id());
+    }
+    return ids;
+}
+
+struct Standards {
+    int status;
+    Table standards;
+    MergedTable measures;
+    std::string out;
+};
+
+Standards collectStandards(const Table& fiSecond, const Table& expFirst) {
+    Standards result{0, {}, {}, {}};
+    std::ostringstream out;
+    result.status = AssayDataParser().collectStandards(fiSecond, expFirst, result.standards, result.measures, out);
+    result.out = out.str();
+    return result;
+}
+
+TEST(CollectStandards, MergesTheWellsOfEachStandardInWellOrder) {
+    const Table expFirst = tableOf({kHeader, "S0\tunits\t\tpg\tpg", "S1\tStd1\t\t50\t25", "B\tBlank", "s2\tStd2\t\t10\t5"});
+    const Table fiSecond = tableOf({kHeader, "S1\trow 1 is never a well\tA0\t1\t1", "S1\tStd1\tA1\t100\t200",
+                                    "X1\tUnk\tA2\t7\t7", "s2\tStd2\tA3\t30\t40", "S1\tStd1\tB1\t110\t210",
+                                    "S2\tupper case is another ID\tB3\t0\t0", "S1\tStd1\tC1\t120\t220"});
+    const Standards result = collectStandards(fiSecond, expFirst);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(idsOf(result.standards), (std::vector<std::string>{"S1", "s2"}));
+    EXPECT_EQ(fieldsOf(result.standards[0]), (std::vector<std::string>{"S1", "Std1", "", "50", "25"}));
+    EXPECT_EQ(linesOf(result.measures),
+              (std::vector<std::string>{"S1 | Std1 | A1 | 100\t110\t120 | 200\t210\t220", "s2 | Std2 | A3 | 30 | 40"}));
+}
+
+TEST(CollectStandards, FindsWellsByTheirIdAloneAndKeepsStandardsWithoutWells) {
+    const Table expFirst = tableOf({kHeader, "", "Sx\tStd\t\t1\t1", "S9\tStd9\t\t2\t2", "S1\tStd1\t\t3\t3"});
+    const Table fiSecond = tableOf({kHeader, "", "Sx\twell\tA1\t5\t6", "S1\twell\tA2\t7\t8"});
+    const Standards result = collectStandards(fiSecond, expFirst);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(idsOf(result.standards), (std::vector<std::string>{"Sx", "S9", "S1"}));
+    EXPECT_EQ(linesOf(result.measures),
+              (std::vector<std::string>{"Sx | well | A1 | 5 | 6", "S1 | well | A2 | 7 | 8"}));
+}
+
+TEST(CollectStandards, MergesTheWellsOfAStandardListedTwiceOnlyOnce) {
+    const Table expFirst = tableOf({kHeader, "", "S1\tStd1\t\t50\t5", "S1\tStd1 again\t\t60\t6"});
+    const Table fiSecond = tableOf({kHeader, "", "S1\tStd1\tA1\t100\t1", "S1\tStd1\tA2\t110\t2"});
+    const Standards result = collectStandards(fiSecond, expFirst);
+    EXPECT_EQ(result.status, 0);
+    ASSERT_EQ(result.standards.rows(), 2u);
+    EXPECT_EQ(result.standards[1].field(1), "Std1 again");
+    EXPECT_EQ(linesOf(result.measures), (std::vector<std::string>{"S1 | Std1 | A1 | 100\t110 | 1\t2"}));
+}
+
+TEST(CollectStandards, StopsAtAReplicateOfAnotherWidthKeepingWhatCameBefore) {
+    const Table expFirst = tableOf({kHeader, "", "S1\tStd1\t\t1\t1", "S2\tStd2\t\t2\t2", "S3\tStd3\t\t3\t3"});
+    // The second S2 well lost its trailing empty cell when it was read.
+    const Table fiSecond = tableOf({kHeader, "", "S1\tStd1\tA1\t10\t11", "S2\tStd2\tA2\t20\t21",
+                                    "S1\tStd1\tB1\t12\t13", "S2\tStd2\tB2\t22", "S3\tStd3\tA3\t30\t31"});
+    const Standards result = collectStandards(fiSecond, expFirst);
+    EXPECT_EQ(result.status, -1);
+    EXPECT_EQ(result.out, kLengthError);
+    EXPECT_EQ(result.standards.rows(), 3u);
+    EXPECT_EQ(linesOf(result.measures),
+              (std::vector<std::string>{"S1 | Std1 | A1 | 10\t12 | 11\t13", "S2 | Std2 | A2 | 20 | 21"}));
+}
+
+struct Targets {
+    int status;
+    MergedTable targets;
+    std::string out;
+};
+
+Targets collectTargets(const Table& fiFirst, const Table& fiSecond) {
+    Targets result{0, {}, {}};
+    std::ostringstream out;
+    result.status = AssayDataParser().collectTargets(fiFirst, fiSecond, result.targets, out);
+    result.out = out.str();
+    return result;
+}
+
+TEST(CollectTargets, MergesReplicatesInOrderOfFirstAppearanceWithTheirDescription) {
+    const Table fiFirst = tableOf({kHeader, "X1\tUnk1\tDonor 1 baseline", "x1\tUnk1b\tlower-case x1",
+                                   "X1\tUnk1\tsecond listing is never used", "X2\tUnk2\tDonor 2"});
+    const Table fiSecond = tableOf({"X0\tthe header row can be a target\tD\t0\t0", "S1\tStd\tA1\t5\t5",
+                                    "X2\tUnk2\tA2\t20\t21", "X1\tUnk1\tA3\t10\t11", "x1\tUnk1b\tA4\t30\t31",
+                                    "X1\tUnk1\tB3\t12\t13", "X2\tUnk2\tB2\t22\t23", "X1\tUnk1\tC3\t14\t15"});
+    const Targets result = collectTargets(fiFirst, fiSecond);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kNoDescription);  // X0 has no sample row
+    EXPECT_EQ(linesOf(result.targets),
+              (std::vector<std::string>{"X0 | the header row can be a target | D | 0 | 0",
+                                        "X2 | Unk2 | Donor 2 | 20\t22 | 21\t23",
+                                        "X1 | Unk1 | Donor 1 baseline | 10\t12\t14 | 11\t13\t15",
+                                        "x1 | Unk1b | lower-case x1 | 30 | 31"}));
+}
+
+TEST(CollectTargets, TreatsMissingCellsAsEmpty) {
+    const Table fiFirst = tableOf({kHeader, "X1", "X2\tUnk2\tDonor 2"});
+    const Table fiSecond = tableOf({kHeader, "X1\tUnk1\tA1\t1", "X2", "X2"});
+    const Targets result = collectTargets(fiFirst, fiSecond);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    ASSERT_EQ(result.targets.rows(), 2u);
+    EXPECT_EQ(result.targets.cell(0, 2), "");  // the sample row has no description cell
+    EXPECT_EQ(result.targets.cell(1, 2), "Donor 2");
+    EXPECT_EQ(result.targets.width(1), 1u);
+    EXPECT_EQ(result.targets.cell(1, 3), "");
+}
+
+TEST(CollectTargets, StopsAtAReplicateOfAnotherWidthKeepingWhatCameBefore) {
+    const Table fiFirst = tableOf({kHeader});
+    const Table fiSecond = tableOf({kHeader, "X1\tUnk1\tA1\t1\t2", "X2\tUnk2\tA2\t3\t4", "X1\tUnk1\tB1\t5",
+                                    "X3\tUnk3\tA3\t6\t7"});
+    const Targets result = collectTargets(fiFirst, fiSecond);
+    EXPECT_EQ(result.status, -1);
+    EXPECT_EQ(result.out, kNoDescription + kNoDescription + "******ERROR:\n");
+    EXPECT_EQ(linesOf(result.targets),
+              (std::vector<std::string>{"X1 | Unk1 | A1 | 1 | 2", "X2 | Unk2 | A2 | 3 | 4"}));
+}
+
+}  // namespace
+}  // namespace luminex

@@ -1,0 +1,112 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "run/assay_data_parser.h"
+#include "support/test_support.h"
+
+namespace luminex {
+namespace {
+
+using testing::entriesOf;
+using testing::readFile;
+using testing::tableOf;
+using testing::TempDir;
+using testing::WorkingDirectory;
+
+const std::string kHeader = "ID\tName\tDescription\tA\tB";
+const std::string kTargetsOfA = "ID\tName\tA\tMeasure1\tMeasure2\tMeasure3\r\n"
+                                "X1\tUnk1\tDonor 1\t7\t9\t11\r\n"
+                                "X2\tUnk2\tDonor 2\t13\r\n";
+
+class Writers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ostringstream ignored;
+        const Table expFirst = tableOf({kHeader, "", "S1\tStd1\t\t50\t5", "S2\tStd2\t\t40", "S3\tStd3\t\t30\t3"});
+        const Table fiSecond = tableOf({kHeader, "", "S1\tStd1\tA1\t100\t10", "S3\tStd3\tA3\t300\t30",
+                                        "S1\tStd1\tB1\t110\t11", "X1\tUnk1\tA4\t7\t8", "X1\tUnk1\tB4\t9\t10",
+                                        "X1\tUnk1\tC4\t11\t12", "X2\tUnk2\tA5\t13"});
+        const Table fiFirst = tableOf({kHeader, "X1\tUnk1\tDonor 1", "X2\tUnk2\tDonor 2"});
+        parser.collectStandards(fiSecond, expFirst, standards, measures, ignored);
+        parser.collectTargets(fiFirst, fiSecond, targets, ignored);
+    }
+
+    int writeCalibration(const AnalyteNames& analytes) {
+        return parser.writeCalibrationFiles(analytes, standards, measures, out);
+    }
+    int writeTargets(const AnalyteNames& analytes) { return parser.writeTargetFiles(analytes, targets, out); }
+
+    AssayDataParser parser;
+    Table standards;
+    MergedTable measures;
+    MergedTable targets;
+    std::ostringstream out;
+    TempDir folder;
+    WorkingDirectory inFolder{folder.path()};
+};
+
+TEST_F(Writers, PairEachStandardWithTheWellsOfItsOwnId) {
+    ASSERT_EQ(writeCalibration({"A", "B"}), 0);
+    EXPECT_EQ(out.str(), "");
+    // S2 has no wells: its line ends in an empty field, and S3 keeps its own.
+    EXPECT_EQ(readFile("A_calibration.txt"), "ID\tName\tA\tMeasure1\tMeasure2\tMeasure3\r\n"
+                                             "S1\tStd1\t50\t100\t110\r\n"
+                                             "S2\tStd2\t40\t\r\n"
+                                             "S3\tStd3\t30\t300\r\n");
+    EXPECT_EQ(readFile("B_calibration.txt"), "ID\tName\tB\tMeasure1\tMeasure2\tMeasure3\r\n"
+                                             "S1\tStd1\t5\t10\t11\r\n"
+                                             "S2\tStd2\t\t\r\n"
+                                             "S3\tStd3\t3\t30\r\n");
+}
+
+TEST_F(Writers, WriteOneMeasurementFieldPerReplicateAndAnEmptyOneForAMissingCell) {
+    ASSERT_EQ(writeTargets({"A", "B"}), 0);
+    EXPECT_EQ(readFile("A_target.txt"), kTargetsOfA);
+    EXPECT_EQ(readFile("B_target.txt"), "ID\tName\tB\tMeasure1\tMeasure2\tMeasure3\r\n"
+                                        "X1\tUnk1\tDonor 1\t8\t10\t12\r\n"
+                                        "X2\tUnk2\tDonor 2\t\r\n");
+}
+
+TEST_F(Writers, ReplaceExistingFilesAndWriteNothingWithoutAnalytes) {
+    testing::writeFile("A_target.txt", std::string(100000, 'x'));
+    ASSERT_EQ(writeTargets({"A"}), 0);
+    EXPECT_EQ(readFile("A_target.txt"), kTargetsOfA);
+    ASSERT_EQ(writeCalibration({}), 0);
+    ASSERT_EQ(writeTargets({}), 0);
+    EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"A_target.txt"}));
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(Writers, StopAtTheFirstFileThatCannotBeOpened) {
+    std::filesystem::create_directory("B_calibration.txt");
+    EXPECT_EQ(writeCalibration({"A", "B", "C"}), 1);
+    EXPECT_EQ(out.str(), "*******ERROR: can not open file \"B\", please check.......\n");
+    EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"A_calibration.txt", "B_calibration.txt"}));
+}
+
+TEST_F(Writers, RefuseAnalyteNamesThatLeaveTheCurrentFolder) {
+    std::filesystem::create_directory("sub");
+    const std::string withNul("A\0B", 3);
+    EXPECT_EQ(writeTargets({"sub/A"}), 1);
+    EXPECT_EQ(writeCalibration({withNul}), 1);
+    EXPECT_EQ(writeTargets({"../A"}), 1);
+    EXPECT_EQ(out.str(), "*******ERROR: can not open file \"sub/A\", please check.......\n"
+                         "*******ERROR: can not open file \"" + withNul + "\", please check.......\n"
+                         "*******ERROR: can not open file \"../A\", please check.......\n");
+    EXPECT_TRUE(std::filesystem::is_empty("sub"));
+}
+
+TEST_F(Writers, ReportAFileThatCannotBeWrittenCompletely) {
+    ASSERT_EQ(::symlink("/dev/full", "B_target.txt"), 0);
+    EXPECT_EQ(writeTargets({"A", "B", "C"}), 1);
+    EXPECT_EQ(out.str(), "*******ERROR: can not write file \"B\", please check.......\n");
+    EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"A_target.txt", "B_target.txt"}));
+}
+
+}  // namespace
+}  // namespace luminex
