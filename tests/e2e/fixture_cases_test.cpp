@@ -1,0 +1,103 @@
+// Whole runs of the executable over the fixture folders in cases/. Each case
+// folder holds:
+//   args             the arguments, one per line (absent: none)
+//   in/              files copied into an empty work folder before the run
+//   expected/stdout, expected/stderr (absent: empty), expected/status
+//   expected/files/  every file the run creates or replaces, byte for byte;
+//                    the work folder must hold nothing else, and the files of
+//                    in/ that are not listed there must come out unchanged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/tool_runner.h"
+#include "support/test_support.h"
+
+namespace luminex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCasesFolder = LUMINEX_PREP_E2E_CASES;
+
+std::vector<std::string> caseNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kCasesFolder)) {
+        if (entry.is_directory()) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string readIfPresent(const fs::path& path) { return fs::exists(path) ? readFile(path) : std::string(); }
+
+std::vector<std::string> argumentsOf(const fs::path& caseFolder) {
+    std::vector<std::string> arguments;
+    const std::string text = readIfPresent(caseFolder / "args");
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        arguments.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return arguments;
+}
+
+std::map<std::string, std::string> filesIn(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    if (fs::exists(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            files[entry.path().filename().string()] = readFile(entry.path());
+        }
+    }
+    return files;
+}
+
+class FixtureCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FixtureCase, MatchesItsExpectedConsoleStatusAndFiles) {
+    const fs::path caseFolder = kCasesFolder / GetParam();
+    const std::map<std::string, std::string> inputs = filesIn(caseFolder / "in");
+    TempDir work;
+    for (const auto& [name, bytes] : inputs) {
+        writeFile(work / name, bytes);
+    }
+
+    const ToolResult result = runTool(work.path(), argumentsOf(caseFolder));
+
+    EXPECT_EQ(result.out, readFile(caseFolder / "expected" / "stdout"));
+    EXPECT_EQ(result.err, readIfPresent(caseFolder / "expected" / "stderr"));
+    EXPECT_EQ(result.status, std::stoi(readFile(caseFolder / "expected" / "status")));
+
+    std::map<std::string, std::string> expectedFiles = inputs;
+    for (const auto& [name, bytes] : filesIn(caseFolder / "expected" / "files")) {
+        expectedFiles[name] = bytes;
+    }
+    const std::map<std::string, std::string> actualFiles = filesIn(work.path());
+    for (const auto& [name, bytes] : expectedFiles) {
+        const auto actual = actualFiles.find(name);
+        if (actual == actualFiles.end()) {
+            ADD_FAILURE() << "missing file " << name;
+        } else {
+            EXPECT_EQ(actual->second, bytes) << "in file " << name;
+        }
+    }
+    for (const auto& [name, bytes] : actualFiles) {
+        EXPECT_TRUE(expectedFiles.count(name) == 1) << "unexpected file " << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FixtureCase, ::testing::ValuesIn(caseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
+}  // namespace luminex::testing
