@@ -14,6 +14,9 @@ std::size_t lengthToTab(const char* begin, const char* end) {
             return static_cast<std::size_t>(at - begin);
         }
     }
+    if (at == end) {
+        return static_cast<std::size_t>(at - begin);
+    }
     const void* tab = std::memchr(at, '\t', static_cast<std::size_t>(end - at));
     const char* stop = tab != nullptr ? static_cast<const char*>(tab) : end;
     return static_cast<std::size_t>(stop - begin);

@@ -24,6 +24,11 @@ public:
     bool open(const std::string& path);
 
     void append(std::string_view bytes) {
+        // An empty cell may be a view with no data pointer at all, which
+        // memcpy must never see.
+        if (bytes.empty()) {
+            return;
+        }
         if (bytes.size() <= kCapacity - used_) {
             std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();

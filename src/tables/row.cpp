@@ -4,6 +4,19 @@
 
 namespace luminex {
 
+namespace {
+
+// memchr over a possibly empty range: an empty row may have no bytes at all,
+// and memchr must not be handed a null pointer even with a zero length.
+const char* findTab(const char* begin, const char* end) {
+    if (begin == end) {
+        return nullptr;
+    }
+    return static_cast<const char*>(std::memchr(begin, '\t', static_cast<std::size_t>(end - begin)));
+}
+
+}  // namespace
+
 std::string_view Row::field(std::size_t index) const {
     if (index >= fieldCount_) {
         return {};
@@ -11,14 +24,14 @@ std::string_view Row::field(std::size_t index) const {
     const char* begin = line_;
     const char* const end = line_ + length_;
     for (std::size_t skipped = 0; skipped < index; ++skipped) {
-        const void* tab = std::memchr(begin, '\t', static_cast<std::size_t>(end - begin));
+        const char* tab = findTab(begin, end);
         if (tab == nullptr) {
             return {};
         }
-        begin = static_cast<const char*>(tab) + 1;
+        begin = tab + 1;
     }
-    const void* tab = std::memchr(begin, '\t', static_cast<std::size_t>(end - begin));
-    const char* fieldEnd = tab != nullptr ? static_cast<const char*>(tab) : end;
+    const char* tab = findTab(begin, end);
+    const char* fieldEnd = tab != nullptr ? tab : end;
     return {begin, static_cast<std::size_t>(fieldEnd - begin)};
 }
 
