@@ -1,0 +1,70 @@
+#include "fuzz/fuzz_input.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/option_scan.h"
+
+namespace luminex::fuzzing {
+
+namespace {
+
+void writeBytes(const char* name, std::string_view bytes) {
+    std::ofstream file(name, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> commandLineFor(std::uint8_t selector, std::string_view optionBytes) {
+    switch (selector % 4) {
+        case 1:
+            return {"luminex-prep", "-f", "fi.txt", "-eexp_conc.txt", "-b", "6"};
+        case 2:
+            return {"luminex-prep", "-" + std::string(optionBytes), "fi.txt"};
+        case 3:
+            return {"luminex-prep", "--", "-v"};
+        default:
+            return {"luminex-prep"};
+    }
+}
+
+void removeEverythingHere() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(".", ignored)) {
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
+}  // namespace
+
+int runFuzzInput(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kPrefix = 3;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view files = size >= kPrefix ? input.substr(kPrefix) : std::string_view();
+    const std::size_t split = files.find(kFileSeparator);
+    const std::string_view fi = files.substr(0, split);
+    const std::string_view expConc = split == std::string_view::npos
+                                         ? std::string_view()
+                                         : files.substr(split + std::string_view(kFileSeparator).size());
+    writeBytes("fi.txt", fi);
+    writeBytes("exp_conc.txt", expConc);
+
+    std::vector<std::string> arguments =
+        commandLineFor(size > 0 ? data[0] : 0, size >= kPrefix ? input.substr(1, 2) : std::string_view());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    std::ostream discarded(nullptr);
+    Console console{discarded, discarded};
+    const int status = luminexPrepMain(static_cast<int>(arguments.size()), argv.data(), console);
+    removeEverythingHere();
+    return status;
+}
+
+}  // namespace luminex::fuzzing
