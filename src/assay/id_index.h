@@ -1,34 +1,46 @@
 #ifndef LUMINEX_PREP_ASSAY_ID_INDEX_H
 #define LUMINEX_PREP_ASSAY_ID_INDEX_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace luminex {
 
 // Maps an ID (a view into the file bytes) to a row position. Lookups that the
 // merge rules state as "the first row whose ID equals ..." are served by
 // inserting only the first position seen for each ID.
+//
+// Open addressing with linear probing over a flat array: a study has hundreds
+// of thousands of IDs, and a node-based map spends more time allocating and
+// chasing pointers than comparing the few bytes of an ID.
 class IdIndex {
 public:
     static constexpr std::uint32_t kMissing = UINT32_MAX;
 
-    explicit IdIndex(std::size_t expectedIds = 0) { positions_.reserve(expectedIds); }
+    explicit IdIndex(std::size_t expectedIds = 0);
 
     // Records `position` for `id` unless the ID is known; returns the
     // position kept for it.
-    std::uint32_t insertFirst(std::string_view id, std::uint32_t position) {
-        return positions_.emplace(id, position).first->second;
-    }
-    std::uint32_t find(std::string_view id) const {
-        const auto found = positions_.find(id);
-        return found == positions_.end() ? kMissing : found->second;
-    }
-    std::size_t size() const { return positions_.size(); }
+    std::uint32_t insertFirst(std::string_view id, std::uint32_t position);
+    std::uint32_t find(std::string_view id) const;
+    std::size_t size() const { return size_; }
 
 private:
-    std::unordered_map<std::string_view, std::uint32_t> positions_;
+    struct Slot {
+        const char* id = nullptr;
+        std::size_t length = 0;
+        std::uint32_t position = kMissing;  // kMissing: the slot is free
+        std::uint32_t tag = 0;              // high bits of the hash, to skip most compares
+    };
+
+    static std::uint64_t hashOf(std::string_view id);
+    std::size_t slotOf(std::string_view id, std::uint64_t hash) const;
+    void grow();
+
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
 };
 
 }  // namespace luminex

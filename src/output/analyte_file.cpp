@@ -2,6 +2,12 @@
 
 namespace luminex {
 
+namespace {
+
+constexpr std::size_t kPrefetchDistance = 16;
+
+}  // namespace
+
 bool openAnalyteFile(OutputFile& file, const std::string& analyte, const char* suffix, std::ostream& out) {
     if (!isPlainFileName(analyte) || !file.open(analyte + suffix)) {
         out << "*******ERROR: can not open file \"" << analyte << "\", please check.......\n";
@@ -21,18 +27,22 @@ bool finishAnalyteFile(OutputFile& file, const std::string& analyte, std::ostrea
     return true;
 }
 
-void appendMergedCell(OutputFile& file, const MergedTable& table, const ColumnCursors& cursors, std::size_t row,
+void appendMergedCell(OutputFile& file, const MergedTable& table, ColumnCursors& cursors, std::size_t row,
                       std::size_t column) {
     const MergedTable::MergedRow& merged = table[row];
     if (column >= merged.first.size()) {
         return;
     }
     std::uint32_t replicate = merged.firstReplicate;
-    file.append(cursors.field(replicate));
+    // Replicates are numbered in well order, and the rows are written in
+    // nearly the same order: the line a few replicates on is the one that
+    // will be needed soon.
+    cursors.prefetch(replicate + kPrefetchDistance);
+    file.append(cursors.field(replicate, column));
     for (replicate = table.nextReplicate(replicate); replicate != MergedTable::kNoReplicate;
          replicate = table.nextReplicate(replicate)) {
         file.append('\t');
-        file.append(cursors.field(replicate));
+        file.append(cursors.field(replicate, column));
     }
 }
 

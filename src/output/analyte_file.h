@@ -21,8 +21,8 @@ bool finishAnalyteFile(OutputFile& file, const std::string& analyte, std::ostrea
 
 // Writes merged row `row`'s cell in `column`: its replicates' cells joined by
 // tabs, or nothing when the row has no such column. `cursors` walk the
-// table's replicates and stand at `column`.
-void appendMergedCell(OutputFile& file, const MergedTable& table, const ColumnCursors& cursors, std::size_t row,
+// table's replicates.
+void appendMergedCell(OutputFile& file, const MergedTable& table, ColumnCursors& cursors, std::size_t row,
                       std::size_t column);
 
 }  // namespace luminex

@@ -28,28 +28,22 @@ ColumnCursors::ColumnCursors(const std::vector<Row>& rows) : rows_(rows) {
     cells_.reserve(rows.size());
     for (const Row& row : rows) {
         const std::string_view text = row.text();
-        cells_.push_back(Cell{text.data(), lengthToTab(text.data(), text.data() + text.size())});
+        cells_.push_back(Cell{text.data(), lengthToTab(text.data(), text.data() + text.size()), 0});
     }
 }
 
-void ColumnCursors::stepAll() {
-    const std::size_t next = column_ + 1;
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-        Cell& cell = cells_[row];
-        if (next >= rows_[row].size()) {
-            cell.length = 0;
-            continue;
-        }
-        const std::string_view text = rows_[row].text();
+void ColumnCursors::moveTo(std::size_t row, std::size_t column) {
+    Cell& cell = cells_[row];
+    const Row& source = rows_[row];
+    if (column >= source.size()) {
+        cell = Cell{nullptr, 0, column};
+        return;
+    }
+    const std::string_view text = source.text();
+    const char* const end = text.data() + text.size();
+    while (cell.column < column) {
         const char* begin = cell.begin + cell.length + 1;
-        cell = Cell{begin, lengthToTab(begin, text.data() + text.size())};
-    }
-    column_ = next;
-}
-
-void ColumnCursors::advanceTo(std::size_t column) {
-    while (column_ < column) {
-        stepAll();
+        cell = Cell{begin, lengthToTab(begin, end), cell.column + 1};
     }
 }
 

@@ -2,6 +2,7 @@
 #define LUMINEX_PREP_OUTPUT_COLUMN_CURSORS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -9,30 +10,46 @@
 
 namespace luminex {
 
-// The cells of one column across many rows. The writers produce one file per
-// analyte, column after column; stepping every row's cursor one field on
-// reads each line once in all, where looking each cell up afresh would
-// rescan the line for every analyte.
+// Finds the cells of many rows column after column, as the writers need
+// them: one file per analyte, that is one column at a time. Each row keeps a
+// cursor on its current cell, which moves right only, so each line is read
+// once in all instead of once per analyte; and it moves when the row's cell
+// is asked for, so the bytes it reads are still in the cache when they are
+// copied to the output.
 class ColumnCursors {
 public:
     explicit ColumnCursors(const std::vector<Row>& rows);
 
-    // Moves to `column`, which must not lie before the current column.
-    void advanceTo(std::size_t column);
-    // The row's cell in the current column; empty past the row's end.
-    std::string_view field(std::size_t row) const { return {cells_[row].begin, cells_[row].length}; }
+    // Row `row`'s cell in `column`, empty past the row's end. For each row,
+    // `column` must never go back below a column asked for before.
+    std::string_view field(std::size_t row, std::size_t column) {
+        Cell& cell = cells_[row];
+        if (cell.column != column) {
+            moveTo(row, column);
+        }
+        return {cell.begin, cell.length};
+    }
+
+    // Asks the processor to fetch the line under row `row`'s cursor, which
+    // the caller will want soon; a hint only.
+    void prefetch(std::size_t row) const {
+        if (row < cells_.size()) {
+            const Cell& cell = cells_[row];
+            __builtin_prefetch(cell.begin + cell.length);
+        }
+    }
 
 private:
     struct Cell {
         const char* begin;
         std::size_t length;
+        std::size_t column;
     };
 
-    void stepAll();
+    void moveTo(std::size_t row, std::size_t column);
 
     const std::vector<Row>& rows_;
     std::vector<Cell> cells_;
-    std::size_t column_ = 0;
 };
 
 }  // namespace luminex

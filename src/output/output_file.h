@@ -24,13 +24,8 @@ public:
     bool open(const std::string& path);
 
     void append(std::string_view bytes) {
-        // An empty cell may be a view with no data pointer at all, which
-        // memcpy must never see.
-        if (bytes.empty()) {
-            return;
-        }
         if (bytes.size() <= kCapacity - used_) {
-            std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+            copyInto(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
         } else {
             appendLarge(bytes);
@@ -49,6 +44,29 @@ public:
 
 private:
     static constexpr std::size_t kCapacity = std::size_t{1} << 20;
+
+    // Output is mostly cells of a few bytes, where a call to memcpy costs
+    // more than the copy: short runs are moved with fixed-size copies that
+    // compile to plain loads and stores (two overlapping ones cover every
+    // length in a range). Never reads or writes outside the two ranges, and
+    // never hands memcpy the null pointer of an empty cell.
+    static void copyInto(char* to, const char* from, std::size_t count) {
+        if (count >= 8) {
+            if (count > 16) {
+                std::memcpy(to, from, count);
+                return;
+            }
+            std::memcpy(to, from, 8);
+            std::memcpy(to + count - 8, from + count - 8, 8);
+        } else if (count >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + count - 4, from + count - 4, 4);
+        } else if (count > 0) {
+            to[0] = from[0];
+            to[count / 2] = from[count / 2];
+            to[count - 1] = from[count - 1];
+        }
+    }
 
     void appendLarge(std::string_view bytes);
     void flushBuffer();

@@ -2,6 +2,7 @@
 
 #include "assay/id_index.h"
 #include "output/analyte_file.h"
+#include "output/line_leads.h"
 #include "run/assay_data_parser.h"
 
 namespace luminex {
@@ -16,8 +17,10 @@ int AssayDataParser::writeCalibrationFiles(const AnalyteNames& analytes, const T
     }
     std::vector<std::uint32_t> partner;
     partner.reserve(standards.rows());
+    LineLeads leads(standards.rows());
     for (const Row& standard : standards) {
         partner.push_back(measureRows.find(standard.id()));
+        leads.add({standard.id(), standard.field(kNameColumn)});
     }
 
     ColumnCursors expected(standards.rowList());
@@ -29,14 +32,10 @@ int AssayDataParser::writeCalibrationFiles(const AnalyteNames& analytes, const T
             return 1;
         }
         const std::size_t column = kFirstAnalyteColumn + analyte;
-        expected.advanceTo(column);
-        measured.advanceTo(column);
         for (std::size_t row = 0; row < standards.rows(); ++row) {
-            file.append(standards[row].id());
-            file.append('\t');
-            file.append(standards[row].field(kNameColumn));
-            file.append('\t');
-            file.append(expected.field(row));
+            file.append(leads[row]);
+            expected.prefetch(row + 16);
+            file.append(expected.field(row, column));
             file.append('\t');
             if (partner[row] != IdIndex::kMissing) {
                 appendMergedCell(file, standardMeasures, measured, partner[row], column);

@@ -49,7 +49,11 @@ FileReadStatus readFileBytes(const std::string& fileName, ByteBuffer& bytes) {
     bytes.resize(0);
     bytes.reserve(expected + 1);
     for (;;) {
-        if (bytes.capacity() - bytes.size() < kReadBlock / 4 && bytes.size() >= expected) {
+        // Grow only when the buffer is full: a file of the announced size
+        // then fits in its first allocation, and the last read, which
+        // returns 0, uses the one spare byte, instead of copying the whole
+        // file into a larger buffer just to learn that it has ended.
+        if (bytes.size() == bytes.capacity()) {
             bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + kReadBlock));
         }
         const std::size_t room = std::min(bytes.capacity() - bytes.size(), std::size_t{1} << 30);

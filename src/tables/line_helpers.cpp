@@ -30,7 +30,10 @@ std::size_t countFields(std::string_view line, char delimiter) {
         std::memcpy(&word, at, sizeof word);
         word ^= pattern;
         const std::uint64_t zeroBytes = ~(((word & kLow7) + kLow7) | word | kLow7);
-        count += static_cast<std::size_t>(__builtin_popcountll(zeroBytes));
+        // zeroBytes has at most the top bit of each byte set; the multiply
+        // adds the eight bits up in its top byte (a popcount instruction is
+        // not available on every x86-64 target).
+        count += static_cast<std::size_t>(((zeroBytes >> 7) * 0x0101010101010101ULL) >> 56);
     }
     for (; at != end; ++at) {
         count += *at == delimiter ? 1 : 0;
