@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Times luminex-prep on generated studies and compares it with the time it
+takes just to move the same bytes.
+
+    python3 bench/run_benchmark.py BUILD_FOLDER [--runs 5] [--sizes 100000,...]
+
+BUILD_FOLDER is a build configured with -DLUMINEX_PREP_BENCH=ON; it holds
+src/luminex-prep and bench/generate_study. Studies are generated once into
+bench/data/<wells>/ (not part of the repository) with 50 analytes, 2
+replicates and a fixed seed. Each run starts in a folder without output
+files, as a fresh run in a new folder would; the median of the runs counts.
+
+The floor is `cat` of both inputs to /dev/null plus `cat` of all the output
+files into one file: the cost of reading and writing the bytes and nothing
+else. Ratios below 1 for scaling mean better than linear."""
+import argparse
+import os
+import pathlib
+import platform
+import statistics
+import subprocess
+import time
+
+ANALYTES = 50
+REPLICATES = 2
+SEED = 20261223
+DEFAULT_SIZES = [100_000, 200_000, 400_000, 500_000, 1_000_000]
+
+
+def timed(command, cwd, stdout=subprocess.DEVNULL):
+    """Runs a command; returns (seconds, peak RSS in bytes, exit status)."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, cwd=cwd, stdout=stdout)
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.perf_counter() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    return seconds, usage.ru_maxrss * 1024, process.returncode
+
+
+def output_files(folder):
+    return sorted(p for p in folder.iterdir() if p.name.endswith(("_calibration.txt", "_target.txt")))
+
+
+def remove_outputs(folder):
+    for path in output_files(folder):
+        path.unlink()
+    floor_file = folder / "floor.out"
+    if floor_file.exists():
+        floor_file.unlink()
+
+
+def study_folder(build, wells):
+    folder = pathlib.Path("bench/data") / str(wells)
+    if not (folder / "fi.txt").exists():
+        folder.mkdir(parents=True, exist_ok=True)
+        subprocess.run([str(build / "bench" / "generate_study"), "--wells", str(wells), "--analytes", str(ANALYTES),
+                        "--replicates", str(REPLICATES), "--seed", str(SEED), "--out", str(folder)], check=True)
+    return folder
+
+
+def measure(tool, folder, runs):
+    inputs = [folder / "fi.txt", folder / "exp_conc.txt"]
+    tool_times, peaks, floor_times = [], [], []
+    # One untimed run warms the page cache and gives the output list.
+    remove_outputs(folder)
+    timed([str(tool)], folder)
+    outputs = output_files(folder)
+    output_bytes = sum(p.stat().st_size for p in outputs)
+    for _ in range(runs):
+        remove_outputs(folder)
+        os.sync()
+        seconds, peak, status = timed([str(tool)], folder)
+        if status != 0:
+            raise SystemExit(f"luminex-prep ended with status {status} in {folder}")
+        tool_times.append(seconds)
+        peaks.append(peak)
+    for _ in range(runs):
+        floor_file = folder / "floor.out"
+        if floor_file.exists():
+            floor_file.unlink()
+        os.sync()
+        read_seconds, _, _ = timed(["cat"] + [str(p.resolve()) for p in inputs], folder)
+        with open(floor_file, "wb") as sink:
+            write_seconds, _, _ = timed(["cat"] + [p.name for p in outputs], folder, stdout=sink)
+        floor_times.append(read_seconds + write_seconds)
+    remove_outputs(folder)
+    return {
+        "input": sum(p.stat().st_size for p in inputs),
+        "output": output_bytes,
+        "seconds": statistics.median(tool_times),
+        "peak": max(peaks),
+        "floor": statistics.median(floor_times),
+    }
+
+
+def machine():
+    model = "unknown processor"
+    try:
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    memory = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30
+    return f"{model}, {os.cpu_count()} cores, {memory:.0f} GiB, Linux {platform.release()}"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build", type=pathlib.Path)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--sizes", default=",".join(map(str, DEFAULT_SIZES)))
+    arguments = parser.parse_args()
+    tool = (arguments.build / "src" / "luminex-prep").resolve()
+    sizes = [int(s) for s in arguments.sizes.split(",")]
+
+    print(f"machine: {machine()}")
+    print(f"{ANALYTES} analytes, {REPLICATES} replicates, median of {arguments.runs} runs")
+    print(f"{'wells':>9} {'input MB':>9} {'output MB':>10} {'seconds':>8} {'peak MB':>8} {'RSS/in':>7} "
+          f"{'MB/s':>7} {'floor s':>8} {'x floor':>8}")
+    results = {}
+    for wells in sizes:
+        r = measure(tool, study_folder(arguments.build, wells), arguments.runs)
+        results[wells] = r
+        print(f"{wells:>9} {r['input'] / 1e6:>9.1f} {r['output'] / 1e6:>10.1f} {r['seconds']:>8.3f} "
+              f"{r['peak'] / 1e6:>8.1f} {r['peak'] / r['input']:>7.2f} {r['input'] / 1e6 / r['seconds']:>7.1f} "
+              f"{r['floor']:>8.3f} {r['seconds'] / r['floor']:>8.2f}", flush=True)
+    for wells in sizes:
+        if wells * 2 in results:
+            ratio = results[wells * 2]["seconds"] / results[wells]["seconds"]
+            print(f"time({wells * 2}) / time({wells}) = {ratio:.2f}")
+
+
+if __name__ == "__main__":
+    main()
