@@ -39,7 +39,13 @@ int AssayDataParser::collectStandards(const Table& fiSecond, const Table& expFir
     std::vector<std::uint32_t> nextWell(fiSecond.rows(), kNone);
     if (!keys.empty()) {
         for (std::size_t row = kFirstStandardRow; row < fiSecond.rows(); ++row) {
-            const std::uint32_t slot = keySlots.find(fiSecond[row].id());
+            // Every key is a standard ID, so a well whose ID is not one can
+            // equal none of them: skip the lookup.
+            const std::string_view id = fiSecond[row].id();
+            if (!isStandardId(id)) {
+                continue;
+            }
+            const std::uint32_t slot = keySlots.find(id);
             if (slot == kNone) {
                 continue;
             }

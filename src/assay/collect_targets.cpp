@@ -24,7 +24,9 @@ int AssayDataParser::collectTargets(const Table& fiFirst, const Table& fiSecond,
     targets.shareBytesOf(fiSecond);
     targets.shareBytesOf(fiFirst);
     const IdIndex descriptions = indexDescriptions(fiFirst);
-    IdIndex targetRows;
+    // Most targets are described, so the descriptions tell roughly how
+    // many there will be.
+    IdIndex targetRows(descriptions.size());
 
     // Any row can be a target, the header row included; replicates merge in
     // well order, and a target is described when its ID first occurs.
@@ -33,8 +35,10 @@ int AssayDataParser::collectTargets(const Table& fiFirst, const Table& fiSecond,
         if (!isTargetId(id)) {
             continue;
         }
-        const std::uint32_t known = targetRows.find(id);
-        if (known != IdIndex::kMissing) {
+        // One lookup both finds a known target and records a new one.
+        const auto next = static_cast<std::uint32_t>(targets.rows());
+        const std::uint32_t known = targetRows.insertFirst(id, next);
+        if (known != next) {
             if (targets.width(known) != well.size()) {
                 out << "******ERROR:" << '\n';
                 return -1;
@@ -43,7 +47,6 @@ int AssayDataParser::collectTargets(const Table& fiFirst, const Table& fiSecond,
             continue;
         }
         const std::size_t target = targets.appendRow(well);
-        targetRows.insertFirst(id, static_cast<std::uint32_t>(target));
         const std::uint32_t described = descriptions.find(id);
         if (described != IdIndex::kMissing) {
             targets.setColumn2(target, fiFirst[described].field(kDescriptionColumn));

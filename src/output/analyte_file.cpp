@@ -27,7 +27,7 @@ bool finishAnalyteFile(OutputFile& file, const std::string& analyte, std::ostrea
     return true;
 }
 
-void appendMergedCell(OutputFile& file, const MergedTable& table, ColumnCursors& cursors, std::size_t row,
+void appendMergedCell(LineBuffer& lines, const MergedTable& table, ColumnCursors& cursors, std::size_t row,
                       std::size_t column) {
     const MergedTable::MergedRow& merged = table[row];
     if (column >= merged.first.size()) {
@@ -38,11 +38,11 @@ void appendMergedCell(OutputFile& file, const MergedTable& table, ColumnCursors&
     // nearly the same order: the line a few replicates on is the one that
     // will be needed soon.
     cursors.prefetch(replicate + kPrefetchDistance);
-    file.append(cursors.field(replicate, column));
+    lines.append(cursors.field(replicate, column));
     for (replicate = table.nextReplicate(replicate); replicate != MergedTable::kNoReplicate;
          replicate = table.nextReplicate(replicate)) {
-        file.append('\t');
-        file.append(cursors.field(replicate, column));
+        lines.append('\t');
+        lines.append(cursors.field(replicate, column));
     }
 }
 

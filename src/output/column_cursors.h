@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tables/find_tab.h"
 #include "tables/row.h"
 
 namespace luminex {
@@ -24,31 +25,34 @@ public:
     // `column` must never go back below a column asked for before.
     std::string_view field(std::size_t row, std::size_t column) {
         Cell& cell = cells_[row];
-        if (cell.column != column) {
-            moveTo(row, column);
+        if (column >= cell.fieldCount) {
+            return {};
         }
-        return {cell.begin, cell.length};
+        while (cell.column < column) {
+            cell.begin = cell.end + 1;
+            cell.end = cell.begin + lengthToTab(cell.begin, cell.lineEnd);
+            ++cell.column;
+        }
+        return {cell.begin, static_cast<std::size_t>(cell.end - cell.begin)};
     }
 
     // Asks the processor to fetch the line under row `row`'s cursor, which
     // the caller will want soon; a hint only.
     void prefetch(std::size_t row) const {
         if (row < cells_.size()) {
-            const Cell& cell = cells_[row];
-            __builtin_prefetch(cell.begin + cell.length);
+            __builtin_prefetch(cells_[row].end);
         }
     }
 
 private:
     struct Cell {
-        const char* begin;
-        std::size_t length;
-        std::size_t column;
+        const char* begin;    // the current cell
+        const char* end;      // its end: a tab, or the line's end
+        const char* lineEnd;
+        std::uint32_t column;  // the current cell's column
+        std::uint32_t fieldCount;
     };
 
-    void moveTo(std::size_t row, std::size_t column);
-
-    const std::vector<Row>& rows_;
     std::vector<Cell> cells_;
 };
 

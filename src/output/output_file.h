@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/copy_bytes.h"
+
 namespace luminex {
 
 // An output file filled through a large buffer and written with few system
@@ -25,7 +27,7 @@ public:
 
     void append(std::string_view bytes) {
         if (bytes.size() <= kCapacity - used_) {
-            copyInto(buffer_.get() + used_, bytes.data(), bytes.size());
+            copyBytes(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
         } else {
             appendLarge(bytes);
@@ -44,29 +46,6 @@ public:
 
 private:
     static constexpr std::size_t kCapacity = std::size_t{1} << 20;
-
-    // Output is mostly cells of a few bytes, where a call to memcpy costs
-    // more than the copy: short runs are moved with fixed-size copies that
-    // compile to plain loads and stores (two overlapping ones cover every
-    // length in a range). Never reads or writes outside the two ranges, and
-    // never hands memcpy the null pointer of an empty cell.
-    static void copyInto(char* to, const char* from, std::size_t count) {
-        if (count >= 8) {
-            if (count > 16) {
-                std::memcpy(to, from, count);
-                return;
-            }
-            std::memcpy(to, from, 8);
-            std::memcpy(to + count - 8, from + count - 8, 8);
-        } else if (count >= 4) {
-            std::memcpy(to, from, 4);
-            std::memcpy(to + count - 4, from + count - 4, 4);
-        } else if (count > 0) {
-            to[0] = from[0];
-            to[count / 2] = from[count / 2];
-            to[count - 1] = from[count - 1];
-        }
-    }
 
     void appendLarge(std::string_view bytes);
     void flushBuffer();

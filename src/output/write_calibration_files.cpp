@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "assay/id_index.h"
-#include "output/analyte_file.h"
+#include "output/analyte_batches.h"
 #include "output/line_leads.h"
 #include "run/assay_data_parser.h"
 
@@ -22,31 +22,28 @@ int AssayDataParser::writeCalibrationFiles(const AnalyteNames& analytes, const T
         partner.push_back(measureRows.find(standard.id()));
         leads.add({standard.id(), standard.field(kNameColumn)});
     }
-
     ColumnCursors expected(standards.rowList());
     ColumnCursors measured(standardMeasures.replicates());
-    OutputFile file;
-    for (std::size_t analyte = 0; analyte < analytes.size(); ++analyte) {
-        const std::string& name = analytes[analyte];
-        if (!openAnalyteFile(file, name, "_calibration.txt", out)) {
-            return 1;
-        }
-        const std::size_t column = kFirstAnalyteColumn + analyte;
-        for (std::size_t row = 0; row < standards.rows(); ++row) {
-            file.append(leads[row]);
-            expected.prefetch(row + 16);
-            file.append(expected.field(row, column));
-            file.append('\t');
-            if (partner[row] != IdIndex::kMissing) {
-                appendMergedCell(file, standardMeasures, measured, partner[row], column);
+    const std::size_t budget = batchBudget(standards.rowList()) + batchBudget(standardMeasures.replicates());
+
+    return writeAnalyteFiles(
+        analytes, "_calibration.txt", budget, out, [&](std::size_t firstAnalyte, std::size_t count, LineBuffer* files) {
+            const std::size_t firstColumn = kFirstAnalyteColumn + firstAnalyte;
+            for (std::size_t row = 0; row < standards.rows(); ++row) {
+                expected.prefetch(row + 16);
+                const std::string_view lead = leads[row];
+                for (std::size_t slot = 0; slot < count; ++slot) {
+                    const std::size_t column = firstColumn + slot;
+                    files[slot].append(lead);
+                    files[slot].append(expected.field(row, column));
+                    files[slot].append('\t');
+                    if (partner[row] != IdIndex::kMissing) {
+                        appendMergedCell(files[slot], standardMeasures, measured, partner[row], column);
+                    }
+                    files[slot].append("\r\n");
+                }
             }
-            file.append("\r\n");
-        }
-        if (!finishAnalyteFile(file, name, out)) {
-            return 1;
-        }
-    }
-    return 0;
+        });
 }
 
 }  // namespace luminex

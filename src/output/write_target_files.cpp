@@ -1,4 +1,4 @@
-#include "output/analyte_file.h"
+#include "output/analyte_batches.h"
 #include "output/line_leads.h"
 #include "run/assay_data_parser.h"
 
@@ -12,23 +12,20 @@ int AssayDataParser::writeTargetFiles(const AnalyteNames& analytes, const Merged
         leads.add({target.first.id(), target.first.field(kNameColumn), target.column2});
     }
     ColumnCursors measured(targets.replicates());
-    OutputFile file;
-    for (std::size_t analyte = 0; analyte < analytes.size(); ++analyte) {
-        const std::string& name = analytes[analyte];
-        if (!openAnalyteFile(file, name, "_target.txt", out)) {
-            return 1;
-        }
-        const std::size_t column = kFirstAnalyteColumn + analyte;
-        for (std::size_t row = 0; row < targets.rows(); ++row) {
-            file.append(leads[row]);
-            appendMergedCell(file, targets, measured, row, column);
-            file.append("\r\n");
-        }
-        if (!finishAnalyteFile(file, name, out)) {
-            return 1;
-        }
-    }
-    return 0;
+    const std::size_t budget = batchBudget(targets.replicates());
+
+    return writeAnalyteFiles(analytes, "_target.txt", budget, out,
+                             [&](std::size_t firstAnalyte, std::size_t count, LineBuffer* files) {
+                                 const std::size_t firstColumn = kFirstAnalyteColumn + firstAnalyte;
+                                 for (std::size_t row = 0; row < targets.rows(); ++row) {
+                                     const std::string_view lead = leads[row];
+                                     for (std::size_t slot = 0; slot < count; ++slot) {
+                                         files[slot].append(lead);
+                                         appendMergedCell(files[slot], targets, measured, row, firstColumn + slot);
+                                         files[slot].append("\r\n");
+                                     }
+                                 }
+                             });
 }
 
 }  // namespace luminex

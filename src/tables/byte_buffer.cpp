@@ -9,7 +9,7 @@ void ByteBuffer::reserve(std::size_t capacity) {
     if (capacity <= capacity_) {
         return;
     }
-    std::unique_ptr<char[]> grown(new char[capacity]);
+    LargeAllocation grown = allocateLarge(capacity);
     if (size_ != 0) {
         std::memcpy(grown.get(), data_.get(), size_);
     }

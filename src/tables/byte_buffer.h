@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "tables/large_allocation.h"
+
 namespace luminex {
 
 // The bytes of one input file. Every Row of the tables read from it is a view
@@ -33,7 +35,7 @@ public:
     void append(char byte);
 
 private:
-    std::unique_ptr<char[]> data_;
+    LargeAllocation data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };

@@ -1,18 +1,15 @@
 #include "tables/row.h"
 
-#include <cstring>
+#include "tables/find_tab.h"
 
 namespace luminex {
 
 namespace {
 
-// memchr over a possibly empty range: an empty row may have no bytes at all,
-// and memchr must not be handed a null pointer even with a zero length.
+// The first tab in [begin, end), or null when there is none.
 const char* findTab(const char* begin, const char* end) {
-    if (begin == end) {
-        return nullptr;
-    }
-    return static_cast<const char*>(std::memchr(begin, '\t', static_cast<std::size_t>(end - begin)));
+    const char* tab = begin + lengthToTab(begin, end);
+    return tab == end ? nullptr : tab;
 }
 
 }  // namespace
