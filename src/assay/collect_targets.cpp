@@ -30,7 +30,12 @@ int AssayDataParser::collectTargets(const Table& fiFirst, const Table& fiSecond,
 
     // Any row can be a target, the header row included; replicates merge in
     // well order, and a target is described when its ID first occurs.
-    for (const Row& well : fiSecond) {
+    constexpr std::size_t kPrefetchDistance = 8;
+    for (std::size_t row = 0; row < fiSecond.rows(); ++row) {
+        if (row + kPrefetchDistance < fiSecond.rows()) {
+            targetRows.prefetch(fiSecond[row + kPrefetchDistance].id());
+        }
+        const Row& well = fiSecond[row];
         const std::string_view id = well.id();
         if (!isTargetId(id)) {
             continue;

@@ -25,6 +25,12 @@ public:
     // position kept for it.
     std::uint32_t insertFirst(std::string_view id, std::uint32_t position);
     std::uint32_t find(std::string_view id) const;
+    // Asks the processor to fetch the slot where `id` is looked up first; a
+    // hint for a lookup soon to come, since a study-sized index is far
+    // larger than the cache.
+    void prefetch(std::string_view id) const {
+        __builtin_prefetch(&slots_[static_cast<std::size_t>(hashOf(id)) & (slots_.size() - 1)]);
+    }
     std::size_t size() const { return size_; }
 
 private:

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "output/analyte_file.h"
-#include "output/line_buffer.h"
+#include "output/line_leads.h"
+#include "output/line_tails.h"
 #include "run/assay_data_parser.h"
 #include "tables/row.h"
 
@@ -18,56 +19,60 @@ namespace luminex {
 // Upper bound on the analytes whose lines are built in one pass.
 constexpr std::size_t kMaxBatch = 16;
 
-// How many analytes the next pass may build, given the size of one
-// analyte's file: enough to share each pass over the input lines between
-// several files, few enough that their lines stay within `budget` bytes.
+// How many analytes the next pass may build, given the memory one analyte's
+// line tails take: enough to share each pass over the input lines between
+// several files, few enough to stay within `budget` bytes.
 inline std::size_t analytesPerPass(std::size_t bytesPerAnalyte, std::size_t budget) {
     return std::clamp<std::size_t>(budget / std::max<std::size_t>(bytesPerAnalyte, 1), 1, kMaxBatch);
 }
 
-// The memory a writer may spend on lines built ahead: a quarter of the input
-// lines they come from, and never less than a few megabytes, so that peak
-// memory stays well within twice the input.
+// The memory a writer may spend on line tails built ahead: a quarter of the
+// input lines they come from, and never less than a few megabytes, so that
+// peak memory stays well within twice the input.
 inline std::size_t batchBudget(const std::vector<Row>& sourceRows) {
     std::size_t bytes = 0;
     for (const Row& row : sourceRows) {
         bytes += row.text().size();
     }
-    return std::max<std::size_t>(bytes / 4, std::size_t{8} << 20);
+    return std::max<std::size_t>(bytes / 4, std::size_t{2} << 20);
 }
 
 // Writes one file per analyte, `analytes[n] + suffix`, in analyte order:
 // each opened, written whole and closed before the next is opened, and the
 // first that cannot be opened or written stops the writer (returns 1, the
-// reason printed). The lines are made by `fillLines(firstAnalyte, count,
-// buffers)`, which builds the lines of `count` analytes in one pass over
-// the rows: each row's input line is then fetched from memory once per pass
-// instead of once per analyte. The first pass builds one analyte, which
-// tells how many fit in `budget` bytes.
-template <typename FillLines>
-int writeAnalyteFiles(const AnalyteNames& analytes, const char* suffix, std::size_t budget, std::ostream& out,
-                      FillLines fillLines) {
-    std::array<LineBuffer, kMaxBatch> buffers;
+// reason printed). Line r of every file is `leads[r]` followed by that
+// analyte's tail r. The tails are made by `fillTails(firstAnalyte, count,
+// tails)`, which builds those of `count` analytes in one pass over the rows:
+// each row's input line is then fetched from memory once per pass instead of
+// once per analyte. The first pass builds one analyte, which tells how many
+// fit in `budget` bytes.
+template <typename FillTails>
+int writeAnalyteFiles(const AnalyteNames& analytes, const char* suffix, const LineLeads& leads, std::size_t budget,
+                      std::ostream& out, FillTails fillTails) {
+    std::array<LineTails, kMaxBatch> tails;
     OutputFile file;
     std::size_t batch = 1;
     for (std::size_t first = 0; first < analytes.size();) {
         const std::size_t count = std::min(batch, analytes.size() - first);
         for (std::size_t slot = 0; slot < count; ++slot) {
-            buffers[slot].clear();
+            tails[slot].clear();
         }
-        fillLines(first, count, buffers.data());
+        fillTails(first, count, tails.data());
         for (std::size_t slot = 0; slot < count; ++slot) {
             const std::string& name = analytes[first + slot];
             if (!openAnalyteFile(file, name, suffix, out)) {
                 return 1;
             }
-            file.append(buffers[slot].view());
+            for (std::size_t row = 0; row < leads.rows(); ++row) {
+                file.append(leads[row]);
+                file.append(tails[slot][row]);
+            }
             if (!finishAnalyteFile(file, name, out)) {
                 return 1;
             }
         }
         if (first == 0) {
-            batch = analytesPerPass(buffers[0].size(), budget);
+            batch = analytesPerPass(tails[0].memory(), budget);
         }
         first += count;
     }

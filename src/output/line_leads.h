@@ -26,6 +26,7 @@ public:
         ends_.push_back(bytes_.size());
     }
 
+    std::size_t rows() const { return ends_.size(); }
     std::string_view operator[](std::size_t row) const {
         const std::size_t begin = row == 0 ? 0 : ends_[row - 1];
         return std::string_view(bytes_).substr(begin, ends_[row] - begin);

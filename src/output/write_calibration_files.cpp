@@ -27,20 +27,21 @@ int AssayDataParser::writeCalibrationFiles(const AnalyteNames& analytes, const T
     const std::size_t budget = batchBudget(standards.rowList()) + batchBudget(standardMeasures.replicates());
 
     return writeAnalyteFiles(
-        analytes, "_calibration.txt", budget, out, [&](std::size_t firstAnalyte, std::size_t count, LineBuffer* files) {
+        analytes, "_calibration.txt", leads, budget, out,
+        [&](std::size_t firstAnalyte, std::size_t count, LineTails* tails) {
             const std::size_t firstColumn = kFirstAnalyteColumn + firstAnalyte;
             for (std::size_t row = 0; row < standards.rows(); ++row) {
                 expected.prefetch(row + 16);
-                const std::string_view lead = leads[row];
                 for (std::size_t slot = 0; slot < count; ++slot) {
                     const std::size_t column = firstColumn + slot;
-                    files[slot].append(lead);
-                    files[slot].append(expected.field(row, column));
-                    files[slot].append('\t');
+                    LineBuffer& line = tails[slot].bytes();
+                    line.append(expected.field(row, column));
+                    line.append('\t');
                     if (partner[row] != IdIndex::kMissing) {
-                        appendMergedCell(files[slot], standardMeasures, measured, partner[row], column);
+                        appendMergedCell(line, standardMeasures, measured, partner[row], column);
                     }
-                    files[slot].append("\r\n");
+                    line.append("\r\n");
+                    tails[slot].endRow();
                 }
             }
         });

@@ -14,15 +14,15 @@ int AssayDataParser::writeTargetFiles(const AnalyteNames& analytes, const Merged
     ColumnCursors measured(targets.replicates());
     const std::size_t budget = batchBudget(targets.replicates());
 
-    return writeAnalyteFiles(analytes, "_target.txt", budget, out,
-                             [&](std::size_t firstAnalyte, std::size_t count, LineBuffer* files) {
+    return writeAnalyteFiles(analytes, "_target.txt", leads, budget, out,
+                             [&](std::size_t firstAnalyte, std::size_t count, LineTails* tails) {
                                  const std::size_t firstColumn = kFirstAnalyteColumn + firstAnalyte;
                                  for (std::size_t row = 0; row < targets.rows(); ++row) {
-                                     const std::string_view lead = leads[row];
                                      for (std::size_t slot = 0; slot < count; ++slot) {
-                                         files[slot].append(lead);
-                                         appendMergedCell(files[slot], targets, measured, row, firstColumn + slot);
-                                         files[slot].append("\r\n");
+                                         LineBuffer& line = tails[slot].bytes();
+                                         appendMergedCell(line, targets, measured, row, firstColumn + slot);
+                                         line.append("\r\n");
+                                         tails[slot].endRow();
                                      }
                                  }
                              });

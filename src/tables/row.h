@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tables/find_tab.h"
+
 namespace luminex {
 
 // The tab-separated fields of one input line. A Row is a view into the bytes
@@ -25,7 +27,7 @@ public:
     // Field `index`, or an empty field when the row is shorter: a missing
     // cell reads as empty and nothing is ever read past the row's end.
     std::string_view field(std::size_t index) const;
-    std::string_view id() const { return field(0); }
+    std::string_view id() const { return {line_, lengthToTab(line_, line_ + length_)}; }
 
     // Calls `visit(field)` for every field in order; one pass over the line.
     template <typename Visitor>
@@ -33,10 +35,7 @@ public:
         const char* begin = line_;
         const char* const end = line_ + length_;
         for (;;) {
-            const char* stop = begin;
-            while (stop != end && *stop != '\t') {
-                ++stop;
-            }
+            const char* stop = begin + lengthToTab(begin, end);
             visit(std::string_view(begin, static_cast<std::size_t>(stop - begin)));
             if (stop == end) {
                 return;
