@@ -2,12 +2,15 @@
 """Times luminex-prep on generated studies and compares it with the time it
 takes just to move the same bytes.
 
-    python3 bench/run_benchmark.py BUILD_FOLDER [--runs 5] [--sizes 100000,...]
+    python3 bench/run_benchmark.py BUILD_FOLDER [--runs 5] [--sizes 100000,...] [--data FOLDER]
 
 BUILD_FOLDER is a build configured with -DLUMINEX_PREP_BENCH=ON; it holds
 src/luminex-prep and bench/generate_study. Studies are generated once into
-bench/data/<wells>/ (not part of the repository) with 50 analytes, 2
-replicates and a fixed seed. Each run starts in a folder without output
+FOLDER/<wells>/ (default bench/data, not part of the repository) with 50
+analytes, 2 replicates and a fixed seed; the runs read and write there. On a
+disk, the write-back of earlier runs' gigabytes makes single timings vary
+widely; a memory file system (--data /dev/shm/luminex-bench) takes the disk
+out of both the tool's and the floor's times. Each run starts in a folder without output
 files, as a fresh run in a new folder would; the median of the runs counts.
 
 The floor is `cat` of both inputs to /dev/null plus `cat` of all the output
@@ -49,8 +52,8 @@ def remove_outputs(folder):
         floor_file.unlink()
 
 
-def study_folder(build, wells):
-    folder = pathlib.Path("bench/data") / str(wells)
+def study_folder(build, data, wells):
+    folder = data / str(wells)
     if not (folder / "fi.txt").exists():
         folder.mkdir(parents=True, exist_ok=True)
         subprocess.run([str(build / "bench" / "generate_study"), "--wells", str(wells), "--analytes", str(ANALYTES),
@@ -66,6 +69,8 @@ def measure(tool, folder, runs):
     timed([str(tool)], folder)
     outputs = output_files(folder)
     output_bytes = sum(p.stat().st_size for p in outputs)
+    # Tool and floor runs alternate, so that both see the same state of the
+    # machine (page cache, write-back of earlier runs' files).
     for _ in range(runs):
         remove_outputs(folder)
         os.sync()
@@ -74,20 +79,19 @@ def measure(tool, folder, runs):
             raise SystemExit(f"luminex-prep ended with status {status} in {folder}")
         tool_times.append(seconds)
         peaks.append(peak)
-    for _ in range(runs):
         floor_file = folder / "floor.out"
-        if floor_file.exists():
-            floor_file.unlink()
         os.sync()
         read_seconds, _, _ = timed(["cat"] + [str(p.resolve()) for p in inputs], folder)
         with open(floor_file, "wb") as sink:
             write_seconds, _, _ = timed(["cat"] + [p.name for p in outputs], folder, stdout=sink)
         floor_times.append(read_seconds + write_seconds)
+        floor_file.unlink()
     remove_outputs(folder)
     return {
         "input": sum(p.stat().st_size for p in inputs),
         "output": output_bytes,
         "seconds": statistics.median(tool_times),
+        "fastest": min(tool_times),
         "peak": max(peaks),
         "floor": statistics.median(floor_times),
     }
@@ -111,19 +115,21 @@ def main():
     parser.add_argument("build", type=pathlib.Path)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--sizes", default=",".join(map(str, DEFAULT_SIZES)))
+    parser.add_argument("--data", type=pathlib.Path, default=pathlib.Path("bench/data"))
     arguments = parser.parse_args()
     tool = (arguments.build / "src" / "luminex-prep").resolve()
     sizes = [int(s) for s in arguments.sizes.split(",")]
 
     print(f"machine: {machine()}")
+    print(f"studies in {arguments.data}")
     print(f"{ANALYTES} analytes, {REPLICATES} replicates, median of {arguments.runs} runs")
-    print(f"{'wells':>9} {'input MB':>9} {'output MB':>10} {'seconds':>8} {'peak MB':>8} {'RSS/in':>7} "
+    print(f"{'wells':>9} {'input MB':>9} {'output MB':>10} {'seconds':>8} {'fastest':>8} {'peak MB':>8} {'RSS/in':>7} "
           f"{'MB/s':>7} {'floor s':>8} {'x floor':>8}")
     results = {}
     for wells in sizes:
-        r = measure(tool, study_folder(arguments.build, wells), arguments.runs)
+        r = measure(tool, study_folder(arguments.build, arguments.data, wells), arguments.runs)
         results[wells] = r
-        print(f"{wells:>9} {r['input'] / 1e6:>9.1f} {r['output'] / 1e6:>10.1f} {r['seconds']:>8.3f} "
+        print(f"{wells:>9} {r['input'] / 1e6:>9.1f} {r['output'] / 1e6:>10.1f} {r['seconds']:>8.3f} {r['fastest']:>8.3f} "
               f"{r['peak'] / 1e6:>8.1f} {r['peak'] / r['input']:>7.2f} {r['input'] / 1e6 / r['seconds']:>7.1f} "
               f"{r['floor']:>8.3f} {r['seconds'] / r['floor']:>8.2f}", flush=True)
     for wells in sizes:

@@ -52,7 +52,7 @@ public:
     const std::vector<Row>& replicates() const { return replicates_; }
     std::uint32_t nextReplicate(std::uint32_t replicate) const { return next_[replicate]; }
 
-    // Cell `column` as the design of a merged row has it: columns 0 to 2 as
+    // Cell `column` as a merged row stands for it: columns 0 to 2 as
     // kept, analyte columns tab-joined over the replicates, empty past the
     // row's end. Convenient for tests and small outputs; writers stream.
     std::string cell(std::size_t row, std::size_t column) const;

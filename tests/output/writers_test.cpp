@@ -108,5 +108,81 @@ TEST_F(Writers, ReportAFileThatCannotBeWrittenCompletely) {
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"A_target.txt", "B_target.txt"}));
 }
 
+// Many analytes: the writers build several analytes' files per pass over the
+// wells, so files of every position in a pass, and a last pass that is not
+// full, must come out as if written one by one; and a file that cannot be
+// opened in the middle of a pass still stops the writer right there.
+class ManyAnalytes : public ::testing::Test {
+protected:
+    static constexpr int kAnalytes = 41;
+
+    void SetUp() override {
+        std::string header = "ID\tName\tDescription";
+        std::string s1a = "S1\tStd1\tA1", s1b = "S1\tStd1\tA2", x1a = "X1\tUnk1\tB1", x1b = "X1\tUnk1\tB2";
+        std::string expected = "S1\tStd1\t";
+        for (int a = 0; a < kAnalytes; ++a) {
+            const std::string n = std::to_string(a);
+            analytes.push_back("an" + n);
+            header += "\tan" + n;
+            s1a += "\t" + n + ".1";
+            s1b += "\t" + n + ".2";
+            x1a += "\t" + n + "x";
+            x1b += "\t" + n + "y";
+            expected += "\t" + n + "0";
+        }
+        const Table fiSecond = tableOf({header, "", s1a, x1a, s1b, x1b});
+        const Table expFirst = tableOf({header, "", expected});
+        const Table fiFirst = tableOf({header, "X1\tUnk1\tDonor"});
+        std::ostringstream ignored;
+        parser.collectStandards(fiSecond, expFirst, standards, measures, ignored);
+        parser.collectTargets(fiFirst, fiSecond, targets, ignored);
+    }
+
+    static std::string calibrationOf(int a) {
+        const std::string n = std::to_string(a);
+        return "ID\tName\tan" + n + "\tMeasure1\tMeasure2\tMeasure3\r\nS1\tStd1\t" + n + "0\t" + n + ".1\t" + n +
+               ".2\r\n";
+    }
+    static std::string targetOf(int a) {
+        const std::string n = std::to_string(a);
+        return "ID\tName\tan" + n + "\tMeasure1\tMeasure2\tMeasure3\r\nX1\tUnk1\tDonor\t" + n + "x\t" + n +
+               "y\r\n";
+    }
+
+    AssayDataParser parser;
+    AnalyteNames analytes;
+    Table standards;
+    MergedTable measures;
+    MergedTable targets;
+    std::ostringstream out;
+    TempDir folder;
+    WorkingDirectory inFolder{folder.path()};
+};
+
+TEST_F(ManyAnalytes, WriteEveryFileAsIfWrittenOneByOne) {
+    ASSERT_EQ(parser.writeCalibrationFiles(analytes, standards, measures, out), 0);
+    ASSERT_EQ(parser.writeTargetFiles(analytes, targets, out), 0);
+    for (int a = 0; a < kAnalytes; ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(readFile("an" + std::to_string(a) + "_calibration.txt"), calibrationOf(a));
+        EXPECT_EQ(readFile("an" + std::to_string(a) + "_target.txt"), targetOf(a));
+    }
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(ManyAnalytes, StopAtAFileThatCannotBeOpenedInTheMiddleOfAPass) {
+    std::filesystem::create_directory("an20_target.txt");
+    EXPECT_EQ(parser.writeTargetFiles(analytes, targets, out), 1);
+    EXPECT_EQ(out.str(), "*******ERROR: can not open file \"an20\", please check.......\n");
+    for (int a = 0; a < kAnalytes; ++a) {
+        const std::string name = "an" + std::to_string(a) + "_target.txt";
+        if (a < 20) {
+            EXPECT_EQ(readFile(name), targetOf(a));
+        } else if (a > 20) {
+            EXPECT_FALSE(std::filesystem::exists(name)) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace luminex

@@ -63,7 +63,7 @@ std::vector<std::string> entriesOf(const std::filesystem::path& directory) {
     return names;
 }
 
-Table tableOf(std::initializer_list<std::string> lines) {
+Table tableOf(const std::vector<std::string>& lines) {
     auto bytes = std::make_shared<ByteBuffer>();
     std::size_t total = 0;
     for (const std::string& line : lines) {

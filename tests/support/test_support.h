@@ -44,7 +44,7 @@ std::vector<std::string> entriesOf(const std::filesystem::path& directory);
 
 // A table whose rows are the given lines, split at tabs as the reader
 // splits them (no trimming).
-Table tableOf(std::initializer_list<std::string> lines);
+Table tableOf(const std::vector<std::string>& lines);
 
 // The fields of `row` as strings, for readable comparisons.
 std::vector<std::string> fieldsOf(const Row& row);
