@@ -15,7 +15,7 @@ files, as a fresh run in a new folder would; the median of the runs counts.
 
 The floor is `cat` of both inputs to /dev/null plus `cat` of all the output
 files into one file: the cost of reading and writing the bytes and nothing
-else. Ratios below 1 for scaling mean better than linear."""
+else. It is measured between the tool's runs, and its fastest run counts. Ratios below 1 for scaling mean better than linear."""
 import argparse
 import os
 import pathlib
@@ -93,7 +93,9 @@ def measure(tool, folder, runs):
         "seconds": statistics.median(tool_times),
         "fastest": min(tool_times),
         "peak": max(peaks),
-        "floor": statistics.median(floor_times),
+        # The floor is the least the byte moving took: disk write-back makes
+        # some runs of it much slower, and a slow floor would flatter the tool.
+        "floor": min(floor_times),
     }
 
 
