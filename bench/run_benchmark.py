@@ -15,7 +15,8 @@ files, as a fresh run in a new folder would; the median of the runs counts.
 
 The floor is `cat` of both inputs to /dev/null plus `cat` of all the output
 files into one file: the cost of reading and writing the bytes and nothing
-else. It is measured between the tool's runs, and its fastest run counts. Ratios below 1 for scaling mean better than linear."""
+else. It is measured between the tool's runs, and its fastest run counts.
+A scaling ratio time(2N) / time(N) of 2 means linear time."""
 import argparse
 import os
 import pathlib
