@@ -62,42 +62,51 @@ def study_folder(build, data, wells):
     return folder
 
 
-def measure(tool, folder, runs):
-    inputs = [folder / "fi.txt", folder / "exp_conc.txt"]
-    tool_times, peaks, floor_times = [], [], []
-    # One untimed run warms the page cache and gives the output list.
-    remove_outputs(folder)
-    timed([str(tool)], folder)
-    outputs = output_files(folder)
-    output_bytes = sum(p.stat().st_size for p in outputs)
-    # Tool and floor runs alternate, so that both see the same state of the
-    # machine (page cache, write-back of earlier runs' files).
-    for _ in range(runs):
+class Study:
+    """One generated study and the timings taken on it."""
+
+    def __init__(self, tool, folder):
+        self.tool, self.folder = tool, folder
+        self.inputs = [folder / "fi.txt", folder / "exp_conc.txt"]
+        self.tool_times, self.peaks, self.floor_times = [], [], []
+        # One untimed run warms the page cache and gives the output list.
         remove_outputs(folder)
+        timed([str(tool)], folder)
+        self.outputs = output_files(folder)
+        self.output_bytes = sum(p.stat().st_size for p in self.outputs)
+        self.input_bytes = sum(p.stat().st_size for p in self.inputs)
+
+    def run_once(self):
+        """One tool run, then one floor run right after it, so that both see
+        the same state of the machine (page cache, write-back)."""
+        remove_outputs(self.folder)
         os.sync()
-        seconds, peak, status = timed([str(tool)], folder)
+        seconds, peak, status = timed([str(self.tool)], self.folder)
         if status != 0:
-            raise SystemExit(f"luminex-prep ended with status {status} in {folder}")
-        tool_times.append(seconds)
-        peaks.append(peak)
-        floor_file = folder / "floor.out"
+            raise SystemExit(f"luminex-prep ended with status {status} in {self.folder}")
+        self.tool_times.append(seconds)
+        self.peaks.append(peak)
+        floor_file = self.folder / "floor.out"
         os.sync()
-        read_seconds, _, _ = timed(["cat"] + [str(p.resolve()) for p in inputs], folder)
+        read_seconds, _, _ = timed(["cat"] + [str(p.resolve()) for p in self.inputs], self.folder)
         with open(floor_file, "wb") as sink:
-            write_seconds, _, _ = timed(["cat"] + [p.name for p in outputs], folder, stdout=sink)
-        floor_times.append(read_seconds + write_seconds)
+            write_seconds, _, _ = timed(["cat"] + [p.name for p in self.outputs], self.folder, stdout=sink)
+        self.floor_times.append(read_seconds + write_seconds)
         floor_file.unlink()
-    remove_outputs(folder)
-    return {
-        "input": sum(p.stat().st_size for p in inputs),
-        "output": output_bytes,
-        "seconds": statistics.median(tool_times),
-        "fastest": min(tool_times),
-        "peak": max(peaks),
-        # The floor is the least the byte moving took: disk write-back makes
-        # some runs of it much slower, and a slow floor would flatter the tool.
-        "floor": min(floor_times),
-    }
+
+    def result(self):
+        remove_outputs(self.folder)
+        return {
+            "input": self.input_bytes,
+            "output": self.output_bytes,
+            "seconds": statistics.median(self.tool_times),
+            "fastest": min(self.tool_times),
+            "peak": max(self.peaks),
+            # The floor is the least the byte moving took: disk write-back
+            # makes some runs of it much slower, and a slow floor would
+            # flatter the tool.
+            "floor": min(self.floor_times),
+        }
 
 
 def machine():
@@ -128,10 +137,14 @@ def main():
     print(f"{ANALYTES} analytes, {REPLICATES} replicates, median of {arguments.runs} runs")
     print(f"{'wells':>9} {'input MB':>9} {'output MB':>10} {'seconds':>8} {'fastest':>8} {'peak MB':>8} {'RSS/in':>7} "
           f"{'MB/s':>7} {'floor s':>8} {'x floor':>8}")
-    results = {}
-    for wells in sizes:
-        r = measure(tool, study_folder(arguments.build, arguments.data, wells), arguments.runs)
-        results[wells] = r
+    studies = {wells: Study(tool, study_folder(arguments.build, arguments.data, wells)) for wells in sizes}
+    # Rounds over all sizes: a slow spell of the machine then slows every
+    # size alike instead of one, which keeps the scaling ratios honest.
+    for _ in range(arguments.runs):
+        for study in studies.values():
+            study.run_once()
+    results = {wells: study.result() for wells, study in studies.items()}
+    for wells, r in results.items():
         print(f"{wells:>9} {r['input'] / 1e6:>9.1f} {r['output'] / 1e6:>10.1f} {r['seconds']:>8.3f} {r['fastest']:>8.3f} "
               f"{r['peak'] / 1e6:>8.1f} {r['peak'] / r['input']:>7.2f} {r['input'] / 1e6 / r['seconds']:>7.1f} "
               f"{r['floor']:>8.3f} {r['seconds'] / r['floor']:>8.2f}", flush=True)
