@@ -16,6 +16,8 @@ files, as a fresh run in a new folder would; the median of the runs counts.
 The floor is `cat` of both inputs to /dev/null plus `cat` of all the output
 files into one file: the cost of reading and writing the bytes and nothing
 else. It is measured between the tool's runs, and its fastest run counts.
+"CPU s" is the tool's processor time (user and kernel), which waiting for the
+disk does not blur.
 A scaling ratio time(2N) / time(N) of 2 means linear time."""
 import argparse
 import os
@@ -32,13 +34,14 @@ DEFAULT_SIZES = [100_000, 200_000, 400_000, 500_000, 1_000_000]
 
 
 def timed(command, cwd, stdout=subprocess.DEVNULL):
-    """Runs a command; returns (seconds, peak RSS in bytes, exit status)."""
+    """Runs a command; returns (seconds, peak RSS in bytes, exit status,
+    processor seconds in user and kernel mode)."""
     start = time.perf_counter()
     process = subprocess.Popen(command, cwd=cwd, stdout=stdout)
     _, status, usage = os.wait4(process.pid, 0)
     seconds = time.perf_counter() - start
     process.returncode = os.waitstatus_to_exitcode(status)
-    return seconds, usage.ru_maxrss * 1024, process.returncode
+    return seconds, usage.ru_maxrss * 1024, process.returncode, usage.ru_utime + usage.ru_stime
 
 
 def output_files(folder):
@@ -68,7 +71,7 @@ class Study:
     def __init__(self, tool, folder):
         self.tool, self.folder = tool, folder
         self.inputs = [folder / "fi.txt", folder / "exp_conc.txt"]
-        self.tool_times, self.peaks, self.floor_times = [], [], []
+        self.tool_times, self.peaks, self.floor_times, self.cpu_times = [], [], [], []
         # One untimed run warms the page cache and gives the output list.
         remove_outputs(folder)
         timed([str(tool)], folder)
@@ -81,16 +84,17 @@ class Study:
         the same state of the machine (page cache, write-back)."""
         remove_outputs(self.folder)
         os.sync()
-        seconds, peak, status = timed([str(self.tool)], self.folder)
+        seconds, peak, status, cpu = timed([str(self.tool)], self.folder)
         if status != 0:
             raise SystemExit(f"luminex-prep ended with status {status} in {self.folder}")
         self.tool_times.append(seconds)
+        self.cpu_times.append(cpu)
         self.peaks.append(peak)
         floor_file = self.folder / "floor.out"
         os.sync()
-        read_seconds, _, _ = timed(["cat"] + [str(p.resolve()) for p in self.inputs], self.folder)
+        read_seconds, _, _, _ = timed(["cat"] + [str(p.resolve()) for p in self.inputs], self.folder)
         with open(floor_file, "wb") as sink:
-            write_seconds, _, _ = timed(["cat"] + [p.name for p in self.outputs], self.folder, stdout=sink)
+            write_seconds, _, _, _ = timed(["cat"] + [p.name for p in self.outputs], self.folder, stdout=sink)
         self.floor_times.append(read_seconds + write_seconds)
         floor_file.unlink()
 
@@ -101,6 +105,7 @@ class Study:
             "output": self.output_bytes,
             "seconds": statistics.median(self.tool_times),
             "fastest": min(self.tool_times),
+            "cpu": statistics.median(self.cpu_times),
             "peak": max(self.peaks),
             # The floor is the least the byte moving took: disk write-back
             # makes some runs of it much slower, and a slow floor would
@@ -135,8 +140,8 @@ def main():
     print(f"machine: {machine()}")
     print(f"studies in {arguments.data}")
     print(f"{ANALYTES} analytes, {REPLICATES} replicates, median of {arguments.runs} runs")
-    print(f"{'wells':>9} {'input MB':>9} {'output MB':>10} {'seconds':>8} {'fastest':>8} {'peak MB':>8} {'RSS/in':>7} "
-          f"{'MB/s':>7} {'floor s':>8} {'x floor':>8}")
+    print(f"{'wells':>9} {'input MB':>9} {'output MB':>10} {'seconds':>8} {'fastest':>8} {'CPU s':>6} {'peak MB':>8} "
+          f"{'RSS/in':>7} {'MB/s':>7} {'floor s':>8} {'x floor':>8}")
     studies = {wells: Study(tool, study_folder(arguments.build, arguments.data, wells)) for wells in sizes}
     # Rounds over all sizes: a slow spell of the machine then slows every
     # size alike instead of one, which keeps the scaling ratios honest.
@@ -146,12 +151,13 @@ def main():
     results = {wells: study.result() for wells, study in studies.items()}
     for wells, r in results.items():
         print(f"{wells:>9} {r['input'] / 1e6:>9.1f} {r['output'] / 1e6:>10.1f} {r['seconds']:>8.3f} {r['fastest']:>8.3f} "
-              f"{r['peak'] / 1e6:>8.1f} {r['peak'] / r['input']:>7.2f} {r['input'] / 1e6 / r['seconds']:>7.1f} "
+              f"{r['cpu']:>6.2f} {r['peak'] / 1e6:>8.1f} {r['peak'] / r['input']:>7.2f} {r['input'] / 1e6 / r['seconds']:>7.1f} "
               f"{r['floor']:>8.3f} {r['seconds'] / r['floor']:>8.2f}", flush=True)
     for wells in sizes:
         if wells * 2 in results:
             ratio = results[wells * 2]["seconds"] / results[wells]["seconds"]
-            print(f"time({wells * 2}) / time({wells}) = {ratio:.2f}")
+            cpu_ratio = results[wells * 2]["cpu"] / results[wells]["cpu"]
+            print(f"time({wells * 2}) / time({wells}) = {ratio:.2f}   (processor time: {cpu_ratio:.2f})")
 
 
 if __name__ == "__main__":
