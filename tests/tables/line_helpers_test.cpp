@@ -1,7 +1,10 @@
 #include "tables/line_helpers.h"
+#include "tables/find_tab.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,24 @@ TEST(CountFields, MatchesTheNumberOfDelimitersPlusOneAtEveryAlignment) {
         }
         EXPECT_EQ(countFields(line, '\t'), tabs + 1) << length;
         line += (length % 3 == 0) ? '\t' : static_cast<char>(0x89 + length);
+    }
+}
+
+TEST(LengthToTab, FindsTheFirstTabWhateverTheBytesAroundIt) {
+    // Bytes next to a tab's value (0x08, 0x0A, 0x89) and high bytes are the
+    // ones a word-at-a-time search could mistake for a tab.
+    const char alphabet[] = {'\t', '\x08', '\x0A', '\x89', '\xFF', '\0', 'a', '9'};
+    std::mt19937 generator(7);
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::string text(generator() % 40, 'x');
+        for (char& c : text) {
+            c = alphabet[generator() % sizeof alphabet];
+        }
+        for (std::size_t begin = 0; begin <= text.size(); ++begin) {
+            const char* first = text.data() + begin;
+            const char* last = text.data() + text.size();
+            EXPECT_EQ(lengthToTab(first, last), static_cast<std::size_t>(std::find(first, last, '\t') - first));
+        }
     }
 }
 
