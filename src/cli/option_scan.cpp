@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <new>
 
 #include "cli/getopt.h"
 #include "cli/help_texts.h"
@@ -70,11 +71,19 @@ OptionScanResult scanOptions(int argc, char* argv[], RunSettings& settings, Cons
 }
 
 int luminexPrepMain(int argc, char* argv[], Console& console) {
-    RunSettings settings;
-    const OptionScanResult scan = scanOptions(argc, argv, settings, console);
-    int status = scan.exitStatus;
-    if (scan.startRun) {
-        status = runConversion(settings, programNameOf(argc, argv), console);
+    int status = kRunRefusedInput;
+    try {
+        RunSettings settings;
+        const OptionScanResult scan = scanOptions(argc, argv, settings, console);
+        status = scan.exitStatus;
+        if (scan.startRun) {
+            status = runConversion(settings, programNameOf(argc, argv), console);
+        }
+    } catch (const std::bad_alloc&) {
+        // A study too large for the machine: the run's tables are released
+        // by now, so there is memory again to say what happened.
+        console.out << "*******ERROR: out of memory, please check......." << '\n';
+        status = kRunRefusedInput;
     }
     console.out.flush();
     console.err.flush();

@@ -179,5 +179,26 @@ TEST(BadInput, AnAnalyteNameTooLongForAFileNameIsReported) {
               (std::vector<std::string>{"A_calibration.txt", "A_target.txt", "exp_conc.txt", "fi.txt"}));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMINEX_PREP_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMINEX_PREP_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(BadInput, AStudyTooLargeForTheMemoryEndsWithAMessage) {
+#ifdef LUMINEX_PREP_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address space limit";
+#endif
+    TempDir work;
+    writePlate(work, "A\tB\tC");
+    writeFile(work / "fi.txt", std::string(std::size_t{200} << 20, '\n'));
+    const ToolResult result = runTool(work.path(), {}, std::size_t{120} << 20);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, "*******ERROR: out of memory, please check.......\n");
+    EXPECT_EQ(result.err, "");
+}
+
 }  // namespace
 }  // namespace luminex::testing

@@ -1,6 +1,7 @@
 #include "e2e/tool_runner.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +11,8 @@
 
 namespace luminex::testing {
 
-ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector<std::string>& arguments) {
+ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector<std::string>& arguments,
+                   std::size_t addressSpaceLimit) {
     // The captured streams live outside the work folder, whose contents the
     // tests compare file by file.
     TempDir captures;
@@ -32,6 +34,12 @@ ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector
         if (outFd < 0 || errFd < 0 || ::dup2(outFd, STDOUT_FILENO) < 0 || ::dup2(errFd, STDERR_FILENO) < 0 ||
             ::chdir(workDirectory.c_str()) != 0) {
             ::_exit(127);
+        }
+        if (addressSpaceLimit != 0) {
+            const struct rlimit limit = {addressSpaceLimit, addressSpaceLimit};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+                ::_exit(127);
+            }
         }
         ::execv(LUMINEX_PREP_EXECUTABLE, argv.data());
         ::_exit(127);

@@ -1,6 +1,7 @@
 #ifndef LUMINEX_PREP_TESTS_E2E_TOOL_RUNNER_H
 #define LUMINEX_PREP_TESTS_E2E_TOOL_RUNNER_H
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@ constexpr int kKilledBySignal = 1000;
 
 // Runs the real luminex-prep executable in `workDirectory` with the given
 // arguments, argv[0] being "luminex-prep", and collects what it printed.
-ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector<std::string>& arguments);
+// A non-zero `addressSpaceLimit` caps the process's memory, in bytes.
+ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector<std::string>& arguments,
+                   std::size_t addressSpaceLimit = 0);
 
 }  // namespace luminex::testing
 
