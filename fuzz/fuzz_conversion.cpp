@@ -13,6 +13,11 @@ namespace {
 
 int privateFolder = -1;
 int startFolder = -1;
+std::string privateFolderName;
+
+// Each input's files are removed after its run, so the folder is empty when
+// the fuzzer exits.
+void removePrivateFolder() { ::rmdir(privateFolderName.c_str()); }
 
 void enter(int folder) {
     if (::fchdir(folder) != 0) {
@@ -29,6 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::perror("luminex-prep fuzz: mkdtemp");
         std::abort();
     }
+    privateFolderName = folder;
+    std::atexit(removePrivateFolder);
     privateFolder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     startFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (privateFolder < 0 || startFolder < 0) {
