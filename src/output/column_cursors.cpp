@@ -2,16 +2,19 @@
 
 namespace luminex {
 
-ColumnCursors::ColumnCursors(const std::vector<Row>& rows) {
+ColumnCursors::ColumnCursors(const std::vector<Row>& rows) : rows_(rows) {
     cells_.reserve(rows.size());
     for (const Row& row : rows) {
-        const std::string_view text = row.text();
-        const char* begin = text.data();
-        const char* lineEnd = begin + text.size();
-        // A row has at most kMaxFields fields, so the counts fit.
-        cells_.push_back(Cell{begin, begin + lengthToTab(begin, lineEnd), lineEnd, 0,
-                              static_cast<std::uint32_t>(row.size())});
+        cells_.push_back(firstCellOf(row));
     }
+}
+
+ColumnCursors::Cell ColumnCursors::firstCellOf(const Row& row) {
+    const std::string_view text = row.text();
+    const char* begin = text.data();
+    const char* lineEnd = begin + text.size();
+    // A row has at most kMaxFields fields, so the count fits.
+    return Cell{begin, begin + lengthToTab(begin, lineEnd), lineEnd, 0, static_cast<std::uint32_t>(row.size())};
 }
 
 }  // namespace luminex

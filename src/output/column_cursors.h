@@ -21,12 +21,17 @@ class ColumnCursors {
 public:
     explicit ColumnCursors(const std::vector<Row>& rows);
 
-    // Row `row`'s cell in `column`, empty past the row's end. For each row,
-    // `column` must never go back below a column asked for before.
+    // Row `row`'s cell in `column`, empty past the row's end. Fast when each
+    // row's columns are asked for in increasing order; a column left of the
+    // cursor (a row whose cells are wanted twice, such as the wells of a
+    // standard listed twice) starts again from the line's beginning.
     std::string_view field(std::size_t row, std::size_t column) {
         Cell& cell = cells_[row];
         if (column >= cell.fieldCount) {
             return {};
+        }
+        if (column < cell.column) {
+            cell = firstCellOf(rows_[row]);
         }
         while (cell.column < column) {
             cell.begin = cell.end + 1;
@@ -53,6 +58,9 @@ private:
         std::uint32_t fieldCount;
     };
 
+    static Cell firstCellOf(const Row& row);
+
+    const std::vector<Row>& rows_;
     std::vector<Cell> cells_;
 };
 

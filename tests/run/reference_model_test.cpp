@@ -1,0 +1,277 @@
+// Whole runs on random plates, compared with a model that follows the
+// conversion rules literally: every lookup a scan from the first row, every
+// merge a string concatenation, every cell looked up afresh. The indexes,
+// chained replicates, column cursors and batched writing of the real run
+// must give exactly the same console output, status and files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/option_scan.h"
+#include "support/test_support.h"
+
+// More seeds can be asked for when changing the assembly or the writers.
+#ifndef LUMINEX_PREP_MODEL_SEEDS
+#define LUMINEX_PREP_MODEL_SEEDS 150
+#endif
+
+namespace luminex {
+namespace {
+
+using Cells = std::vector<std::string>;
+using Rows = std::vector<Cells>;
+
+// The fields of a table line as the reader sees them: trailing blanks are
+// trimmed away, then the line is cut at every tab.
+Cells fieldsOfLine(const std::string& line) {
+    std::string trimmed = line;
+    while (!trimmed.empty() && (trimmed.back() == '\t' || trimmed.back() == ' ' || trimmed.back() == '\r')) {
+        trimmed.pop_back();
+    }
+    Cells fields(1);
+    for (char c : trimmed) {
+        if (c == '\t') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+std::string cellOf(const Cells& row, std::size_t column) { return column < row.size() ? row[column] : ""; }
+
+bool startsWithEither(const std::string& id, char upper, char lower) {
+    return !id.empty() && (id[0] == upper || id[0] == lower);
+}
+
+struct ModelRun {
+    std::string out;
+    int status = 0;
+    std::map<std::string, std::string> files;
+};
+
+// The conversion after both files were read and the headers agree.
+ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) {
+    ModelRun run;
+    bool complete = true;
+    const Cells analytes(fiFirst[0].begin() + 3, fiFirst[0].end());
+
+    Rows standards;
+    for (std::size_t r = 2; r < expFirst.size(); ++r) {
+        if (startsWithEither(expFirst[r][0], 'S', 's')) {
+            standards.push_back(expFirst[r]);
+        }
+    }
+    Rows measures;
+    std::vector<std::string> merged;
+    [&] {
+        for (const Cells& standard : standards) {
+            const std::string& key = standard[0];
+            if (std::find(merged.begin(), merged.end(), key) != merged.end()) {
+                continue;  // a standard listed again keeps the wells merged for its first listing
+            }
+            merged.push_back(key);
+            for (std::size_t r = 2; r < fiSecond.size(); ++r) {
+                if (fiSecond[r][0] != key) {
+                    continue;
+                }
+                Cells* existing = nullptr;
+                for (Cells& m : measures) {
+                    if (m[0] == key) {
+                        existing = &m;
+                        break;
+                    }
+                }
+                if (existing == nullptr) {
+                    measures.push_back(fiSecond[r]);
+                } else if (existing->size() != fiSecond[r].size()) {
+                    run.out += "*******ERROR:something is wrong while parseing the information, the input and output "
+                               "vector is not of the same length (column numbers)\n";
+                    complete = false;
+                    return;
+                } else {
+                    for (std::size_t m = 3; m < existing->size(); ++m) {
+                        (*existing)[m] += "\t" + fiSecond[r][m];
+                    }
+                }
+            }
+        }
+    }();
+    // A target row shorter than three fields grows to three when its
+    // description is attached, but its replicates are checked against the
+    // width of its first well: growing it must not make an identical second
+    // well a mismatch.
+    Rows targets;
+    std::vector<std::size_t> targetWidths;
+    [&] {
+        for (const Cells& well : fiSecond) {
+            if (!startsWithEither(well[0], 'X', 'x')) {
+                continue;
+            }
+            Cells* existing = nullptr;
+            std::size_t existingWidth = 0;
+            for (std::size_t t = 0; t < targets.size(); ++t) {
+                if (targets[t][0] == well[0]) {
+                    existing = &targets[t];
+                    existingWidth = targetWidths[t];
+                    break;
+                }
+            }
+            if (existing != nullptr) {
+                if (existingWidth != well.size()) {
+                    run.out += "******ERROR:\n";
+                    complete = false;
+                    return;
+                }
+                for (std::size_t m = 3; m < existing->size(); ++m) {
+                    (*existing)[m] += "\t" + well[m];
+                }
+                continue;
+            }
+            targets.push_back(well);
+            targetWidths.push_back(well.size());
+            const Cells* description = nullptr;
+            for (const Cells& sample : fiFirst) {
+                if (sample[0] == well[0]) {
+                    description = &sample;
+                    break;
+                }
+            }
+            if (description != nullptr) {
+                if (targets.back().size() < 3) {
+                    targets.back().resize(3);
+                }
+                targets.back()[2] = cellOf(*description, 2);
+            } else {
+                run.out += "*******WARNING>>>, could not found the description of an entry......\n";
+            }
+        }
+    }();
+    run.out += "Done..........\nWriting the output files to the disk..............\n";
+
+    for (std::size_t n = 0; n < analytes.size(); ++n) {
+        const std::size_t k = n + 3;
+        std::string text = "ID\tName\t" + analytes[n] + "\tMeasure1\tMeasure2\tMeasure3\r\n";
+        for (const Cells& standard : standards) {
+            std::string measured;
+            for (const Cells& m : measures) {
+                if (m[0] == standard[0]) {
+                    measured = cellOf(m, k);
+                    break;
+                }
+            }
+            text += standard[0] + "\t" + cellOf(standard, 1) + "\t" + cellOf(standard, k) + "\t" + measured + "\r\n";
+        }
+        run.files[analytes[n] + "_calibration.txt"] = text;
+    }
+    for (std::size_t n = 0; n < analytes.size(); ++n) {
+        const std::size_t k = n + 3;
+        std::string text = "ID\tName\t" + analytes[n] + "\tMeasure1\tMeasure2\tMeasure3\r\n";
+        for (const Cells& target : targets) {
+            text += target[0] + "\t" + cellOf(target, 1) + "\t" + cellOf(target, 2) + "\t" + cellOf(target, k) + "\r\n";
+        }
+        run.files[analytes[n] + "_target.txt"] = text;
+    }
+    run.out += "Done........\n";
+    run.status = complete ? 0 : 2;
+    return run;
+}
+
+class RandomPlate {
+public:
+    explicit RandomPlate(unsigned seed) : random_(seed) {}
+
+    std::string line(const std::vector<std::string>& ids, std::size_t width) {
+        std::string text = pick(ids);
+        for (std::size_t column = 1; column < width; ++column) {
+            text += '\t';
+            text += cell();
+        }
+        return text;
+    }
+    std::string pick(const std::vector<std::string>& from) { return from[random_() % from.size()]; }
+    std::size_t below(std::size_t limit) { return random_() % limit; }
+
+private:
+    std::string cell() {
+        static const char* const kCells[] = {"", "", "1", "22.5", "333", "4444.25", "Donor 7, day 3", "x",
+                                             "a much longer cell than the eight bytes of a word"};
+        return kCells[random_() % (sizeof kCells / sizeof kCells[0])];
+    }
+    std::mt19937 random_;
+};
+
+TEST(ReferenceModel, RandomPlatesGiveTheSameOutputAsTheLiteralRules) {
+    const std::vector<std::string> ids = {"S1", "S2", "s1", "S3", "X1", "x1", "X2", "X3", "X10", "B", "Q"};
+    for (unsigned seed = 1; seed <= LUMINEX_PREP_MODEL_SEEDS; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomPlate plate(seed);
+        const std::size_t analytes = plate.below(24);
+        std::string header = "ID\tName\tDescription";
+        for (std::size_t a = 0; a < analytes; ++a) {
+            header += "\tA" + std::to_string(a);
+        }
+        const std::size_t width = analytes + 3;
+        // Now and then a row a field short or long, to hit the width checks.
+        auto rowWidth = [&] { return plate.below(12) == 0 ? width - 1 + plate.below(3) : width; };
+        std::vector<std::string> fiFirst{header}, fiSecond{header}, expFirst{header};
+        for (std::size_t r = plate.below(6); r > 0; --r) {
+            fiFirst.push_back(plate.line(ids, 3));
+        }
+        for (std::size_t r = plate.below(40); r > 0; --r) {
+            fiSecond.push_back(plate.line(ids, rowWidth()));
+        }
+        for (std::size_t r = plate.below(8); r > 0; --r) {
+            expFirst.push_back(plate.line(ids, rowWidth()));
+        }
+        auto join = [](const std::vector<std::string>& lines) {
+            std::string text;
+            for (const std::string& line : lines) {
+                text += line + "\r\n";
+            }
+            return text;
+        };
+
+        testing::TempDir folder;
+        testing::WorkingDirectory inFolder(folder.path());
+        testing::writeFile("fi.txt", "run\r\n\r\n" + join(fiFirst) + "\r\n" + join(fiSecond));
+        testing::writeFile("exp_conc.txt", "run\r\n\r\n" + join(expFirst) + "\r\n" + header + "\r\n");
+
+        Rows first, second, expected;
+        for (const auto& [lines, rows] : {std::pair{&fiFirst, &first}, {&fiSecond, &second}, {&expFirst, &expected}}) {
+            for (const std::string& line : *lines) {
+                rows->push_back(fieldsOfLine(line));
+            }
+        }
+        const ModelRun want = model(first, second, expected);
+
+        std::vector<std::string> arguments{"luminex-prep"};
+        std::vector<char*> argv{arguments[0].data(), nullptr};
+        std::ostringstream out, err;
+        Console console{out, err};
+        const int status = luminexPrepMain(1, argv.data(), console);
+
+        const std::string printed = out.str();
+        const std::string parsing = "Starting parsing the data...........\n";
+        ASSERT_NE(printed.find(parsing), std::string::npos) << printed;
+        EXPECT_EQ(printed.substr(printed.find(parsing) + parsing.size()), want.out);
+        EXPECT_EQ(status, want.status);
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+            const std::string name = entry.path().filename().string();
+            if (name != "fi.txt" && name != "exp_conc.txt") {
+                files[name] = testing::readFile(entry.path());
+            }
+        }
+        EXPECT_EQ(files, want.files);
+    }
+}
+
+}  // namespace
+}  // namespace luminex
