@@ -131,7 +131,9 @@ protected:
             expected += "\t" + n + "0";
         }
         const Table fiSecond = tableOf({header, "", s1a, x1a, s1b, x1b});
-        const Table expFirst = tableOf({header, "", expected});
+        // S1 is listed twice: both lines carry the same wells, so each
+        // well's cells are asked for twice per pass.
+        const Table expFirst = tableOf({header, "", expected, expected});
         const Table fiFirst = tableOf({header, "X1\tUnk1\tDonor"});
         std::ostringstream ignored;
         parser.collectStandards(fiSecond, expFirst, standards, measures, ignored);
@@ -140,8 +142,8 @@ protected:
 
     static std::string calibrationOf(int a) {
         const std::string n = std::to_string(a);
-        return "ID\tName\tan" + n + "\tMeasure1\tMeasure2\tMeasure3\r\nS1\tStd1\t" + n + "0\t" + n + ".1\t" + n +
-               ".2\r\n";
+        const std::string line = "S1\tStd1\t" + n + "0\t" + n + ".1\t" + n + ".2\r\n";
+        return "ID\tName\tan" + n + "\tMeasure1\tMeasure2\tMeasure3\r\n" + line + line;
     }
     static std::string targetOf(int a) {
         const std::string n = std::to_string(a);
