@@ -38,7 +38,13 @@ int AssayDataParser::collectStandards(const Table& fiSecond, const Table& expFir
     std::vector<std::uint32_t> lastWell(keys.size(), kNone);
     std::vector<std::uint32_t> nextWell(fiSecond.rows(), kNone);
     if (!keys.empty()) {
+        constexpr std::size_t kAhead = 16;
         for (std::size_t row = kFirstStandardRow; row < fiSecond.rows(); ++row) {
+            // Only the ID of each line is read here: fetch the lines ahead,
+            // or each one costs a full trip to memory.
+            if (row + kAhead < fiSecond.rows()) {
+                __builtin_prefetch(fiSecond[row + kAhead].text().data());
+            }
             // Every key is a standard ID, so a well whose ID is not one can
             // equal none of them: skip the lookup.
             const std::string_view id = fiSecond[row].id();

@@ -58,11 +58,10 @@ std::size_t IdIndex::slotOf(std::string_view id, std::uint64_t hash) const {
     }
 }
 
-std::uint32_t IdIndex::insertFirst(std::string_view id, std::uint32_t position) {
+std::uint32_t IdIndex::insertFirst(std::string_view id, std::uint32_t position, std::uint64_t hash) {
     if ((size_ + 1) * 2 > slots_.size()) {
         grow();
     }
-    const std::uint64_t hash = hashOf(id);
     Slot& slot = slots_[slotOf(id, hash)];
     if (slot.position == kMissing) {
         slot = Slot{id.data(), id.size(), position, static_cast<std::uint32_t>(hash >> 32)};
@@ -71,8 +70,8 @@ std::uint32_t IdIndex::insertFirst(std::string_view id, std::uint32_t position) 
     return slot.position;
 }
 
-std::uint32_t IdIndex::find(std::string_view id) const {
-    return slots_[slotOf(id, hashOf(id))].position;
+std::uint32_t IdIndex::find(std::string_view id, std::uint64_t hash) const {
+    return slots_[slotOf(id, hash)].position;
 }
 
 void IdIndex::grow() {

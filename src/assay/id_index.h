@@ -23,13 +23,20 @@ public:
 
     // Records `position` for `id` unless the ID is known; returns the
     // position kept for it.
-    std::uint32_t insertFirst(std::string_view id, std::uint32_t position);
-    std::uint32_t find(std::string_view id) const;
-    // Asks the processor to fetch the slot where `id` is looked up first; a
-    // hint for a lookup soon to come, since a study-sized index is far
-    // larger than the cache.
-    void prefetch(std::string_view id) const {
-        __builtin_prefetch(&slots_[static_cast<std::size_t>(hashOf(id)) & (slots_.size() - 1)]);
+    std::uint32_t insertFirst(std::string_view id, std::uint32_t position) {
+        return insertFirst(id, position, hashOf(id));
+    }
+    std::uint32_t find(std::string_view id) const { return find(id, hashOf(id)); }
+
+    // The same with the ID's hash computed by the caller, which can then
+    // look one ID up in several indexes, or prefetch, for one hashing.
+    static std::uint64_t hashOf(std::string_view id);
+    std::uint32_t insertFirst(std::string_view id, std::uint32_t position, std::uint64_t hash);
+    std::uint32_t find(std::string_view id, std::uint64_t hash) const;
+    // Asks the processor to fetch the slot where an ID of this hash is looked
+    // up first: a study-sized index is far larger than the cache.
+    void prefetch(std::uint64_t hash) const {
+        __builtin_prefetch(&slots_[static_cast<std::size_t>(hash) & (slots_.size() - 1)]);
     }
     std::size_t size() const { return size_; }
 
@@ -41,7 +48,6 @@ private:
         std::uint32_t tag = 0;              // high bits of the hash, to skip most compares
     };
 
-    static std::uint64_t hashOf(std::string_view id);
     std::size_t slotOf(std::string_view id, std::uint64_t hash) const;
     void grow();
 

@@ -7,7 +7,13 @@ namespace luminex {
 int AssayDataParser::writeTargetFiles(const AnalyteNames& analytes, const MergedTable& targets,
                                       std::ostream& out) const {
     LineLeads leads(targets.rows());
+    constexpr std::size_t kAhead = 8;
     for (std::size_t row = 0; row < targets.rows(); ++row) {
+        if (row + kAhead < targets.rows()) {
+            // Two scattered lines per target: its first well and its sample.
+            __builtin_prefetch(targets[row + kAhead].first.text().data());
+            __builtin_prefetch(targets[row + kAhead].column2.data());
+        }
         const MergedTable::MergedRow& target = targets[row];
         leads.add({target.first.id(), target.first.field(kNameColumn), target.column2});
     }
