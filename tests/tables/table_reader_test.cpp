@@ -106,14 +106,19 @@ std::string utf16(const std::string& ascii, bool littleEndian) {
 }
 
 TEST(Reader, DecodesUtf16InEitherByteOrderToUtf8) {
-    for (bool littleEndian : {true, false}) {
-        std::string bytes = utf16("p\r\n\r\nID\tIL-6\r\n\r\nX1\t", littleEndian);
+    for (const bool littleEndian : {true, false}) {
+        for (const std::string lineEnd : {"\r\n", "\n"}) {
+            SCOPED_TRACE((littleEndian ? "little endian, " : "big endian, ") + std::to_string(lineEnd.size()));
+            std::string bytes =
+                utf16("p" + lineEnd + lineEnd + "ID\tIL-6" + lineEnd + lineEnd + "X1\t", littleEndian);
         // U+00B5 (micro sign) and U+1F9EA (a surrogate pair) after the ASCII text.
-        bytes += littleEndian ? std::string("\xB5\x00\x3E\xD8\xEA\xDD", 6) : std::string("\x00\xB5\xD8\x3E\xDD\xEA", 6);
-        const ReadResult result = readText(bytes);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.first, (Rows{{"ID", "IL-6"}}));
-        EXPECT_EQ(result.second, (Rows{{"X1", "\xC2\xB5\xF0\x9F\xA7\xAA"}}));
+            bytes += littleEndian ? std::string("\xB5\x00\x3E\xD8\xEA\xDD", 6)
+                                  : std::string("\x00\xB5\xD8\x3E\xDD\xEA", 6);
+            const ReadResult result = readText(bytes);
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.first, (Rows{{"ID", "IL-6"}}));
+            EXPECT_EQ(result.second, (Rows{{"X1", "\xC2\xB5\xF0\x9F\xA7\xAA"}}));
+        }
     }
 }
 
