@@ -41,10 +41,4 @@ std::string MergedTable::cell(std::size_t row, std::size_t column) const {
     return joined;
 }
 
-void MergedTable::reserve(std::size_t rows, std::size_t replicates) {
-    rows_.reserve(rows);
-    replicates_.reserve(replicates);
-    next_.reserve(replicates);
-}
-
 }  // namespace luminex

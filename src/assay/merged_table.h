@@ -58,7 +58,6 @@ public:
     std::string cell(std::size_t row, std::size_t column) const;
 
     void shareBytesOf(const Table& table) { owners_.shareBytesOf(table); }
-    void reserve(std::size_t rows, std::size_t replicates);
 
 private:
     std::uint32_t appendReplicate(const Row& row);

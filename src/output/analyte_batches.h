@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "output/analyte_file.h"
-#include "output/line_leads.h"
-#include "output/line_tails.h"
+#include "output/line_parts.h"
 #include "run/assay_data_parser.h"
 #include "tables/row.h"
 
@@ -47,9 +46,9 @@ inline std::size_t batchBudget(const std::vector<Row>& sourceRows) {
 // once per analyte. The first pass builds one analyte, which tells how many
 // fit in `budget` bytes.
 template <typename FillTails>
-int writeAnalyteFiles(const AnalyteNames& analytes, const char* suffix, const LineLeads& leads, std::size_t budget,
+int writeAnalyteFiles(const AnalyteNames& analytes, const char* suffix, const LineParts& leads, std::size_t budget,
                       std::ostream& out, FillTails fillTails) {
-    std::array<LineTails, kMaxBatch> tails;
+    std::array<LineParts, kMaxBatch> tails;
     OutputFile file;
     std::size_t batch = 1;
     for (std::size_t first = 0; first < analytes.size();) {

@@ -27,7 +27,7 @@ bool finishAnalyteFile(OutputFile& file, const std::string& analyte, std::ostrea
     return true;
 }
 
-void appendMergedCell(LineBuffer& lines, const MergedTable& table, ColumnCursors& cursors, std::size_t row,
+void appendMergedCell(ByteBuffer& lines, const MergedTable& table, ColumnCursors& cursors, std::size_t row,
                       std::size_t column) {
     const MergedTable::MergedRow& merged = table[row];
     if (column >= merged.first.size()) {

@@ -7,7 +7,7 @@
 
 #include "assay/merged_table.h"
 #include "output/column_cursors.h"
-#include "output/line_buffer.h"
+#include "tables/byte_buffer.h"
 #include "output/output_file.h"
 
 namespace luminex {
@@ -23,7 +23,7 @@ bool finishAnalyteFile(OutputFile& file, const std::string& analyte, std::ostrea
 // Writes merged row `row`'s cell in `column`: its replicates' cells joined by
 // tabs, or nothing when the row has no such column. `cursors` walk the
 // table's replicates.
-void appendMergedCell(LineBuffer& lines, const MergedTable& table, ColumnCursors& cursors, std::size_t row,
+void appendMergedCell(ByteBuffer& lines, const MergedTable& table, ColumnCursors& cursors, std::size_t row,
                       std::size_t column);
 
 }  // namespace luminex

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/copy_bytes.h"
+#include "tables/copy_bytes.h"
 
 namespace luminex {
 

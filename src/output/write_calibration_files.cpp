@@ -2,7 +2,6 @@
 
 #include "assay/id_index.h"
 #include "output/analyte_batches.h"
-#include "output/line_leads.h"
 #include "run/assay_data_parser.h"
 
 namespace luminex {
@@ -17,10 +16,11 @@ int AssayDataParser::writeCalibrationFiles(const AnalyteNames& analytes, const T
     }
     std::vector<std::uint32_t> partner;
     partner.reserve(standards.rows());
-    LineLeads leads(standards.rows());
+    LineParts leads;
+    leads.reserveRows(standards.rows());
     for (const Row& standard : standards) {
         partner.push_back(measureRows.find(standard.id()));
-        leads.add({standard.id(), standard.field(kNameColumn)});
+        leads.addFields({standard.id(), standard.field(kNameColumn)});
     }
     ColumnCursors expected(standards.rowList());
     ColumnCursors measured(standardMeasures.replicates());
@@ -28,13 +28,13 @@ int AssayDataParser::writeCalibrationFiles(const AnalyteNames& analytes, const T
 
     return writeAnalyteFiles(
         analytes, "_calibration.txt", leads, budget, out,
-        [&](std::size_t firstAnalyte, std::size_t count, LineTails* tails) {
+        [&](std::size_t firstAnalyte, std::size_t count, LineParts* tails) {
             const std::size_t firstColumn = kFirstAnalyteColumn + firstAnalyte;
             for (std::size_t row = 0; row < standards.rows(); ++row) {
                 expected.prefetch(row + 16);
                 for (std::size_t slot = 0; slot < count; ++slot) {
                     const std::size_t column = firstColumn + slot;
-                    LineBuffer& line = tails[slot].bytes();
+                    ByteBuffer& line = tails[slot].bytes();
                     line.append(expected.field(row, column));
                     line.append('\t');
                     if (partner[row] != IdIndex::kMissing) {

@@ -1,12 +1,12 @@
 #include "output/analyte_batches.h"
-#include "output/line_leads.h"
 #include "run/assay_data_parser.h"
 
 namespace luminex {
 
 int AssayDataParser::writeTargetFiles(const AnalyteNames& analytes, const MergedTable& targets,
                                       std::ostream& out) const {
-    LineLeads leads(targets.rows());
+    LineParts leads;
+    leads.reserveRows(targets.rows());
     constexpr std::size_t kAhead = 8;
     for (std::size_t row = 0; row < targets.rows(); ++row) {
         if (row + kAhead < targets.rows()) {
@@ -15,17 +15,17 @@ int AssayDataParser::writeTargetFiles(const AnalyteNames& analytes, const Merged
             __builtin_prefetch(targets[row + kAhead].column2.data());
         }
         const MergedTable::MergedRow& target = targets[row];
-        leads.add({target.first.id(), target.first.field(kNameColumn), target.column2});
+        leads.addFields({target.first.id(), target.first.field(kNameColumn), target.column2});
     }
     ColumnCursors measured(targets.replicates());
     const std::size_t budget = batchBudget(targets.replicates());
 
     return writeAnalyteFiles(analytes, "_target.txt", leads, budget, out,
-                             [&](std::size_t firstAnalyte, std::size_t count, LineTails* tails) {
+                             [&](std::size_t firstAnalyte, std::size_t count, LineParts* tails) {
                                  const std::size_t firstColumn = kFirstAnalyteColumn + firstAnalyte;
                                  for (std::size_t row = 0; row < targets.rows(); ++row) {
                                      for (std::size_t slot = 0; slot < count; ++slot) {
-                                         LineBuffer& line = tails[slot].bytes();
+                                         ByteBuffer& line = tails[slot].bytes();
                                          appendMergedCell(line, targets, measured, row, firstColumn + slot);
                                          line.append("\r\n");
                                          tails[slot].endRow();

@@ -22,18 +22,4 @@ void ByteBuffer::resize(std::size_t size) {
     size_ = size;
 }
 
-void ByteBuffer::append(const char* bytes, std::size_t count) {
-    if (size_ + count > capacity_) {
-        reserve(std::max(size_ + count, capacity_ * 2));
-    }
-    if (count != 0) {
-        std::memcpy(data_.get() + size_, bytes, count);
-    }
-    size_ += count;
-}
-
-void ByteBuffer::append(char byte) {
-    append(&byte, 1);
-}
-
 }  // namespace luminex

@@ -1,18 +1,21 @@
 #ifndef LUMINEX_PREP_TABLES_BYTE_BUFFER_H
 #define LUMINEX_PREP_TABLES_BYTE_BUFFER_H
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string_view>
 
+#include "tables/copy_bytes.h"
 #include "tables/large_allocation.h"
 
 namespace luminex {
 
-// The bytes of one input file. Every Row of the tables read from it is a view
-// into these bytes, so the buffer is shared by the tables and lives as long
-// as the last of them. Growing it never zero-fills: that would be a wasted
-// pass over study-sized inputs.
+// A growable block of bytes: the bytes of one input file, or output built in
+// memory. Every Row of the tables read from a file is a view into its bytes,
+// so the buffer is shared by the tables and lives as long as the last of
+// them. Growing it never zero-fills: that would be a wasted pass over
+// study-sized inputs, and capacity left unused costs no resident memory.
 class ByteBuffer {
 public:
     ByteBuffer() = default;
@@ -31,8 +34,18 @@ public:
     void reserve(std::size_t capacity);
     // Sets the size; new bytes (up to the capacity) are left as they are.
     void resize(std::size_t size);
-    void append(const char* bytes, std::size_t count);
-    void append(char byte);
+    // Appending is inline: output is built from cells of a few bytes each.
+    void append(const char* bytes, std::size_t count) {
+        if (count > capacity_ - size_) {
+            reserve(std::max(size_ + count, capacity_ * 2));
+        }
+        copyBytes(data_.get() + size_, bytes, count);
+        size_ += count;
+    }
+    void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
+    void append(char byte) { append(&byte, 1); }
+    // Empties the buffer and keeps its capacity.
+    void clear() { size_ = 0; }
 
 private:
     LargeAllocation data_;

@@ -23,23 +23,15 @@ const std::string kTargetsOfA = "ID\tName\tA\tMeasure1\tMeasure2\tMeasure3\r\n"
                                 "X1\tUnk1\tDonor 1\t7\t9\t11\r\n"
                                 "X2\tUnk2\tDonor 2\t13\r\n";
 
-class Writers : public ::testing::Test {
+// Assembles the tables from the given input tables and runs the writers in
+// a private temporary folder.
+class WriterFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void collect(const Table& fiFirst, const Table& fiSecond, const Table& expFirst) {
         std::ostringstream ignored;
-        const Table expFirst = tableOf({kHeader, "", "S1\tStd1\t\t50\t5", "S2\tStd2\t\t40", "S3\tStd3\t\t30\t3"});
-        const Table fiSecond = tableOf({kHeader, "", "S1\tStd1\tA1\t100\t10", "S3\tStd3\tA3\t300\t30",
-                                        "S1\tStd1\tB1\t110\t11", "X1\tUnk1\tA4\t7\t8", "X1\tUnk1\tB4\t9\t10",
-                                        "X1\tUnk1\tC4\t11\t12", "X2\tUnk2\tA5\t13"});
-        const Table fiFirst = tableOf({kHeader, "X1\tUnk1\tDonor 1", "X2\tUnk2\tDonor 2"});
         parser.collectStandards(fiSecond, expFirst, standards, measures, ignored);
         parser.collectTargets(fiFirst, fiSecond, targets, ignored);
     }
-
-    int writeCalibration(const AnalyteNames& analytes) {
-        return parser.writeCalibrationFiles(analytes, standards, measures, out);
-    }
-    int writeTargets(const AnalyteNames& analytes) { return parser.writeTargetFiles(analytes, targets, out); }
 
     AssayDataParser parser;
     Table standards;
@@ -48,6 +40,22 @@ protected:
     std::ostringstream out;
     TempDir folder;
     WorkingDirectory inFolder{folder.path()};
+};
+
+class Writers : public WriterFixture {
+protected:
+    void SetUp() override {
+        const Table expFirst = tableOf({kHeader, "", "S1\tStd1\t\t50\t5", "S2\tStd2\t\t40", "S3\tStd3\t\t30\t3"});
+        const Table fiSecond = tableOf({kHeader, "", "S1\tStd1\tA1\t100\t10", "S3\tStd3\tA3\t300\t30",
+                                        "S1\tStd1\tB1\t110\t11", "X1\tUnk1\tA4\t7\t8", "X1\tUnk1\tB4\t9\t10",
+                                        "X1\tUnk1\tC4\t11\t12", "X2\tUnk2\tA5\t13"});
+        collect(tableOf({kHeader, "X1\tUnk1\tDonor 1", "X2\tUnk2\tDonor 2"}), fiSecond, expFirst);
+    }
+
+    int writeCalibration(const AnalyteNames& analytes) {
+        return parser.writeCalibrationFiles(analytes, standards, measures, out);
+    }
+    int writeTargets(const AnalyteNames& analytes) { return parser.writeTargetFiles(analytes, targets, out); }
 };
 
 TEST_F(Writers, PairEachStandardWithTheWellsOfItsOwnId) {
@@ -112,7 +120,7 @@ TEST_F(Writers, ReportAFileThatCannotBeWrittenCompletely) {
 // wells, so files of every position in a pass, and a last pass that is not
 // full, must come out as if written one by one; and a file that cannot be
 // opened in the middle of a pass still stops the writer right there.
-class ManyAnalytes : public ::testing::Test {
+class ManyAnalytes : public WriterFixture {
 protected:
     static constexpr int kAnalytes = 41;
 
@@ -134,10 +142,7 @@ protected:
         // S1 is listed twice: both lines carry the same wells, so each
         // well's cells are asked for twice per pass.
         const Table expFirst = tableOf({header, "", expected, expected});
-        const Table fiFirst = tableOf({header, "X1\tUnk1\tDonor"});
-        std::ostringstream ignored;
-        parser.collectStandards(fiSecond, expFirst, standards, measures, ignored);
-        parser.collectTargets(fiFirst, fiSecond, targets, ignored);
+        collect(tableOf({header, "X1\tUnk1\tDonor"}), fiSecond, expFirst);
     }
 
     static std::string calibrationOf(int a) {
@@ -151,14 +156,7 @@ protected:
                "y\r\n";
     }
 
-    AssayDataParser parser;
     AnalyteNames analytes;
-    Table standards;
-    MergedTable measures;
-    MergedTable targets;
-    std::ostringstream out;
-    TempDir folder;
-    WorkingDirectory inFolder{folder.path()};
 };
 
 TEST_F(ManyAnalytes, WriteEveryFileAsIfWrittenOneByOne) {
