@@ -7,8 +7,8 @@
 
 #include "assay/merged_table.h"
 #include "output/column_cursors.h"
-#include "tables/byte_buffer.h"
 #include "output/output_file.h"
+#include "tables/byte_buffer.h"
 
 namespace luminex {
 

@@ -1,6 +1,5 @@
 #include "tables/byte_buffer.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace luminex {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 #include "tables/copy_bytes.h"
@@ -35,9 +34,11 @@ public:
     // Sets the size; new bytes (up to the capacity) are left as they are.
     void resize(std::size_t size);
     // Appending is inline: output is built from cells of a few bytes each.
+    // Growth doubles, from a first block large enough that building a small
+    // file does not reallocate at every other cell.
     void append(const char* bytes, std::size_t count) {
         if (count > capacity_ - size_) {
-            reserve(std::max(size_ + count, capacity_ * 2));
+            reserve(std::max({size_ + count, capacity_ * 2, kFirstGrowth}));
         }
         copyBytes(data_.get() + size_, bytes, count);
         size_ += count;
@@ -48,6 +49,8 @@ public:
     void clear() { size_ = 0; }
 
 private:
+    static constexpr std::size_t kFirstGrowth = std::size_t{1} << 16;
+
     LargeAllocation data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
