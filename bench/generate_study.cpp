@@ -100,8 +100,8 @@ std::string fluorescence(Random& random) {
 }
 
 std::string header(int analytes) {
-    static const char* const kPanel[] = {"IL-6", "TNF-a", "IFN-g", "IL-1b", "IL-10", "IL-8", "IL-2", "IL-4",
-                                         "IL-12p70", "IL-13", "IL-17A", "GM-CSF", "MCP-1", "VEGF-A"};
+    static const char* const kPanel[] = {"IL-6", "TNF-a",    "IFN-g", "IL-1b",  "IL-10",  "IL-8",  "IL-2",
+                                         "IL-4", "IL-12p70", "IL-13", "IL-17A", "GM-CSF", "MCP-1", "VEGF-A"};
     std::string line = "ID\tName\tDescription";
     for (int analyte = 0; analyte < analytes; ++analyte) {
         line += '\t';
@@ -169,7 +169,10 @@ void generate(const Settings& settings) {
     // First tables: one description per target, one expected row per
     // standard, each written when its first well is met.
     fi << head << "\r\n";
-    exp << head << "\r\n" << "Units\t\t\t" << "pg/mL" << "\r\n";
+    exp << head << "\r\n"
+        << "Units\t\t\t"
+        << "pg/mL"
+        << "\r\n";
     std::string previous;
     forEachWell(settings, [&](const std::string& id, const std::string& name, int plate) {
         if (id == previous) {
@@ -178,8 +181,8 @@ void generate(const Settings& settings) {
         previous = id;
         if (id[0] == 'X') {
             const long number = std::atol(id.c_str() + 1);
-            fi << id << "\t" << name << "\tDonor " << 1000 + number / 3 << ", visit " << number % 3 + 1
-               << ", plate " << static_cast<long>(plate) << "\r\n";
+            fi << id << "\t" << name << "\tDonor " << 1000 + number / 3 << ", visit " << number % 3 + 1 << ", plate "
+               << static_cast<long>(plate) << "\r\n";
         } else if (id[0] == 'S') {
             exp << expectedRow(id, std::atoi(id.c_str() + 1), settings.analytes);
         }

@@ -1,11 +1,13 @@
-// Google Benchmarks of the reader and the replicate merge, on a study written
-// by generate_study into the folder named by LUMINEX_PREP_BENCH_DATA
-// (default bench/data/100k). Used to tune single stages; the whole-run
-// figures come from run_benchmark.py.
+// Google Benchmarks of the conversion's stages, on a study written by
+// generate_study into the folder named by LUMINEX_PREP_BENCH_DATA (default
+// bench/data/100000, where run_benchmark.py puts its smallest study). Used
+// to tune single stages; the whole-run figures come from run_benchmark.py.
+// The writers write into a fresh folder under the system's temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -13,50 +15,122 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string dataFolder() {
     const char* folder = std::getenv("LUMINEX_PREP_BENCH_DATA");
-    return folder != nullptr ? folder : "bench/data/100k";
+    return folder != nullptr ? folder : "bench/data/100000";
+}
+
+struct Study {
+    luminex::Table fiFirst, fiSecond, expFirst, expSecond;
+    bool read = false;
+};
+
+struct QuietConsole {
+    std::ostringstream out;
+    std::ostringstream err;
+    luminex::Console console{out, err};
+    luminex::Reporter report{console, "bench"};
+};
+
+Study readStudy(QuietConsole& quiet) {
+    const luminex::AssayDataParser parser;
+    Study study;
+    const luminex::FileSystem& files = luminex::systemFileSystem();
+    study.read =
+        parser.readTables(dataFolder() + "/fi.txt", 6, study.fiFirst, study.fiSecond, files, quiet.report) == 0 &&
+        parser.readTables(dataFolder() + "/exp_conc.txt", 6, study.expFirst, study.expSecond, files, quiet.report) == 0;
+    return study;
 }
 
 void readFi(benchmark::State& state) {
     const std::string name = dataFolder() + "/fi.txt";
     const luminex::AssayDataParser parser;
+    QuietConsole quiet;
     for (auto _ : state) {
         luminex::Table first;
         luminex::Table second;
-        std::ostringstream out;
-        if (parser.readTables(name, 6, first, second, out) != 0) {
+        if (parser.readTables(name, 6, first, second, luminex::systemFileSystem(), quiet.report) != 0) {
             state.SkipWithError(("cannot read " + name).c_str());
             return;
         }
         benchmark::DoNotOptimize(second.rows());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(std::filesystem::file_size(name)));
+                            static_cast<std::int64_t>(fs::file_size(name)));
 }
 BENCHMARK(readFi)->Unit(benchmark::kMillisecond);
 
 void mergeStandardsAndTargets(benchmark::State& state) {
     const luminex::AssayDataParser parser;
-    luminex::Table fiFirst, fiSecond, expFirst, expSecond;
-    std::ostringstream out;
-    if (parser.readTables(dataFolder() + "/fi.txt", 6, fiFirst, fiSecond, out) != 0 ||
-        parser.readTables(dataFolder() + "/exp_conc.txt", 6, expFirst, expSecond, out) != 0) {
+    QuietConsole quiet;
+    const Study study = readStudy(quiet);
+    if (!study.read) {
         state.SkipWithError("cannot read the study files");
         return;
     }
     for (auto _ : state) {
-        luminex::Table standards;
+        luminex::StandardTable standards;
         luminex::MergedTable standardMeasures;
         luminex::MergedTable targets;
-        parser.collectStandards(fiSecond, expFirst, standards, standardMeasures, out);
-        parser.collectTargets(fiFirst, fiSecond, targets, out);
+        parser.collectStandards(study.fiSecond, study.expFirst, standards, standardMeasures, quiet.report);
+        parser.collectTargets(study.fiFirst, study.fiSecond, targets, quiet.report);
         benchmark::DoNotOptimize(targets.rows());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(fiSecond.rows()));
+                            static_cast<std::int64_t>(study.fiSecond.rows()));
 }
 BENCHMARK(mergeStandardsAndTargets)->Unit(benchmark::kMillisecond);
+
+// A folder of its own, removed afterwards, made the current directory.
+class ScratchFolder {
+public:
+    ScratchFolder() : previous_(fs::current_path()) {
+        path_ = fs::temp_directory_path() / ("luminex-prep-bench-" + std::to_string(std::random_device{}()));
+        fs::create_directories(path_);
+        fs::current_path(path_);
+    }
+    ~ScratchFolder() {
+        fs::current_path(previous_);
+        fs::remove_all(path_);
+    }
+
+private:
+    fs::path previous_;
+    fs::path path_;
+};
+
+void writeFiles(benchmark::State& state) {
+    const luminex::AssayDataParser parser;
+    QuietConsole quiet;
+    const Study study = readStudy(quiet);
+    if (!study.read) {
+        state.SkipWithError("cannot read the study files");
+        return;
+    }
+    luminex::StandardTable standards;
+    luminex::MergedTable standardMeasures;
+    luminex::MergedTable targets;
+    parser.collectStandards(study.fiSecond, study.expFirst, standards, standardMeasures, quiet.report);
+    parser.collectTargets(study.fiFirst, study.fiSecond, targets, quiet.report);
+    const luminex::AnalyteNames analytes = parser.extractAnalyteNames(study.fiFirst);
+    ScratchFolder scratch;
+    const luminex::FileSystem& files = luminex::systemFileSystem();
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            parser.writeCalibrationFiles(analytes, standards, standardMeasures, files, quiet.report);
+        } else {
+            parser.writeTargetFiles(analytes, targets, files, quiet.report);
+        }
+    }
+    std::int64_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        bytes += static_cast<std::int64_t>(entry.file_size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
+}
+BENCHMARK(writeFiles)->ArgName("targets")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,10 +22,13 @@ if(GZIP_PROGRAM)
 endif()
 
 # Debian package: cpack -G DEB in the build folder.
-execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE deb_architecture
-                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-if(NOT deb_architecture)
-  set(deb_architecture amd64)
+set(deb_architecture amd64)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE dpkg_architecture
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(dpkg_architecture)
+    set(deb_architecture ${dpkg_architecture})
+  endif()
 endif()
 set(CPACK_PACKAGE_NAME luminex-prep)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

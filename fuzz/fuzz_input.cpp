@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/option_scan.h"
+#include "cli/program.h"
 
 namespace luminex::fuzzing {
 
@@ -52,17 +52,11 @@ int runFuzzInput(const std::uint8_t* data, std::size_t size) {
     writeBytes("fi.txt", fi);
     writeBytes("exp_conc.txt", expConc);
 
-    std::vector<std::string> arguments =
+    const std::vector<std::string> arguments =
         commandLineFor(size > 0 ? data[0] : 0, size >= kPrefix ? input.substr(1, 2) : std::string_view());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
     std::ostream discarded(nullptr);
     Console console{discarded, discarded};
-    const int status = luminexPrepMain(static_cast<int>(arguments.size()), argv.data(), console);
+    const int status = luminexPrepMain(arguments, console);
     removeEverythingHere();
     return status;
 }

@@ -8,18 +8,17 @@ bool AssayDataParser::checkAnalyteNames(const Table& fiFirst, const Table& fiSec
                                         const Table& expSecond) const {
     // A table without rows has no header to agree with: the file held fewer
     // than two tables.
-    if (fiFirst.empty() || fiSecond.empty() || expFirst.empty() || expSecond.empty()) {
+    if (fiFirst.rows() == 0 || fiSecond.rows() == 0 || expFirst.rows() == 0 || expSecond.rows() == 0) {
         return false;
     }
-    // Rows compare by width and bytes, so this is the cell-by-cell comparison
-    // of all four headers.
-    const Row& header = fiFirst[0];
-    return fiSecond[0] == header && expFirst[0] == header && expSecond[0] == header;
+    // Same bytes up to the line end means the same cells in the same number.
+    const std::string_view header = fiFirst[0].text();
+    return fiSecond[0].text() == header && expFirst[0].text() == header && expSecond[0].text() == header;
 }
 
 AnalyteNames AssayDataParser::extractAnalyteNames(const Table& fiFirst) const {
     AnalyteNames analytes;
-    if (fiFirst.empty()) {
+    if (fiFirst.rows() == 0) {
         return analytes;
     }
     std::size_t column = 0;

@@ -1,59 +1,100 @@
 #ifndef LUMINEX_PREP_ASSAY_ID_INDEX_H
 #define LUMINEX_PREP_ASSAY_ID_INDEX_H
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "assay/id_hash.h"
+#include "tables/table.h"
 
 namespace luminex {
 
-// Maps an ID (a view into the file bytes) to a row position. Lookups that the
-// merge rules state as "the first row whose ID equals ..." are served by
-// inserting only the first position seen for each ID.
+// Maps IDs to row numbers. The merge rules' lookups, "the first row whose
+// ID equals ...", are served by recording only the first row seen for each
+// ID, which turns every scan from the first row into one probe.
 //
-// Open addressing with linear probing over a flat array: a study has hundreds
-// of thousands of IDs, and a node-based map spends more time allocating and
-// chasing pointers than comparing the few bytes of an ID.
+// Open addressing with linear probing over a flat array of 8-byte slots:
+// each slot holds the recorded value and 32 bits of the ID's hash, which
+// skip nearly every comparison that would fail. The ID itself is not kept:
+// `idOf(value)` reads it back from the row it names, so a slot costs the
+// same for an ID of any length. At most 70% of the slots are used.
+template <typename IdOf>
 class IdIndex {
 public:
-    static constexpr std::uint32_t kMissing = UINT32_MAX;
+    // REQUIRES: `idOf(value)` returns the ID recorded with `value`, and its
+    // bytes stay valid while the index lives.
+    IdIndex(std::size_t expectedIds, IdOf idOf) : slots_(capacityFor(expectedIds)), idOf_(std::move(idOf)) {}
 
-    explicit IdIndex(std::size_t expectedIds = 0);
-
-    // Records `position` for `id` unless the ID is known; returns the
-    // position kept for it.
-    std::uint32_t insertFirst(std::string_view id, std::uint32_t position) {
-        return insertFirst(id, position, hashOf(id));
+    // Records `value` for `id` unless the ID is known; returns the value
+    // kept for it. REQUIRES: value != kNoRow, and from the next call on the
+    // index on, idOf(value) returns `id`.
+    RowIndex insertFirst(std::string_view id, RowIndex value) {
+        assert(value != kNoRow);
+        if ((size_ + 1) * 10 > slots_.size() * 7) {
+            grow();
+        }
+        const std::uint64_t hash = hashId(id);
+        Slot& slot = slots_[slotOf(id, hash)];
+        if (slot.value == kNoRow) {
+            slot = Slot{value, tagOf(hash)};
+            ++size_;
+        }
+        return slot.value;
     }
-    std::uint32_t find(std::string_view id) const { return find(id, hashOf(id)); }
 
-    // The same with the ID's hash computed by the caller, which can then
-    // look one ID up in several indexes, or prefetch, for one hashing.
-    static std::uint64_t hashOf(std::string_view id);
-    std::uint32_t insertFirst(std::string_view id, std::uint32_t position, std::uint64_t hash);
-    std::uint32_t find(std::string_view id, std::uint64_t hash) const;
-    // Asks the processor to fetch the slot where an ID of this hash is looked
-    // up first: a study-sized index is far larger than the cache.
-    void prefetch(std::uint64_t hash) const {
-        __builtin_prefetch(&slots_[static_cast<std::size_t>(hash) & (slots_.size() - 1)]);
-    }
+    // The value recorded for `id`, or kNoRow.
+    RowIndex find(std::string_view id) const { return slots_[slotOf(id, hashId(id))].value; }
+
     std::size_t size() const { return size_; }
 
 private:
     struct Slot {
-        const char* id = nullptr;
-        std::size_t length = 0;
-        std::uint32_t position = kMissing;  // kMissing: the slot is free
-        std::uint32_t tag = 0;              // high bits of the hash, to skip most compares
+        RowIndex value = kNoRow;  // kNoRow: the slot is free
+        std::uint32_t tag = 0;
     };
 
-    std::size_t slotOf(std::string_view id, std::uint64_t hash) const;
-    void grow();
+    static std::size_t capacityFor(std::size_t ids) { return ids * 10 / 7 + 16; }
+    static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+    // The slot holding `id`, or the free slot where it belongs.
+    std::size_t slotOf(std::string_view id, std::uint64_t hash) const {
+        const std::size_t capacity = slots_.size();
+        // Maps the low 32 bits onto [0, capacity) without a division.
+        std::size_t at = static_cast<std::size_t>((hash & 0xFFFFFFFFULL) * capacity >> 32);
+        const std::uint32_t tag = tagOf(hash);
+        for (;;) {
+            const Slot& slot = slots_[at];
+            if (slot.value == kNoRow || (slot.tag == tag && idOf_(slot.value) == id)) {
+                return at;
+            }
+            at = at + 1 == capacity ? 0 : at + 1;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.value != kNoRow) {
+                slots_[slotOf(idOf_(slot.value), hashId(idOf_(slot.value)))] = slot;
+            }
+        }
+    }
 
     std::vector<Slot> slots_;
     std::size_t size_ = 0;
+    IdOf idOf_;
 };
+
+// Deduces the type of `idOf`.
+template <typename IdOf>
+IdIndex<IdOf> makeIdIndex(std::size_t expectedIds, IdOf idOf) {
+    return IdIndex<IdOf>(expectedIds, std::move(idOf));
+}
 
 }  // namespace luminex
 

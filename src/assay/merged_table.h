@@ -1,9 +1,8 @@
 #ifndef LUMINEX_PREP_ASSAY_MERGED_TABLE_H
 #define LUMINEX_PREP_ASSAY_MERGED_TABLE_H
 
+#include <cassert>
 #include <cstddef>
-#include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,61 +10,87 @@
 
 namespace luminex {
 
-// Rows that stand for one ID measured in several wells. A merged row keeps
-// its replicate rows instead of concatenating their cells: its analyte cell
-// in column m is the replicates' cells in column m joined by tabs, which the
-// writers produce as they write. Merging is therefore O(1) however many
-// wells an ID has.
+// Rows of one table that stand for one ID measured in several wells. A
+// merged row keeps the row numbers of its wells instead of concatenating
+// their cells: its cell in analyte column m is its wells' cells in column m
+// joined by tabs, which the writers produce as they write. Merging is
+// therefore O(1), however many wells an ID has.
 //
-// Columns 0 and 1 come from the first replicate; column 2 is the first
-// replicate's as well unless replaced (targets take their description from
-// the sample table). The width of a merged row is that of its first
-// replicate: all its replicates have that width.
+// Columns 0 and 1 of a merged row are its first well's. Column 2 is the
+// description: the first well's own, unless a row of a description table
+// was attached.
 class MergedTable {
 public:
-    static constexpr std::uint32_t kNoReplicate = UINT32_MAX;
-
-    struct MergedRow {
-        Row first;
-        std::string_view column2;
-        std::uint32_t firstReplicate;
-        std::uint32_t lastReplicate;
-        std::uint32_t replicateCount;
-    };
+    MergedTable() = default;
+    // `wells` is the table whose rows are merged; `descriptions` the table
+    // descriptions are taken from (for targets, the FI file's first table).
+    explicit MergedTable(Table wells, Table descriptions = Table())
+        : wells_(std::move(wells)), descriptions_(std::move(descriptions)) {}
 
     std::size_t rows() const { return rows_.size(); }
-    bool empty() const { return rows_.empty(); }
-    const MergedRow& operator[](std::size_t index) const { return rows_[index]; }
+    const Table& wells() const { return wells_; }
 
-    std::size_t width(std::size_t row) const { return rows_[row].first.size(); }
-    std::string_view id(std::size_t row) const { return rows_[row].first.id(); }
+    // The first well of merged row `row`. REQUIRES: row < rows()
+    Row firstWell(std::size_t row) const { return wells_[replicates_[rows_[row].firstReplicate].well]; }
+    RowIndex firstWellIndex(std::size_t row) const { return replicates_[rows_[row].firstReplicate].well; }
+    std::string_view id(std::size_t row) const { return firstWell(row).id(); }
+    // Column 2 as the row stands for it. REQUIRES: row < rows()
+    std::string_view description(std::size_t row) const {
+        const RowIndex described = rows_[row].description;
+        return described == kNoRow ? firstWell(row).field(kDescriptionColumn)
+                                   : descriptions_[described].field(kDescriptionColumn);
+    }
 
-    // Appends a row of one replicate; returns its index.
-    std::size_t appendRow(const Row& row);
-    // Adds `row` as the next replicate of merged row `index`; the caller has
-    // checked that the widths agree.
-    void merge(std::size_t index, const Row& row);
-    void setColumn2(std::size_t index, std::string_view value) { rows_[index].column2 = value; }
+    // Calls `visit(well)`, a row number of wells(), for every well of merged
+    // row `row`, in the order they were merged. REQUIRES: row < rows()
+    template <typename Visitor>
+    void forEachWell(std::size_t row, Visitor&& visit) const {
+        for (RowIndex at = rows_[row].firstReplicate; at != kNoRow; at = replicates_[at].next) {
+            visit(replicates_[at].well);
+        }
+    }
 
-    // The replicate rows, all merged rows together; `nextReplicate` chains
-    // those of one merged row in well order.
-    const std::vector<Row>& replicates() const { return replicates_; }
-    std::uint32_t nextReplicate(std::uint32_t replicate) const { return next_[replicate]; }
-
-    // Cell `column` as a merged row stands for it: columns 0 to 2 as
-    // kept, analyte columns tab-joined over the replicates, empty past the
-    // row's end. Convenient for tests and small outputs; writers stream.
-    std::string cell(std::size_t row, std::size_t column) const;
-
-    void shareBytesOf(const Table& table) { owners_.shareBytesOf(table); }
+    // Appends a merged row of one well; returns its index.
+    // REQUIRES: well < wells().rows()
+    std::size_t appendRow(RowIndex well) {
+        const RowIndex replicate = appendReplicate(well);
+        rows_.push_back(MergedRow{replicate, replicate, kNoRow});
+        return rows_.size() - 1;
+    }
+    // Adds `well` as the next well of merged row `row`.
+    // REQUIRES: row < rows(), and the merge widths of `well` and the row's
+    // first well agree.
+    void merge(std::size_t row, RowIndex well) {
+        assert(wells_.mergeWidth(well) == wells_.mergeWidth(firstWellIndex(row)));
+        const RowIndex replicate = appendReplicate(well);
+        replicates_[rows_[row].lastReplicate].next = replicate;
+        rows_[row].lastReplicate = replicate;
+    }
+    // Takes column 2 of merged row `row` from row `described` of the
+    // description table. REQUIRES: described < that table's rows()
+    void describe(std::size_t row, RowIndex described) { rows_[row].description = described; }
 
 private:
-    std::uint32_t appendReplicate(const Row& row);
+    struct MergedRow {
+        RowIndex firstReplicate;
+        RowIndex lastReplicate;
+        RowIndex description;  // a row of descriptions_, or kNoRow
+    };
+    struct Replicate {
+        RowIndex well;
+        RowIndex next;  // the next replicate of the same merged row, or kNoRow
+    };
 
-    Table owners_;  // holds nothing but the shared file bytes
+    RowIndex appendReplicate(RowIndex well) {
+        assert(well < wells_.rows() && replicates_.size() < kNoRow);
+        replicates_.push_back(Replicate{well, kNoRow});
+        return static_cast<RowIndex>(replicates_.size() - 1);
+    }
+
+    Table wells_;
+    Table descriptions_;
     std::vector<MergedRow> rows_;
-    std::vector<Row> replicates_;
-    std::vector<std::uint32_t> next_;
+    std::vector<Replicate> replicates_;
 };
 
 }  // namespace luminex

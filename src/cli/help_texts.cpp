@@ -7,10 +7,14 @@ void printUsage(std::ostream& out, const char* programName) {
         << "             [-e <expected concentration file>] [-b <number of lines before the header of the tables>] \n"
         << "             [-h][-v]\n"
         << "                \n"
-        << "   -f <fi file>  -- the name of the file containing the FI value, \"fi.txt\" by default." << "\n"
-        << "   -e <expected concentration file>  -- the expected concentration input file, \"exp_conc.txt\" by default" << "\n"
-        << "   -v   -- print the Version information" << "\n"
-        << "   -h  -- print the help information" << "\n"
+        << "   -f <fi file>  -- the name of the file containing the FI value, \"fi.txt\" by default."
+        << "\n"
+        << "   -e <expected concentration file>  -- the expected concentration input file, \"exp_conc.txt\" by default"
+        << "\n"
+        << "   -v   -- print the Version information"
+        << "\n"
+        << "   -h  -- print the help information"
+        << "\n"
         << "\n";
 }
 

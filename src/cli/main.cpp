@@ -1,8 +1,10 @@
-#include <iostream>
-
-#include "cli/option_scan.h"
+#include "cli/program.h"
+#include "cli/standard_console.h"
+#include "platform/env.h"
 
 int main(int argc, char* argv[]) {
-    luminex::Console console{std::cout, std::cerr};
-    return luminex::luminexPrepMain(argc, argv, console);
+    luminex::prepareProcess();
+    luminex::StandardConsole console;
+    const int status = luminex::luminexPrepMain(luminex::processArguments(argc, argv), console.console());
+    return luminex::processExitStatus(status);
 }

@@ -1,13 +1,12 @@
 #include "cli/option_scan.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
-#include <new>
 
 #include "cli/getopt.h"
 #include "cli/help_texts.h"
-#include "run/run.h"
 
 namespace luminex {
 
@@ -15,31 +14,30 @@ namespace {
 
 constexpr const char* kOptionString = "hf:e:b:v";
 
-const char* programNameOf(int argc, char* argv[]) {
-    return argc > 0 && argv[0] != nullptr ? argv[0] : "luminex-prep";
-}
-
-// atoi's reading of a number (leading blanks, a sign, digits, anything after
-// ignored, no digits gives 0) without its undefined behaviour on overflow:
-// out-of-range values saturate.
+// atoi's reading of a number without its undefined behaviour on overflow:
+// out-of-range values saturate. The value is handed on and ignored, so
+// nothing more than that is asked of it.
 int integerValueOf(const char* text) {
     const long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
 }  // namespace
 
-OptionScanResult scanOptions(int argc, char* argv[], RunSettings& settings, Console& console) {
-    const char* programName = programNameOf(argc, argv);
+OptionScanResult scanOptions(const std::vector<std::string>& arguments, RunSettings& settings, Console& console) {
+    // The scanner keeps the POSIX interface, which takes mutable C strings.
+    std::vector<std::string> storage = arguments;
+    std::vector<char*> argv;
+    for (std::string& argument : storage) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(storage.size());
+    const char* programName = argc > 0 ? argv[0] : "luminex-prep";
+
     resetOptionScanner();
     for (;;) {
-        const int option = getopt(argc, argv, kOptionString, console.err);
+        const int option = getopt(argc, argv.data(), kOptionString, console.err);
         switch (option) {
             case -1:
                 return {true, 0};
@@ -55,6 +53,9 @@ OptionScanResult scanOptions(int argc, char* argv[], RunSettings& settings, Cons
             case 'v':
                 printVersion(console.out);
                 return {false, 0};
+            case 'h':
+                printUsage(console.out, programName);
+                return {false, 1};
             case '?':
                 if (std::isprint(optopt) != 0) {
                     console.out << "Unknown option " << static_cast<char>(optopt) << '\n';
@@ -68,26 +69,6 @@ OptionScanResult scanOptions(int argc, char* argv[], RunSettings& settings, Cons
                 return {false, 1};
         }
     }
-}
-
-int luminexPrepMain(int argc, char* argv[], Console& console) {
-    int status = kRunRefusedInput;
-    try {
-        RunSettings settings;
-        const OptionScanResult scan = scanOptions(argc, argv, settings, console);
-        status = scan.exitStatus;
-        if (scan.startRun) {
-            status = runConversion(settings, programNameOf(argc, argv), console);
-        }
-    } catch (const std::bad_alloc&) {
-        // A study too large for the machine: the run's tables are released
-        // by now, so there is memory again to say what happened.
-        console.out << "*******ERROR: out of memory, please check......." << '\n';
-        status = kRunRefusedInput;
-    }
-    console.out.flush();
-    console.err.flush();
-    return status;
 }
 
 }  // namespace luminex

@@ -1,69 +1,76 @@
 #include "output/output_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cassert>
+#include <cstring>
 
 namespace luminex {
 
-OutputFile::OutputFile() : buffer_(new char[kCapacity]) {}
+OutputFile::OutputFile(const FileSystem& files) : files_(&files), buffer_(new char[kCapacity]) {}
 
 OutputFile::~OutputFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (isOpen()) {
+        abandon();
     }
 }
 
-bool OutputFile::open(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+SystemStatus OutputFile::open(const std::string& folder, const std::string& name) {
+    assert(!isOpen());
+    SystemStatus status = files_->checkOutputName(folder, name);
+    if (status.ok()) {
+        status = files_->createTemporary(folder, file_, temporaryPath_);
+    }
+    if (!status.ok()) {
+        file_ = kNoFile;
+        return status;
+    }
+    finalPath_ = pathInFolder(folder, name);
     used_ = 0;
-    failed_ = false;
-    return fd_ >= 0;
+    writeStatus_ = SystemStatus();
+    return status;
 }
 
-void OutputFile::writeAll(const char* bytes, std::size_t count) {
-    while (count != 0 && !failed_) {
-        const ssize_t written = ::write(fd_, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            failed_ = true;
-            return;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
+void OutputFile::flush() {
+    if (used_ != 0 && writeStatus_.ok()) {
+        writeStatus_ = files_->write(file_, buffer_.get(), used_);
     }
-}
-
-void OutputFile::flushBuffer() {
-    writeAll(buffer_.get(), used_);
     used_ = 0;
 }
 
 void OutputFile::appendLarge(std::string_view bytes) {
-    flushBuffer();
+    flush();
     if (bytes.size() >= kCapacity) {
-        writeAll(bytes.data(), bytes.size());
+        if (writeStatus_.ok()) {
+            writeStatus_ = files_->write(file_, bytes.data(), bytes.size());
+        }
         return;
     }
     std::memcpy(buffer_.get(), bytes.data(), bytes.size());
     used_ = bytes.size();
 }
 
-bool OutputFile::finish() {
-    flushBuffer();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        failed_ = true;
+SystemStatus OutputFile::commit() {
+    assert(isOpen());
+    flush();
+    SystemStatus status = writeStatus_;
+    const SystemStatus closed = files_->close(file_);
+    file_ = kNoFile;
+    if (status.ok()) {
+        status = closed;
     }
-    return !failed_;
+    if (status.ok()) {
+        status = files_->replace(temporaryPath_, finalPath_);
+    }
+    if (!status.ok()) {
+        files_->remove(temporaryPath_);
+    }
+    return status;
 }
 
-bool isPlainFileName(std::string_view name) {
-    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+void OutputFile::abandon() {
+    assert(isOpen());
+    files_->close(file_);
+    file_ = kNoFile;
+    files_->remove(temporaryPath_);
 }
 
 }  // namespace luminex

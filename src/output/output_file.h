@@ -2,29 +2,40 @@
 #define LUMINEX_PREP_OUTPUT_OUTPUT_FILE_H
 
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/env.h"
 #include "tables/copy_bytes.h"
 
 namespace luminex {
 
-// An output file filled through a large buffer and written with few system
-// calls. Bytes go out exactly as given (no text-mode translation). Any failed
-// write or close is remembered and reported by finish(), so a full disk is
-// never mistaken for success.
+// One output file, written whole or not at all. Its bytes go to a new
+// temporary file in the same folder, through a small buffer; only when every
+// byte was written and the file closed without error does it take the place
+// of its name. On any failure the temporary file is removed and whatever
+// stood under the name is left as it was. Bytes go out exactly as given.
 class OutputFile {
 public:
-    OutputFile();
+    // REQUIRES: `files` outlives the object.
+    explicit OutputFile(const FileSystem& files);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
+    OutputFile(OutputFile&&) = default;
+    OutputFile& operator=(OutputFile&&) = delete;
+    // Abandons a file that was opened but not committed.
     ~OutputFile();
 
-    // Creates or replaces `path`. False when it cannot be opened.
-    bool open(const std::string& path);
+    // Starts the file `name` in `folder` (empty: the current directory).
+    // Fails, leaving the object closed, when the name cannot receive a file
+    // (see FileSystem::checkOutputName) or the temporary file cannot be
+    // created. REQUIRES: !isOpen()
+    SystemStatus open(const std::string& folder, const std::string& name);
+    bool isOpen() const { return file_ != kNoFile; }
 
+    // REQUIRES: isOpen(). After a failed write further bytes are dropped;
+    // commit() reports the failure.
     void append(std::string_view bytes) {
         if (bytes.size() <= kCapacity - used_) {
             copyBytes(buffer_.get() + used_, bytes.data(), bytes.size());
@@ -33,33 +44,29 @@ public:
             appendLarge(bytes);
         }
     }
-    void append(char byte) {
-        if (used_ == kCapacity) {
-            flushBuffer();
-        }
-        buffer_[used_++] = byte;
-    }
+    void append(char byte) { append(std::string_view(&byte, 1)); }
 
-    // Writes what is buffered and closes the file. False if any byte could
-    // not be written or the close failed.
-    bool finish();
+    // Writes what is buffered, closes the file and puts it in place under
+    // its name. On failure the temporary file is removed. Either way the
+    // object is closed afterwards. REQUIRES: isOpen()
+    SystemStatus commit();
+    // Closes and removes the temporary file. REQUIRES: isOpen()
+    void abandon();
 
 private:
-    static constexpr std::size_t kCapacity = std::size_t{1} << 20;
+    static constexpr std::size_t kCapacity = std::size_t{64} << 10;
 
     void appendLarge(std::string_view bytes);
-    void flushBuffer();
-    void writeAll(const char* bytes, std::size_t count);
+    void flush();
 
+    const FileSystem* files_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
-    int fd_ = -1;
-    bool failed_ = false;
+    FileHandle file_ = kNoFile;
+    std::string temporaryPath_;
+    std::string finalPath_;
+    SystemStatus writeStatus_;
 };
-
-// A file name made from an analyte name must stay a plain name in the current
-// directory: a "/" would lead elsewhere and a NUL byte would cut the name.
-bool isPlainFileName(std::string_view name);
 
 }  // namespace luminex
 

@@ -1,50 +1,48 @@
-#include <vector>
-
-#include "assay/id_index.h"
-#include "output/analyte_batches.h"
+#include "output/analyte_files.h"
 #include "run/assay_data_parser.h"
 
 namespace luminex {
 
-int AssayDataParser::writeCalibrationFiles(const AnalyteNames& analytes, const Table& standards,
-                                           const MergedTable& standardMeasures, std::ostream& out) const {
-    // Each standard is paired with the measurements of its own ID, so a
-    // standard without wells cannot shift later standards' measurements.
-    IdIndex measureRows(standardMeasures.rows());
-    for (std::size_t row = 0; row < standardMeasures.rows(); ++row) {
-        measureRows.insertFirst(standardMeasures.id(row), static_cast<std::uint32_t>(row));
-    }
-    std::vector<std::uint32_t> partner;
-    partner.reserve(standards.rows());
-    LineParts leads;
-    leads.reserveRows(standards.rows());
-    for (const Row& standard : standards) {
-        partner.push_back(measureRows.find(standard.id()));
-        leads.addFields({standard.id(), standard.field(kNameColumn)});
-    }
-    ColumnCursors expected(standards.rowList());
-    ColumnCursors measured(standardMeasures.replicates());
-    const std::size_t budget = batchBudget(standards.rowList()) + batchBudget(standardMeasures.replicates());
+namespace {
 
-    return writeAnalyteFiles(
-        analytes, "_calibration.txt", leads, budget, out,
-        [&](std::size_t firstAnalyte, std::size_t count, LineParts* tails) {
-            const std::size_t firstColumn = kFirstAnalyteColumn + firstAnalyte;
-            for (std::size_t row = 0; row < standards.rows(); ++row) {
-                expected.prefetch(row + 16);
-                for (std::size_t slot = 0; slot < count; ++slot) {
-                    const std::size_t column = firstColumn + slot;
-                    ByteBuffer& line = tails[slot].bytes();
-                    line.append(expected.field(row, column));
-                    line.append('\t');
-                    if (partner[row] != IdIndex::kMissing) {
-                        appendMergedCell(line, standardMeasures, measured, partner[row], column);
-                    }
-                    line.append("\r\n");
-                    tails[slot].endRow();
-                }
-            }
-        });
+// A calibration line: ID, name, the expected concentration, then the
+// standard's measured wells (one empty field when it has none).
+class CalibrationLines {
+public:
+    CalibrationLines(const StandardTable& standards, const MergedTable& measures)
+        : standards_(standards), measures_(measures) {}
+
+    std::size_t rows() const { return standards_.rows(); }
+    void appendLead(std::size_t row, std::string& lead) const {
+        const char* cursor = standards_[row].begin();
+        lead += takeField(cursor);
+        lead += '\t';
+        lead += takeField(cursor);
+        lead += '\t';
+    }
+    template <typename Visitor>
+    void forEachSource(std::size_t row, Visitor&& visit) const {
+        visit(standards_[row].begin());
+        const RowIndex measureRow = standards_.measureRowOf(row);
+        if (measureRow == kNoRow) {
+            visit(kEmptyLine);
+            return;
+        }
+        measures_.forEachWell(measureRow, [&](RowIndex well) { visit(measures_.wells()[well].begin()); });
+    }
+
+private:
+    const StandardTable& standards_;
+    const MergedTable& measures_;
+};
+
+}  // namespace
+
+int AssayDataParser::writeCalibrationFiles(const AnalyteNames& analytes, const StandardTable& standards,
+                                           const MergedTable& standardMeasures, const FileSystem& files,
+                                           const Reporter& report) const {
+    return writeAnalyteFiles(analytes, "_calibration.txt", CalibrationLines(standards, standardMeasures), files,
+                             report);
 }
 
 }  // namespace luminex

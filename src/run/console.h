@@ -3,15 +3,20 @@
 
 #include <ostream>
 
+#include "platform/env.h"
+
 namespace luminex {
 
-// Where a run reports: progress and problems go to `out`, the option
-// scanner's diagnostics to `err`. Passing the streams in keeps the whole
-// conversion callable in-process (tests, fuzzing) without touching the
-// process's own standard streams.
+// Where a run reports: the progress and problem lines go to `out`, the
+// explanations and the option scanner's diagnostics to `err`. Passing the
+// streams in keeps the whole conversion callable in-process (tests, fuzzing,
+// the web page) without touching the process's own standard streams.
 struct Console {
     std::ostream& out;
     std::ostream& err;
+    // Why writing to `out` failed, where the caller can tell (the process's
+    // own console); null otherwise. Must outlive the run.
+    const SystemStatus* outFailure = nullptr;
 };
 
 }  // namespace luminex

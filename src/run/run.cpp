@@ -4,6 +4,7 @@
 
 #include "cli/help_texts.h"
 #include "run/assay_data_parser.h"
+#include "run/reporter.h"
 
 namespace luminex {
 
@@ -17,30 +18,36 @@ void printReadingSummary(std::ostream& out, const std::string& fileName, std::si
     out << "===================\n" << std::endl;
 }
 
+// Reads one input file's two tables and prints its summary. False when the
+// file was refused; its messages and the usage text are printed by then.
+bool readInput(const AssayDataParser& parser, const std::string& fileName, const RunSettings& settings, Table& first,
+               Table& second, const FileSystem& files, const Reporter& report) {
+    if (parser.readTables(fileName, settings.linesBeforeHeader, first, second, files, report) != 0) {
+        printUsage(report.out(), report.programName().c_str());
+        return false;
+    }
+    printReadingSummary(report.out(), fileName, first.rows() + second.rows());
+    return true;
+}
+
 }  // namespace
 
-int runConversion(const RunSettings& settings, const char* programName, Console& console) {
-    std::ostream& out = console.out;
+int runConversion(const RunSettings& settings, const std::string& programName, Console& console,
+                  const FileSystem& files) {
+    const Reporter report(console, programName);
+    std::ostream& out = report.out();
     const AssayDataParser parser;
     Table fiFirst;
     Table fiSecond;
     Table expFirst;
     Table expSecond;
 
-    if (parser.readTables(settings.fiFileName, settings.linesBeforeHeader, fiFirst, fiSecond, out) != 0) {
-        printUsage(out, programName);
+    if (!readInput(parser, settings.fiFileName, settings, fiFirst, fiSecond, files, report) ||
+        !readInput(parser, settings.expConcFileName, settings, expFirst, expSecond, files, report)) {
         return kRunRefusedInput;
     }
-    printReadingSummary(out, settings.fiFileName, fiFirst.rows() + fiSecond.rows());
-
-    if (parser.readTables(settings.expConcFileName, settings.linesBeforeHeader, expFirst, expSecond, out) != 0) {
-        printUsage(out, programName);
-        return kRunRefusedInput;
-    }
-    printReadingSummary(out, settings.expConcFileName, expFirst.rows() + expSecond.rows());
 
     out << "Starting parsing the data..........." << '\n';
-
     if (!parser.checkAnalyteNames(fiFirst, fiSecond, expFirst, expSecond)) {
         out << "******ERROR:the analyte names are not consistent, please check the file ......" << '\n';
         return kRunRefusedInput;
@@ -55,16 +62,17 @@ int runConversion(const RunSettings& settings, const char* programName, Console&
     // Every stage runs even after an earlier one failed, so the files hold
     // all that could be assembled; the status then says the run is incomplete.
     bool complete = true;
-    Table standards;
+    StandardTable standards;
     MergedTable standardMeasures;
     MergedTable targets;
-    complete &= parser.collectStandards(fiSecond, expFirst, standards, standardMeasures, out) == 0;
-    complete &= parser.collectTargets(fiFirst, fiSecond, targets, out) == 0;
+    complete &= parser.collectStandards(fiSecond, expFirst, standards, standardMeasures, report) == 0;
+    complete &= parser.collectTargets(fiFirst, fiSecond, targets, report) == 0;
     out << "Done.........." << '\n';
 
     out << "Writing the output files to the disk.............." << '\n';
-    complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, out) == 0;
-    complete &= parser.writeTargetFiles(analytes, targets, out) == 0;
+    out.flush();
+    complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, files, report) == 0;
+    complete &= parser.writeTargetFiles(analytes, targets, files, report) == 0;
     out << "Done........" << '\n';
 
     return complete ? kRunSucceeded : kRunIncomplete;

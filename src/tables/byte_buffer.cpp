@@ -1,18 +1,58 @@
 #include "tables/byte_buffer.h"
 
 #include <cstring>
+#include <new>
+
+#include "platform/env.h"
 
 namespace luminex {
+
+ByteBuffer::~ByteBuffer() { release(); }
+
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
+    : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.capacity_ = 0;
+}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
+    if (this != &other) {
+        release();
+        data_ = other.data_;
+        size_ = other.size_;
+        capacity_ = other.capacity_;
+        other.data_ = nullptr;
+        other.size_ = 0;
+        other.capacity_ = 0;
+    }
+    return *this;
+}
+
+void ByteBuffer::release() {
+    if (data_ != nullptr) {
+        releaseLarge(data_, capacity_);
+    }
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
+}
 
 void ByteBuffer::reserve(std::size_t capacity) {
     if (capacity <= capacity_) {
         return;
     }
-    LargeAllocation grown = allocateLarge(capacity);
-    if (size_ != 0) {
-        std::memcpy(grown.get(), data_.get(), size_);
+    char* grown = allocateLarge(capacity);
+    if (grown == nullptr) {
+        throw std::bad_alloc();
     }
-    data_ = std::move(grown);
+    if (size_ != 0) {
+        std::memcpy(grown, data_, size_);
+    }
+    const std::size_t size = size_;
+    release();
+    data_ = grown;
+    size_ = size;
     capacity_ = capacity;
 }
 

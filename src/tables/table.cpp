@@ -4,16 +4,12 @@
 
 namespace luminex {
 
-void Table::shareBytes(const std::shared_ptr<const ByteBuffer>& bytes) {
-    if (std::find(owners_.begin(), owners_.end(), bytes) == owners_.end()) {
-        owners_.push_back(bytes);
-    }
-}
-
-void Table::shareBytesOf(const Table& other) {
-    for (const auto& owner : other.owners_) {
-        shareBytes(owner);
-    }
+std::size_t Table::mergeWidth(std::size_t row) const {
+    assert(row < rows());
+    const std::vector<WideRow>& wide = contents_->wideRows;
+    const auto found = std::lower_bound(wide.begin(), wide.end(), row,
+                                        [](const WideRow& entry, std::size_t wanted) { return entry.row < wanted; });
+    return found != wide.end() && found->row == row ? found->fields : contents_->headerWidth;
 }
 
 }  // namespace luminex

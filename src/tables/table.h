@@ -1,8 +1,11 @@
 #ifndef LUMINEX_PREP_TABLES_TABLE_H
 #define LUMINEX_PREP_TABLES_TABLE_H
 
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tables/byte_buffer.h"
@@ -10,29 +13,61 @@
 
 namespace luminex {
 
+// Row numbers are 32 bits wide: a table holds fewer than kNoRow rows, which
+// the reader checks once, where rows are read.
+using RowIndex = std::uint32_t;
+constexpr RowIndex kNoRow = UINT32_MAX;
+
 // An ordered list of rows from one block of an input file; row 0 is the
-// block's header. Rows may differ in length. The table shares ownership of
-// the file bytes its rows point into, so tables can be copied, and rows moved
-// between tables, without copying any cell.
+// block's header. Rows may differ in length.
+//
+// A table is immutable once read and shares its contents: copies are cheap
+// and each keeps the file bytes its rows point into alive. A row costs one
+// pointer; the lines of a table are consecutive lines of its file, so a
+// row's line number is derived, not stored.
 class Table {
 public:
-    std::size_t rows() const { return rows_.size(); }
-    bool empty() const { return rows_.empty(); }
-    const Row& operator[](std::size_t index) const { return rows_[index]; }
-    std::vector<Row>::const_iterator begin() const { return rows_.begin(); }
-    std::vector<Row>::const_iterator end() const { return rows_.end(); }
-    const std::vector<Row>& rowList() const { return rows_; }
+    Table() = default;
 
-    // Rows appended after this point may point into `bytes`.
-    void shareBytes(const std::shared_ptr<const ByteBuffer>& bytes);
-    // Keeps every buffer `other` depends on alive as long as this table.
-    void shareBytesOf(const Table& other);
-    void append(const Row& row) { rows_.push_back(row); }
-    void reserve(std::size_t rows) { rows_.reserve(rows); }
+    std::size_t rows() const { return contents_ ? contents_->lines.size() : 0; }
+    // REQUIRES: row < rows()
+    Row operator[](std::size_t row) const {
+        assert(row < rows());
+        return Row(contents_->lines[row]);
+    }
+
+    // The file the table was read from, as it was named.
+    // REQUIRES: rows() > 0
+    const std::string& fileName() const { return contents_->fileName; }
+    // The 1-based line number of `row` in that file (after decoding).
+    // REQUIRES: row < rows()
+    std::size_t lineOf(std::size_t row) const { return contents_->firstLine + row; }
+    // The number of fields of the header. REQUIRES: rows() > 0
+    std::size_t headerWidth() const { return contents_->headerWidth; }
+    // The width `row` counts with when replicates are merged: its number of
+    // fields, or the header's when it has fewer, its missing trailing cells
+    // (trimmed away on reading) being empty. REQUIRES: row < rows()
+    std::size_t mergeWidth(std::size_t row) const;
 
 private:
-    std::vector<std::shared_ptr<const ByteBuffer>> owners_;
-    std::vector<Row> rows_;
+    friend class TableBuilder;
+
+    struct WideRow {
+        RowIndex row;
+        std::uint32_t fields;
+    };
+    struct Contents {
+        std::string fileName;
+        std::shared_ptr<const ByteBuffer> bytes;
+        std::vector<const char*> lines;
+        // The rows with more fields than the header, in row order: rare, so
+        // they are listed instead of every row keeping a width.
+        std::vector<WideRow> wideRows;
+        std::size_t firstLine = 0;
+        std::uint32_t headerWidth = 0;
+    };
+
+    std::shared_ptr<const Contents> contents_;
 };
 
 }  // namespace luminex

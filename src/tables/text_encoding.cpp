@@ -1,7 +1,10 @@
 #include "tables/text_encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "tables/line_fields.h"
 
 namespace luminex {
 
@@ -34,35 +37,34 @@ void appendUtf8(ByteBuffer& out, std::uint32_t codePoint) {
     out.append(encoded, length);
 }
 
-DecodeStatus decodeUtf16(ByteBuffer& bytes, ByteOrder order) {
+std::size_t lineAtEndOf(const ByteBuffer& text) {
+    return 1 + static_cast<std::size_t>(std::count(text.data(), text.data() + text.size(), '\n'));
+}
+
+Decoding decodeUtf16(ByteBuffer& bytes, ByteOrder order) {
     const std::size_t size = bytes.size();
-    if (size % 2 != 0) {
-        return DecodeStatus::Malformed;
-    }
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     ByteBuffer out;
     // Text that is mostly ASCII shrinks to half; the rest grows on demand.
-    out.reserve(size / 2 + 16);
-    for (std::size_t at = 2; at < size; at += 2) {
+    out.reserve(size / 2 + 1 + kLinePadding);
+    for (std::size_t at = 2; at + 1 < size; at += 2) {
         std::uint32_t unit = unitAt(in + at, order);
-        if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            return DecodeStatus::Malformed;
-        }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (at + 2 >= size) {
-                return DecodeStatus::Malformed;
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            const bool paired = unit <= 0xDBFF && at + 3 < size && unitAt(in + at + 2, order) >= 0xDC00 &&
+                                unitAt(in + at + 2, order) <= 0xDFFF;
+            if (!paired) {
+                return {Decoding::Outcome::UnpairedSurrogate, lineAtEndOf(out)};
             }
-            const std::uint32_t low = unitAt(in + at + 2, order);
-            if (low < 0xDC00 || low > 0xDFFF) {
-                return DecodeStatus::Malformed;
-            }
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (unitAt(in + at + 2, order) - 0xDC00);
             at += 2;
         }
         appendUtf8(out, unit);
     }
+    if (size % 2 != 0) {
+        return {Decoding::Outcome::OddLength, lineAtEndOf(out)};
+    }
     bytes = std::move(out);
-    return DecodeStatus::Ok;
+    return {};
 }
 
 bool startsWith(const ByteBuffer& bytes, const char* mark, std::size_t length) {
@@ -71,12 +73,16 @@ bool startsWith(const ByteBuffer& bytes, const char* mark, std::size_t length) {
 
 }  // namespace
 
-DecodeStatus normalizeEncoding(ByteBuffer& bytes) {
+bool startsAsUtf16(const ByteBuffer& bytes) {
+    return startsWith(bytes, "\xFF\xFE", 2) || startsWith(bytes, "\xFE\xFF", 2);
+}
+
+Decoding normalizeEncoding(ByteBuffer& bytes) {
     if (startsWith(bytes, "\xEF\xBB\xBF", 3)) {
         const std::size_t rest = bytes.size() - 3;
         std::memmove(bytes.data(), bytes.data() + 3, rest);
         bytes.resize(rest);
-        return DecodeStatus::Ok;
+        return {};
     }
     if (startsWith(bytes, "\xFF\xFE", 2)) {
         return decodeUtf16(bytes, ByteOrder::Little);
@@ -84,7 +90,7 @@ DecodeStatus normalizeEncoding(ByteBuffer& bytes) {
     if (startsWith(bytes, "\xFE\xFF", 2)) {
         return decodeUtf16(bytes, ByteOrder::Big);
     }
-    return DecodeStatus::Ok;
+    return {};
 }
 
 }  // namespace luminex

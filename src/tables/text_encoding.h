@@ -1,20 +1,30 @@
 #ifndef LUMINEX_PREP_TABLES_TEXT_ENCODING_H
 #define LUMINEX_PREP_TABLES_TEXT_ENCODING_H
 
+#include <cstddef>
+
 #include "tables/byte_buffer.h"
 
 namespace luminex {
 
-enum class DecodeStatus {
-    Ok,
-    Malformed,  // a UTF-16 file with an odd number of bytes or an unpaired surrogate
+struct Decoding {
+    enum class Outcome {
+        Ok,
+        OddLength,          // UTF-16 with an odd number of bytes
+        UnpairedSurrogate,  // UTF-16 with half a surrogate pair
+    };
+    Outcome outcome = Outcome::Ok;
+    std::size_t line = 0;  // where the problem is, 1-based, in the text decoded so far
 };
 
-// Brings a file as labs save it to the byte form the reader works on:
-// a UTF-8 byte order mark is dropped, and a file that starts with a UTF-16
-// byte order mark (either byte order) is re-encoded as UTF-8 without it.
-// Anything else is left byte for byte as it is.
-DecodeStatus normalizeEncoding(ByteBuffer& bytes);
+// True when `bytes` begins with a UTF-16 byte order mark (either order).
+bool startsAsUtf16(const ByteBuffer& bytes);
+
+// Brings a file as labs save it to the byte form the reader works on: a
+// UTF-8 byte order mark is dropped, and a file that starts with a UTF-16 byte
+// order mark (either byte order) is re-encoded as UTF-8 without it. Anything
+// else is left byte for byte as it is. On a failure `bytes` is unspecified.
+Decoding normalizeEncoding(ByteBuffer& bytes);
 
 }  // namespace luminex
 

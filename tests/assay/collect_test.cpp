@@ -24,40 +24,44 @@ const std::string kNoDescription = "*******WARNING>>>, could not found the descr
 std::vector<std::string> linesOf(const MergedTable& table) {
     std::vector<std::string> lines;
     for (std::size_t row = 0; row < table.rows(); ++row) {
-        std::string line;
-        for (std::size_t column = 0; column < table.width(row); ++column) {
-            line += (column == 0 ? "" : " | ") + table.cell(row, column);
+        const Row first = table.firstWell(row);
+        std::string line = std::string(first.id()) + " | " + std::string(first.field(kNameColumn)) + " | " +
+                           std::string(table.description(row));
+        for (std::size_t column = kFirstAnalyteColumn; column < first.size(); ++column) {
+            line += " | " + testing::mergedCell(table, row, column);
         }
         lines.push_back(line);
     }
     return lines;
 }
 
-std::vector<std::string> idsOf(const Table& table) {
+std::vector<std::string> idsOf(const StandardTable& table) {
     std::vector<std::string> ids;
-    for (const Row& row : table) {
-        ids.emplace_back(row.id());
+    for (std::size_t row = 0; row < table.rows(); ++row) {
+        ids.emplace_back(table[row].id());
     }
     return ids;
 }
 
 struct Standards {
     int status;
-    Table standards;
+    StandardTable standards;
     MergedTable measures;
     std::string out;
 };
 
 Standards collectStandards(const Table& fiSecond, const Table& expFirst) {
     Standards result{0, {}, {}, {}};
-    std::ostringstream out;
-    result.status = AssayDataParser().collectStandards(fiSecond, expFirst, result.standards, result.measures, out);
-    result.out = out.str();
+    testing::CapturedConsole console;
+    result.status =
+        AssayDataParser().collectStandards(fiSecond, expFirst, result.standards, result.measures, console.report);
+    result.out = console.out.str();
     return result;
 }
 
 TEST(CollectStandards, MergesTheWellsOfEachStandardInWellOrder) {
-    const Table expFirst = tableOf({kHeader, "S0\tunits\t\tpg\tpg", "S1\tStd1\t\t50\t25", "B\tBlank", "s2\tStd2\t\t10\t5"});
+    const Table expFirst =
+        tableOf({kHeader, "S0\tunits\t\tpg\tpg", "S1\tStd1\t\t50\t25", "B\tBlank", "s2\tStd2\t\t10\t5"});
     const Table fiSecond = tableOf({kHeader, "S1\trow 1 is never a well\tA0\t1\t1", "S1\tStd1\tA1\t100\t200",
                                     "X1\tUnk\tA2\t7\t7", "s2\tStd2\tA3\t30\t40", "S1\tStd1\tB1\t110\t210",
                                     "S2\tupper case is another ID\tB3\t0\t0", "S1\tStd1\tC1\t120\t220"});
@@ -71,18 +75,17 @@ TEST(CollectStandards, MergesTheWellsOfEachStandardInWellOrder) {
 }
 
 TEST(CollectStandards, FindsWellsByTheirIdAloneAndKeepsStandardsWithoutWells) {
-    const Table expFirst = tableOf({kHeader, "", "Sx\tStd\t\t1\t1", "S9\tStd9\t\t2\t2", "S1\tStd1\t\t3\t3"});
-    const Table fiSecond = tableOf({kHeader, "", "Sx\twell\tA1\t5\t6", "S1\twell\tA2\t7\t8"});
+    const Table expFirst = tableOf({kHeader, "U", "Sx\tStd\t\t1\t1", "S9\tStd9\t\t2\t2", "S1\tStd1\t\t3\t3"});
+    const Table fiSecond = tableOf({kHeader, "U", "Sx\twell\tA1\t5\t6", "S1\twell\tA2\t7\t8"});
     const Standards result = collectStandards(fiSecond, expFirst);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(idsOf(result.standards), (std::vector<std::string>{"Sx", "S9", "S1"}));
-    EXPECT_EQ(linesOf(result.measures),
-              (std::vector<std::string>{"Sx | well | A1 | 5 | 6", "S1 | well | A2 | 7 | 8"}));
+    EXPECT_EQ(linesOf(result.measures), (std::vector<std::string>{"Sx | well | A1 | 5 | 6", "S1 | well | A2 | 7 | 8"}));
 }
 
 TEST(CollectStandards, MergesTheWellsOfAStandardListedTwiceOnlyOnce) {
-    const Table expFirst = tableOf({kHeader, "", "S1\tStd1\t\t50\t5", "S1\tStd1 again\t\t60\t6"});
-    const Table fiSecond = tableOf({kHeader, "", "S1\tStd1\tA1\t100\t1", "S1\tStd1\tA2\t110\t2"});
+    const Table expFirst = tableOf({kHeader, "U", "S1\tStd1\t\t50\t5", "S1\tStd1 again\t\t60\t6"});
+    const Table fiSecond = tableOf({kHeader, "U", "S1\tStd1\tA1\t100\t1", "S1\tStd1\tA2\t110\t2"});
     const Standards result = collectStandards(fiSecond, expFirst);
     EXPECT_EQ(result.status, 0);
     ASSERT_EQ(result.standards.rows(), 2u);
@@ -91,9 +94,9 @@ TEST(CollectStandards, MergesTheWellsOfAStandardListedTwiceOnlyOnce) {
 }
 
 TEST(CollectStandards, StopsAtAReplicateOfAnotherWidthKeepingWhatCameBefore) {
-    const Table expFirst = tableOf({kHeader, "", "S1\tStd1\t\t1\t1", "S2\tStd2\t\t2\t2", "S3\tStd3\t\t3\t3"});
+    const Table expFirst = tableOf({kHeader, "U", "S1\tStd1\t\t1\t1", "S2\tStd2\t\t2\t2", "S3\tStd3\t\t3\t3"});
     // The second S2 well lost its trailing empty cell when it was read.
-    const Table fiSecond = tableOf({kHeader, "", "S1\tStd1\tA1\t10\t11", "S2\tStd2\tA2\t20\t21",
+    const Table fiSecond = tableOf({kHeader, "U", "S1\tStd1\tA1\t10\t11", "S2\tStd2\tA2\t20\t21",
                                     "S1\tStd1\tB1\t12\t13", "S2\tStd2\tB2\t22", "S3\tStd3\tA3\t30\t31"});
     const Standards result = collectStandards(fiSecond, expFirst);
     EXPECT_EQ(result.status, -1);
@@ -111,9 +114,9 @@ struct Targets {
 
 Targets collectTargets(const Table& fiFirst, const Table& fiSecond) {
     Targets result{0, {}, {}};
-    std::ostringstream out;
-    result.status = AssayDataParser().collectTargets(fiFirst, fiSecond, result.targets, out);
-    result.out = out.str();
+    testing::CapturedConsole console;
+    result.status = AssayDataParser().collectTargets(fiFirst, fiSecond, result.targets, console.report);
+    result.out = console.out.str();
     return result;
 }
 
@@ -127,10 +130,9 @@ TEST(CollectTargets, MergesReplicatesInOrderOfFirstAppearanceWithTheirDescriptio
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, kNoDescription);  // X0 has no sample row
     EXPECT_EQ(linesOf(result.targets),
-              (std::vector<std::string>{"X0 | the header row can be a target | D | 0 | 0",
-                                        "X2 | Unk2 | Donor 2 | 20\t22 | 21\t23",
-                                        "X1 | Unk1 | Donor 1 baseline | 10\t12\t14 | 11\t13\t15",
-                                        "x1 | Unk1b | lower-case x1 | 30 | 31"}));
+              (std::vector<std::string>{
+                  "X0 | the header row can be a target | D | 0 | 0", "X2 | Unk2 | Donor 2 | 20\t22 | 21\t23",
+                  "X1 | Unk1 | Donor 1 baseline | 10\t12\t14 | 11\t13\t15", "x1 | Unk1b | lower-case x1 | 30 | 31"}));
 }
 
 TEST(CollectTargets, TreatsMissingCellsAsEmpty) {
@@ -140,21 +142,19 @@ TEST(CollectTargets, TreatsMissingCellsAsEmpty) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
     ASSERT_EQ(result.targets.rows(), 2u);
-    EXPECT_EQ(result.targets.cell(0, 2), "");  // the sample row has no description cell
-    EXPECT_EQ(result.targets.cell(1, 2), "Donor 2");
-    EXPECT_EQ(result.targets.width(1), 1u);
-    EXPECT_EQ(result.targets.cell(1, 3), "");
+    EXPECT_EQ(result.targets.description(0), "");  // the sample row has no description cell
+    EXPECT_EQ(result.targets.description(1), "Donor 2");
+    EXPECT_EQ(testing::mergedCell(result.targets, 1, 3), "\t");
 }
 
 TEST(CollectTargets, StopsAtAReplicateOfAnotherWidthKeepingWhatCameBefore) {
     const Table fiFirst = tableOf({kHeader});
-    const Table fiSecond = tableOf({kHeader, "X1\tUnk1\tA1\t1\t2", "X2\tUnk2\tA2\t3\t4", "X1\tUnk1\tB1\t5",
-                                    "X3\tUnk3\tA3\t6\t7"});
+    const Table fiSecond =
+        tableOf({kHeader, "X1\tUnk1\tA1\t1\t2", "X2\tUnk2\tA2\t3\t4", "X1\tUnk1\tB1\t5", "X3\tUnk3\tA3\t6\t7"});
     const Targets result = collectTargets(fiFirst, fiSecond);
     EXPECT_EQ(result.status, -1);
     EXPECT_EQ(result.out, kNoDescription + kNoDescription + "******ERROR:\n");
-    EXPECT_EQ(linesOf(result.targets),
-              (std::vector<std::string>{"X1 | Unk1 | A1 | 1 | 2", "X2 | Unk2 | A2 | 3 | 4"}));
+    EXPECT_EQ(linesOf(result.targets), (std::vector<std::string>{"X1 | Unk1 | A1 | 1 | 2", "X2 | Unk2 | A2 | 3 | 4"}));
 }
 
 }  // namespace

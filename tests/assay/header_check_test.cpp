@@ -20,11 +20,11 @@ TEST(HeaderCheck, PassesOnlyWhenAllFourHeadersAreIdentical) {
     EXPECT_TRUE(check(same, same, same, headerOnly));
 
     const std::vector<std::string> differing = {
-        "ID\tName\tDescription\tA\tb",        // case
-        "ID\tName\tDescription\tA",           // shorter
-        "ID\tName\tDescription\tA\tB\tC",     // longer
-        "ID\tSample\tDescription\tA\tB",      // column 1 only
-        "ID\tName\tDescription\tA\tB ",       // a trailing space inside the last cell
+        "ID\tName\tDescription\tA\tb",     // case
+        "ID\tName\tDescription\tA",        // shorter
+        "ID\tName\tDescription\tA\tB\tC",  // longer
+        "ID\tSample\tDescription\tA\tB",   // column 1 only
+        "ID\tName\tDescription\tA \tB",    // a trailing space inside a cell
     };
     for (const std::string& header : differing) {
         const Table other = tableOf({header});
@@ -50,8 +50,8 @@ TEST(AnalyteNames, AreTheHeaderCellsFromTheFourthColumnOn) {
     EXPECT_EQ(parser.extractAnalyteNames(tableOf({kHeader})), (AnalyteNames{"A", "B"}));
     EXPECT_EQ(parser.extractAnalyteNames(tableOf({"ID\tName\tDescription"})), AnalyteNames{});
     EXPECT_EQ(parser.extractAnalyteNames(tableOf({"ID"})), AnalyteNames{});
-    EXPECT_EQ(parser.extractAnalyteNames(tableOf({"ID\tName\tDescription\t\tIL 6 \t"})),
-              (AnalyteNames{"", "IL 6 ", ""}));
+    EXPECT_EQ(parser.extractAnalyteNames(tableOf({"ID\tName\tDescription\t\tIL 6 \tB"})),
+              (AnalyteNames{"", "IL 6 ", "B"}));
 }
 
 TEST(AnalyteNames, ARepeatedNameIsFoundAtItsSecondOccurrence) {

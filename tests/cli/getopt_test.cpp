@@ -10,7 +10,7 @@ namespace luminex {
 namespace {
 
 struct Scan {
-    std::string events;       // each result: the option, ":argument" when it took one, then a space
+    std::string events;  // each result: the option, ":argument" when it took one, then a space
     int optindAtEnd;
     std::string diagnostics;
 };
@@ -26,7 +26,8 @@ Scan scanAll(std::vector<std::string> arguments, int errorOutput = 1) {
     opterr = errorOutput;
     std::ostringstream diagnostics;
     Scan scan;
-    for (int option; (option = getopt(static_cast<int>(arguments.size()), argv.data(), "hf:e:b:v", diagnostics)) != -1;) {
+    for (int option;
+         (option = getopt(static_cast<int>(arguments.size()), argv.data(), "hf:e:b:v", diagnostics)) != -1;) {
         scan.events += static_cast<char>(option);
         if (option == '?') {
             scan.events += static_cast<char>(optopt);
@@ -59,24 +60,18 @@ TEST_P(GetoptCases, ScansLikeThePosixScanner) {
 
 INSTANTIATE_TEST_SUITE_P(
     OptionString, GetoptCases,
-    ::testing::Values(
-        ScanCase{{}, "", 1, ""},
-        ScanCase{{"-fdata.txt"}, "f:data.txt ", 2, ""},
-        ScanCase{{"-f", "data.txt"}, "f:data.txt ", 3, ""},
-        ScanCase{{"-f", "-e"}, "f:-e ", 3, ""},
-        ScanCase{{"-hv"}, "h v ", 2, ""},
-        ScanCase{{"-vh"}, "v h ", 2, ""},
-        ScanCase{{"-hfname", "rest"}, "h f:name ", 2, ""},
-        ScanCase{{"-b", "12", "-e", "exp.txt"}, "b:12 e:exp.txt ", 5, ""},
-        // "--" ends the options and is consumed; a lone "-" or a non-option ends them unconsumed.
-        ScanCase{{"--", "-h"}, "", 2, ""},
-        ScanCase{{"-h", "-", "-v"}, "h ", 2, ""},
-        ScanCase{{"file", "-h"}, "", 1, ""},
-        ScanCase{{"-:"}, "?: ", 2, "prog: illegal option -- :\n"},
-        ScanCase{{"-x"}, "?x ", 2, "prog: illegal option -- x\n"},
-        ScanCase{{"-hxv"}, "h ?x v ", 2, "prog: illegal option -- x\n"},
-        ScanCase{{"-f"}, "?f ", 2, "prog: option requires an argument -- f\n"},
-        ScanCase{{"-vb"}, "v ?b ", 2, "prog: option requires an argument -- b\n"}));
+    ::testing::Values(ScanCase{{}, "", 1, ""}, ScanCase{{"-fdata.txt"}, "f:data.txt ", 2, ""},
+                      ScanCase{{"-f", "data.txt"}, "f:data.txt ", 3, ""}, ScanCase{{"-f", "-e"}, "f:-e ", 3, ""},
+                      ScanCase{{"-hv"}, "h v ", 2, ""}, ScanCase{{"-vh"}, "v h ", 2, ""},
+                      ScanCase{{"-hfname", "rest"}, "h f:name ", 2, ""},
+                      ScanCase{{"-b", "12", "-e", "exp.txt"}, "b:12 e:exp.txt ", 5, ""},
+                      // "--" ends the options and is consumed; a lone "-" or a non-option ends them unconsumed.
+                      ScanCase{{"--", "-h"}, "", 2, ""}, ScanCase{{"-h", "-", "-v"}, "h ", 2, ""},
+                      ScanCase{{"file", "-h"}, "", 1, ""}, ScanCase{{"-:"}, "?: ", 2, "prog: illegal option -- :\n"},
+                      ScanCase{{"-x"}, "?x ", 2, "prog: illegal option -- x\n"},
+                      ScanCase{{"-hxv"}, "h ?x v ", 2, "prog: illegal option -- x\n"},
+                      ScanCase{{"-f"}, "?f ", 2, "prog: option requires an argument -- f\n"},
+                      ScanCase{{"-vb"}, "v ?b ", 2, "prog: option requires an argument -- b\n"}));
 
 TEST(Getopt, StaysSilentWhenErrorOutputIsOff) {
     const Scan scan = scanAll({"-x", "-e"}, 0);

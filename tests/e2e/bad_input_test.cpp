@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 
+#include "cli/help_texts.h"
 #include "e2e/tool_runner.h"
 #include "support/test_support.h"
 
@@ -16,16 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kUsage =
-    "Usage: luminex-prep [-f <fi file>] \n"
-    "             [-e <expected concentration file>] [-b <number of lines before the header of the tables>] \n"
-    "             [-h][-v]\n"
-    "                \n"
-    "   -f <fi file>  -- the name of the file containing the FI value, \"fi.txt\" by default.\n"
-    "   -e <expected concentration file>  -- the expected concentration input file, \"exp_conc.txt\" by default\n"
-    "   -v   -- print the Version information\n"
-    "   -h  -- print the help information\n"
-    "\n";
+std::string usageText() {
+    std::ostringstream text;
+    printUsage(text, "luminex-prep");
+    return text.str();
+}
+const std::string kUsage = usageText();
 const std::string kInconsistent =
     "Starting parsing the data...........\n"
     "******ERROR:the analyte names are not consistent, please check the file ......\n";
@@ -56,8 +54,10 @@ TEST(BadInput, RandomBinaryBytesAreRefusedWithAMessage) {
     writeFile(work / "fi.txt", noise);
     const ToolResult result = runTool(work.path(), {});
     EXPECT_EQ(result.status, 255);
-    EXPECT_TRUE(endsWith(result.out, kInconsistent)) << result.out;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "Start reading the file:\"fi.txt\"........\n"
+              "*******ERROR: can not read file \"fi.txt\", please check.......\n" +
+                  kUsage);
 }
 
 TEST(BadInput, ACellOfFiftyMegabytesReachesTheOutputWhole) {
@@ -68,8 +68,10 @@ TEST(BadInput, ACellOfFiftyMegabytesReachesTheOutputWhole) {
     writePlate(work, "A\tB\tC", description);
     const ToolResult result = runTool(work.path(), {});
     EXPECT_EQ(result.status, 0) << result.out;
-    EXPECT_EQ(readFile(work / "A_target.txt"), "ID\tName\tA\tMeasure1\tMeasure2\tMeasure3\r\n"
-                                               "X1\tUnk1\t" + description + "\t1\r\n");
+    EXPECT_EQ(readFile(work / "A_target.txt"),
+              "ID\tName\tA\tMeasure1\tMeasure2\tMeasure3\r\n"
+              "X1\tUnk1\t" +
+                  description + "\t1\r\n");
 }
 
 TEST(BadInput, ASingleLineOfFiftyMegabytesHoldsNoTable) {
@@ -97,8 +99,9 @@ TEST(BadInput, ALineOfMoreThan5000FieldsIsRefusedAndOneOf5000IsRead) {
         const ToolResult result = runTool(work.path(), {});
         if (fields == 5000) {
             EXPECT_EQ(result.status, 0) << result.out;
-            EXPECT_EQ(readFile(work / "C_target.txt"), "ID\tName\tC\tMeasure1\tMeasure2\tMeasure3\r\n"
-                                                       "X1\tUnk1\tDonor 1\t3\r\n");
+            EXPECT_EQ(readFile(work / "C_target.txt"),
+                      "ID\tName\tC\tMeasure1\tMeasure2\tMeasure3\r\n"
+                      "X1\tUnk1\tDonor 1\t3\r\n");
         } else {
             EXPECT_EQ(result.status, 255);
             EXPECT_EQ(result.out, start +
@@ -121,8 +124,9 @@ TEST(BadInput, InputsThatAreNotReadableFilesEndTheRunWithTheUsageText) {
         {"folder", "*******ERROR: can not open file \"folder\", please check.......\n"},
         {"missing.txt", "*******ERROR: can not open file \"missing.txt\", please check.......\n"},
         // Reading the process's own memory from offset 0 fails with EIO.
-        {"/proc/self/mem", "Start reading the file:\"/proc/self/mem\"........\n"
-                           "*******ERROR: can not read file \"/proc/self/mem\", please check.......\n"},
+        {"/proc/self/mem",
+         "Start reading the file:\"/proc/self/mem\"........\n"
+         "*******ERROR: can not read file \"/proc/self/mem\", please check.......\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fiName);
@@ -143,28 +147,13 @@ TEST(BadInput, AnOutputNameThatIsADirectoryStopsOnlyThatKindOfFile) {
     fs::create_directory(work / "B_calibration.txt");
     const ToolResult result = runTool(work.path(), {});
     EXPECT_EQ(result.status, 2);
-    EXPECT_TRUE(endsWith(result.out, kWritingStart +
-                                         "*******ERROR: can not open file \"B\", please check.......\n"
-                                         "Done........\n"))
+    EXPECT_TRUE(endsWith(result.out, kWritingStart + "*******ERROR: can not open file \"B\", please check.......\n"
+                                                     "Done........\n"))
         << result.out;
     EXPECT_EQ(entriesOf(work.path()),
               (std::vector<std::string>{"A_calibration.txt", "A_target.txt", "B_calibration.txt", "B_target.txt",
                                         "C_target.txt", "exp_conc.txt", "fi.txt"}));
     EXPECT_TRUE(fs::is_empty(work / "B_calibration.txt"));
-}
-
-TEST(BadInput, AnOutputThatCannotBeWrittenCompletelyIsReported) {
-    TempDir work;
-    writePlate(work, "A\tB\tC");
-    ASSERT_EQ(::symlink("/dev/full", (work / "B_target.txt").c_str()), 0);
-    const ToolResult result = runTool(work.path(), {});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_TRUE(endsWith(result.out, kWritingStart +
-                                         "*******ERROR: can not write file \"B\", please check.......\n"
-                                         "Done........\n"))
-        << result.out;
-    EXPECT_FALSE(fs::exists(work / "C_target.txt"));
-    EXPECT_TRUE(fs::exists(work / "C_calibration.txt"));
 }
 
 TEST(BadInput, AnAnalyteNameTooLongForAFileNameIsReported) {

@@ -26,8 +26,7 @@ TEST(FuzzCorpus, EveryInputEndsWithADocumentedStatus) {
         for (const auto& entry : fs::directory_iterator(inputs)) {
             SCOPED_TRACE(entry.path().string());
             const std::string bytes = readFile(entry.path());
-            const int status =
-                fuzzing::runFuzzInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            const int status = fuzzing::runFuzzInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
             EXPECT_TRUE(status == 0 || status == 1 || status == 2 || status == -1) << status;
             EXPECT_TRUE(fs::is_empty(folder.path()));
             ++replayed;

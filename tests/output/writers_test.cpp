@@ -19,25 +19,33 @@ using testing::TempDir;
 using testing::WorkingDirectory;
 
 const std::string kHeader = "ID\tName\tDescription\tA\tB";
-const std::string kTargetsOfA = "ID\tName\tA\tMeasure1\tMeasure2\tMeasure3\r\n"
-                                "X1\tUnk1\tDonor 1\t7\t9\t11\r\n"
-                                "X2\tUnk2\tDonor 2\t13\r\n";
+const std::string kTargetsOfA =
+    "ID\tName\tA\tMeasure1\tMeasure2\tMeasure3\r\n"
+    "X1\tUnk1\tDonor 1\t7\t9\t11\r\n"
+    "X2\tUnk2\tDonor 2\t13\r\n";
 
 // Assembles the tables from the given input tables and runs the writers in
 // a private temporary folder.
 class WriterFixture : public ::testing::Test {
 protected:
     void collect(const Table& fiFirst, const Table& fiSecond, const Table& expFirst) {
-        std::ostringstream ignored;
-        parser.collectStandards(fiSecond, expFirst, standards, measures, ignored);
-        parser.collectTargets(fiFirst, fiSecond, targets, ignored);
+        testing::CapturedConsole ignored;
+        ASSERT_EQ(parser.collectStandards(fiSecond, expFirst, standards, measures, ignored.report), 0);
+        ASSERT_EQ(parser.collectTargets(fiFirst, fiSecond, targets, ignored.report), 0);
     }
+    int writeCalibration(const AnalyteNames& analytes) {
+        return parser.writeCalibrationFiles(analytes, standards, measures, systemFileSystem(), console.report);
+    }
+    int writeTargets(const AnalyteNames& analytes) {
+        return parser.writeTargetFiles(analytes, targets, systemFileSystem(), console.report);
+    }
+    std::string out() const { return console.out.str(); }
 
     AssayDataParser parser;
-    Table standards;
+    StandardTable standards;
     MergedTable measures;
     MergedTable targets;
-    std::ostringstream out;
+    testing::CapturedConsole console;
     TempDir folder;
     WorkingDirectory inFolder{folder.path()};
 };
@@ -45,39 +53,37 @@ protected:
 class Writers : public WriterFixture {
 protected:
     void SetUp() override {
-        const Table expFirst = tableOf({kHeader, "", "S1\tStd1\t\t50\t5", "S2\tStd2\t\t40", "S3\tStd3\t\t30\t3"});
-        const Table fiSecond = tableOf({kHeader, "", "S1\tStd1\tA1\t100\t10", "S3\tStd3\tA3\t300\t30",
-                                        "S1\tStd1\tB1\t110\t11", "X1\tUnk1\tA4\t7\t8", "X1\tUnk1\tB4\t9\t10",
-                                        "X1\tUnk1\tC4\t11\t12", "X2\tUnk2\tA5\t13"});
+        const Table expFirst = tableOf({kHeader, "U", "S1\tStd1\t\t50\t5", "S2\tStd2\t\t40", "S3\tStd3\t\t30\t3"});
+        const Table fiSecond =
+            tableOf({kHeader, "U", "S1\tStd1\tA1\t100\t10", "S3\tStd3\tA3\t300\t30", "S1\tStd1\tB1\t110\t11",
+                     "X1\tUnk1\tA4\t7\t8", "X1\tUnk1\tB4\t9\t10", "X1\tUnk1\tC4\t11\t12", "X2\tUnk2\tA5\t13"});
         collect(tableOf({kHeader, "X1\tUnk1\tDonor 1", "X2\tUnk2\tDonor 2"}), fiSecond, expFirst);
     }
-
-    int writeCalibration(const AnalyteNames& analytes) {
-        return parser.writeCalibrationFiles(analytes, standards, measures, out);
-    }
-    int writeTargets(const AnalyteNames& analytes) { return parser.writeTargetFiles(analytes, targets, out); }
 };
 
 TEST_F(Writers, PairEachStandardWithTheWellsOfItsOwnId) {
     ASSERT_EQ(writeCalibration({"A", "B"}), 0);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out(), "");
     // S2 has no wells: its line ends in an empty field, and S3 keeps its own.
-    EXPECT_EQ(readFile("A_calibration.txt"), "ID\tName\tA\tMeasure1\tMeasure2\tMeasure3\r\n"
-                                             "S1\tStd1\t50\t100\t110\r\n"
-                                             "S2\tStd2\t40\t\r\n"
-                                             "S3\tStd3\t30\t300\r\n");
-    EXPECT_EQ(readFile("B_calibration.txt"), "ID\tName\tB\tMeasure1\tMeasure2\tMeasure3\r\n"
-                                             "S1\tStd1\t5\t10\t11\r\n"
-                                             "S2\tStd2\t\t\r\n"
-                                             "S3\tStd3\t3\t30\r\n");
+    EXPECT_EQ(readFile("A_calibration.txt"),
+              "ID\tName\tA\tMeasure1\tMeasure2\tMeasure3\r\n"
+              "S1\tStd1\t50\t100\t110\r\n"
+              "S2\tStd2\t40\t\r\n"
+              "S3\tStd3\t30\t300\r\n");
+    EXPECT_EQ(readFile("B_calibration.txt"),
+              "ID\tName\tB\tMeasure1\tMeasure2\tMeasure3\r\n"
+              "S1\tStd1\t5\t10\t11\r\n"
+              "S2\tStd2\t\t\r\n"
+              "S3\tStd3\t3\t30\r\n");
 }
 
 TEST_F(Writers, WriteOneMeasurementFieldPerReplicateAndAnEmptyOneForAMissingCell) {
     ASSERT_EQ(writeTargets({"A", "B"}), 0);
     EXPECT_EQ(readFile("A_target.txt"), kTargetsOfA);
-    EXPECT_EQ(readFile("B_target.txt"), "ID\tName\tB\tMeasure1\tMeasure2\tMeasure3\r\n"
-                                        "X1\tUnk1\tDonor 1\t8\t10\t12\r\n"
-                                        "X2\tUnk2\tDonor 2\t\r\n");
+    EXPECT_EQ(readFile("B_target.txt"),
+              "ID\tName\tB\tMeasure1\tMeasure2\tMeasure3\r\n"
+              "X1\tUnk1\tDonor 1\t8\t10\t12\r\n"
+              "X2\tUnk2\tDonor 2\t\r\n");
 }
 
 TEST_F(Writers, ReplaceExistingFilesAndWriteNothingWithoutAnalytes) {
@@ -87,13 +93,13 @@ TEST_F(Writers, ReplaceExistingFilesAndWriteNothingWithoutAnalytes) {
     ASSERT_EQ(writeCalibration({}), 0);
     ASSERT_EQ(writeTargets({}), 0);
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"A_target.txt"}));
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out(), "");
 }
 
 TEST_F(Writers, StopAtTheFirstFileThatCannotBeOpened) {
     std::filesystem::create_directory("B_calibration.txt");
     EXPECT_EQ(writeCalibration({"A", "B", "C"}), 1);
-    EXPECT_EQ(out.str(), "*******ERROR: can not open file \"B\", please check.......\n");
+    EXPECT_EQ(out(), "*******ERROR: can not open file \"B\", please check.......\n");
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"A_calibration.txt", "B_calibration.txt"}));
 }
 
@@ -103,26 +109,32 @@ TEST_F(Writers, RefuseAnalyteNamesThatLeaveTheCurrentFolder) {
     EXPECT_EQ(writeTargets({"sub/A"}), 1);
     EXPECT_EQ(writeCalibration({withNul}), 1);
     EXPECT_EQ(writeTargets({"../A"}), 1);
-    EXPECT_EQ(out.str(), "*******ERROR: can not open file \"sub/A\", please check.......\n"
-                         "*******ERROR: can not open file \"" + withNul + "\", please check.......\n"
-                         "*******ERROR: can not open file \"../A\", please check.......\n");
+    EXPECT_EQ(out(),
+              "*******ERROR: can not open file \"sub/A\", please check.......\n"
+              "*******ERROR: can not open file \"" +
+                  withNul +
+                  "\", please check.......\n"
+                  "*******ERROR: can not open file \"../A\", please check.......\n");
     EXPECT_TRUE(std::filesystem::is_empty("sub"));
 }
 
-TEST_F(Writers, ReportAFileThatCannotBeWrittenCompletely) {
-    ASSERT_EQ(::symlink("/dev/full", "B_target.txt"), 0);
-    EXPECT_EQ(writeTargets({"A", "B", "C"}), 1);
-    EXPECT_EQ(out.str(), "*******ERROR: can not write file \"B\", please check.......\n");
-    EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"A_target.txt", "B_target.txt"}));
+TEST_F(Writers, ReplaceALinkUnderAnOutputNameInsteadOfWritingThroughIt) {
+    testing::writeFile("elsewhere.txt", "kept");
+    ASSERT_EQ(::symlink("elsewhere.txt", "A_target.txt"), 0);
+    ASSERT_EQ(writeTargets({"A"}), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink("A_target.txt"));
+    EXPECT_EQ(readFile("A_target.txt"), kTargetsOfA);
+    EXPECT_EQ(readFile("elsewhere.txt"), "kept");
 }
 
-// Many analytes: the writers build several analytes' files per pass over the
-// wells, so files of every position in a pass, and a last pass that is not
-// full, must come out as if written one by one; and a file that cannot be
-// opened in the middle of a pass still stops the writer right there.
+// Many analytes: the writers fill several analytes' files per pass over the
+// wells, and keep each well's cursor between passes, so files of every
+// position in a pass, and a last pass that is not full, must come out as if
+// written one by one; and a file that cannot be opened in the middle of a
+// pass still stops the writer right there.
 class ManyAnalytes : public WriterFixture {
 protected:
-    static constexpr int kAnalytes = 41;
+    static constexpr int kAnalytes = 150;
 
     void SetUp() override {
         std::string header = "ID\tName\tDescription";
@@ -138,10 +150,10 @@ protected:
             x1b += "\t" + n + "y";
             expected += "\t" + n + "0";
         }
-        const Table fiSecond = tableOf({header, "", s1a, x1a, s1b, x1b});
+        const Table fiSecond = tableOf({header, "U", s1a, x1a, s1b, x1b});
         // S1 is listed twice: both lines carry the same wells, so each
         // well's cells are asked for twice per pass.
-        const Table expFirst = tableOf({header, "", expected, expected});
+        const Table expFirst = tableOf({header, "U", expected, expected});
         collect(tableOf({header, "X1\tUnk1\tDonor"}), fiSecond, expFirst);
     }
 
@@ -152,28 +164,27 @@ protected:
     }
     static std::string targetOf(int a) {
         const std::string n = std::to_string(a);
-        return "ID\tName\tan" + n + "\tMeasure1\tMeasure2\tMeasure3\r\nX1\tUnk1\tDonor\t" + n + "x\t" + n +
-               "y\r\n";
+        return "ID\tName\tan" + n + "\tMeasure1\tMeasure2\tMeasure3\r\nX1\tUnk1\tDonor\t" + n + "x\t" + n + "y\r\n";
     }
 
     AnalyteNames analytes;
 };
 
 TEST_F(ManyAnalytes, WriteEveryFileAsIfWrittenOneByOne) {
-    ASSERT_EQ(parser.writeCalibrationFiles(analytes, standards, measures, out), 0);
-    ASSERT_EQ(parser.writeTargetFiles(analytes, targets, out), 0);
+    ASSERT_EQ(writeCalibration(analytes), 0);
+    ASSERT_EQ(writeTargets(analytes), 0);
     for (int a = 0; a < kAnalytes; ++a) {
         SCOPED_TRACE(a);
         EXPECT_EQ(readFile("an" + std::to_string(a) + "_calibration.txt"), calibrationOf(a));
         EXPECT_EQ(readFile("an" + std::to_string(a) + "_target.txt"), targetOf(a));
     }
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out(), "");
 }
 
 TEST_F(ManyAnalytes, StopAtAFileThatCannotBeOpenedInTheMiddleOfAPass) {
     std::filesystem::create_directory("an20_target.txt");
-    EXPECT_EQ(parser.writeTargetFiles(analytes, targets, out), 1);
-    EXPECT_EQ(out.str(), "*******ERROR: can not open file \"an20\", please check.......\n");
+    EXPECT_EQ(writeTargets(analytes), 1);
+    EXPECT_EQ(out(), "*******ERROR: can not open file \"an20\", please check.......\n");
     for (int a = 0; a < kAnalytes; ++a) {
         const std::string name = "an" + std::to_string(a) + "_target.txt";
         if (a < 20) {

@@ -5,6 +5,7 @@
 // must give exactly the same console output, status and files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/option_scan.h"
 #include "support/test_support.h"
 
 // More seeds can be asked for when changing the assembly or the writers.
@@ -56,6 +56,19 @@ struct ModelRun {
     std::map<std::string, std::string> files;
 };
 
+// A row merged from wells: the wells themselves, in well order.
+using Merged = std::vector<Cells>;
+
+// Cell `column` of a merged row: its wells' cells joined by tabs, a missing
+// cell being empty.
+std::string mergedCellOf(const Merged& wells, std::size_t column) {
+    std::string joined;
+    for (std::size_t w = 0; w < wells.size(); ++w) {
+        joined += (w == 0 ? "" : "\t") + cellOf(wells[w], column);
+    }
+    return joined;
+}
+
 // The conversion after both files were read and the headers agree.
 ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) {
     ModelRun run;
@@ -68,7 +81,7 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
             standards.push_back(expFirst[r]);
         }
     }
-    Rows measures;
+    std::vector<Merged> measures;
     std::vector<std::string> merged;
     [&] {
         for (const Cells& standard : standards) {
@@ -81,61 +94,51 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
                 if (fiSecond[r][0] != key) {
                     continue;
                 }
-                Cells* existing = nullptr;
-                for (Cells& m : measures) {
-                    if (m[0] == key) {
+                Merged* existing = nullptr;
+                for (Merged& m : measures) {
+                    if (m[0][0] == key) {
                         existing = &m;
                         break;
                     }
                 }
                 if (existing == nullptr) {
-                    measures.push_back(fiSecond[r]);
-                } else if (existing->size() != fiSecond[r].size()) {
-                    run.out += "*******ERROR:something is wrong while parseing the information, the input and output "
-                               "vector is not of the same length (column numbers)\n";
+                    measures.push_back({fiSecond[r]});
+                } else if ((*existing)[0].size() != fiSecond[r].size()) {
+                    run.out +=
+                        "*******ERROR:something is wrong while parseing the information, the input and output "
+                        "vector is not of the same length (column numbers)\n";
                     complete = false;
                     return;
                 } else {
-                    for (std::size_t m = 3; m < existing->size(); ++m) {
-                        (*existing)[m] += "\t" + fiSecond[r][m];
-                    }
+                    existing->push_back(fiSecond[r]);
                 }
             }
         }
     }();
-    // A target row shorter than three fields grows to three when its
-    // description is attached, but its replicates are checked against the
-    // width of its first well: growing it must not make an identical second
-    // well a mismatch.
-    Rows targets;
-    std::vector<std::size_t> targetWidths;
+    std::vector<Merged> targets;
+    std::vector<std::string> descriptions;
     [&] {
         for (const Cells& well : fiSecond) {
             if (!startsWithEither(well[0], 'X', 'x')) {
                 continue;
             }
-            Cells* existing = nullptr;
-            std::size_t existingWidth = 0;
-            for (std::size_t t = 0; t < targets.size(); ++t) {
-                if (targets[t][0] == well[0]) {
-                    existing = &targets[t];
-                    existingWidth = targetWidths[t];
+            Merged* existing = nullptr;
+            for (Merged& t : targets) {
+                if (t[0][0] == well[0]) {
+                    existing = &t;
                     break;
                 }
             }
             if (existing != nullptr) {
-                if (existingWidth != well.size()) {
+                if ((*existing)[0].size() != well.size()) {
                     run.out += "******ERROR:\n";
                     complete = false;
                     return;
                 }
-                for (std::size_t m = 3; m < existing->size(); ++m) {
-                    (*existing)[m] += "\t" + well[m];
-                }
+                existing->push_back(well);
                 continue;
             }
-            targets.push_back(well);
-            targetWidths.push_back(well.size());
+            targets.push_back({well});
             const Cells* description = nullptr;
             for (const Cells& sample : fiFirst) {
                 if (sample[0] == well[0]) {
@@ -143,12 +146,8 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
                     break;
                 }
             }
-            if (description != nullptr) {
-                if (targets.back().size() < 3) {
-                    targets.back().resize(3);
-                }
-                targets.back()[2] = cellOf(*description, 2);
-            } else {
+            descriptions.push_back(cellOf(description != nullptr ? *description : well, 2));
+            if (description == nullptr) {
                 run.out += "*******WARNING>>>, could not found the description of an entry......\n";
             }
         }
@@ -160,9 +159,9 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
         std::string text = "ID\tName\t" + analytes[n] + "\tMeasure1\tMeasure2\tMeasure3\r\n";
         for (const Cells& standard : standards) {
             std::string measured;
-            for (const Cells& m : measures) {
-                if (m[0] == standard[0]) {
-                    measured = cellOf(m, k);
+            for (const Merged& m : measures) {
+                if (m[0][0] == standard[0]) {
+                    measured = mergedCellOf(m, k);
                     break;
                 }
             }
@@ -173,8 +172,10 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
     for (std::size_t n = 0; n < analytes.size(); ++n) {
         const std::size_t k = n + 3;
         std::string text = "ID\tName\t" + analytes[n] + "\tMeasure1\tMeasure2\tMeasure3\r\n";
-        for (const Cells& target : targets) {
-            text += target[0] + "\t" + cellOf(target, 1) + "\t" + cellOf(target, 2) + "\t" + cellOf(target, k) + "\r\n";
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            const Cells& first = targets[t][0];
+            text += first[0] + "\t" + cellOf(first, 1) + "\t" + descriptions[t] + "\t" + mergedCellOf(targets[t], k) +
+                    "\r\n";
         }
         run.files[analytes[n] + "_target.txt"] = text;
     }
@@ -200,7 +201,14 @@ public:
 
 private:
     std::string cell() {
-        static const char* const kCells[] = {"", "", "1", "22.5", "333", "4444.25", "Donor 7, day 3", "x",
+        static const char* const kCells[] = {"",
+                                             "",
+                                             "1",
+                                             "22.5",
+                                             "333",
+                                             "4444.25",
+                                             "Donor 7, day 3",
+                                             "x",
                                              "a much longer cell than the eight bytes of a word"};
         return kCells[random_() % (sizeof kCells / sizeof kCells[0])];
     }
@@ -251,13 +259,9 @@ TEST(ReferenceModel, RandomPlatesGiveTheSameOutputAsTheLiteralRules) {
         }
         const ModelRun want = model(first, second, expected);
 
-        std::vector<std::string> arguments{"luminex-prep"};
-        std::vector<char*> argv{arguments[0].data(), nullptr};
-        std::ostringstream out, err;
-        Console console{out, err};
-        const int status = luminexPrepMain(1, argv.data(), console);
-
-        const std::string printed = out.str();
+        const testing::ProgramRun run = testing::runProgram({});
+        const int status = run.status;
+        const std::string printed = run.out;
         const std::string parsing = "Starting parsing the data...........\n";
         ASSERT_NE(printed.find(parsing), std::string::npos) << printed;
         EXPECT_EQ(printed.substr(printed.find(parsing) + parsing.size()), want.out);

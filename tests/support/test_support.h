@@ -1,11 +1,16 @@
 #ifndef LUMINEX_PREP_TESTS_SUPPORT_TEST_SUPPORT_H
 #define LUMINEX_PREP_TESTS_SUPPORT_TEST_SUPPORT_H
 
+#include <cstddef>
 #include <filesystem>
-#include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "assay/merged_table.h"
+#include "platform/env.h"
+#include "run/console.h"
+#include "run/reporter.h"
 #include "tables/table.h"
 
 namespace luminex::testing {
@@ -39,15 +44,37 @@ private:
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 std::string readFile(const std::filesystem::path& path);
-// Names of the regular files and folders directly in `directory`, sorted.
+// Names of the entries directly in `directory`, sorted.
 std::vector<std::string> entriesOf(const std::filesystem::path& directory);
 
-// A table whose rows are the given lines, split at tabs as the reader
-// splits them (no trimming).
+// A console that keeps what was printed, and a reporter on it named
+// "luminex-prep".
+struct CapturedConsole {
+    std::ostringstream out;
+    std::ostringstream err;
+    Console console{out, err};
+    Reporter report{console, "luminex-prep"};
+};
+
+// The whole program run in-process in the current directory, argument 0
+// being "luminex-prep".
+struct ProgramRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+ProgramRun runProgram(const std::vector<std::string>& arguments, const FileSystem& files = systemFileSystem());
+
+// A table whose rows are the given lines, read from a file named "test"
+// as the reader reads a table. REQUIRES: no line is blank.
 Table tableOf(const std::vector<std::string>& lines);
 
 // The fields of `row` as strings, for readable comparisons.
 std::vector<std::string> fieldsOf(const Row& row);
+
+// Cell `column` of merged row `row` as the writers write it: the wells'
+// cells joined by tabs.
+std::string mergedCell(const MergedTable& table, std::size_t row, std::size_t column);
 
 }  // namespace luminex::testing
 

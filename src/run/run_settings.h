@@ -1,5 +1,5 @@
-#ifndef LUMINEX_PREP_CLI_RUN_SETTINGS_H
-#define LUMINEX_PREP_CLI_RUN_SETTINGS_H
+#ifndef LUMINEX_PREP_RUN_RUN_SETTINGS_H
+#define LUMINEX_PREP_RUN_RUN_SETTINGS_H
 
 #include <string>
 
@@ -10,8 +10,9 @@ namespace luminex {
 struct RunSettings {
     std::string fiFileName = "fi.txt";
     std::string expConcFileName = "exp_conc.txt";
-    // Accepted for compatibility with existing command lines; the tables are
-    // found by their blank-line separators, so the value changes nothing.
+    // Set by -b and handed to the reader, which ignores it: the tables are
+    // found by their blank-line separators alone. Kept so that existing
+    // command lines with -b still work.
     int linesBeforeHeader = 6;
 };
 

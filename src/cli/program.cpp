@@ -1,0 +1,32 @@
+#include "cli/program.h"
+
+#include <new>
+
+#include "cli/option_scan.h"
+#include "run/run.h"
+
+namespace luminex {
+
+int luminexPrepMain(const std::vector<std::string>& arguments, Console& console, const FileSystem& files) {
+    int status = kRunRefusedInput;
+    try {
+        RunSettings settings;
+        const OptionScanResult scan = scanOptions(arguments, settings, console);
+        status = scan.exitStatus;
+        if (scan.startRun) {
+            status = runConversion(settings, arguments.empty() ? "luminex-prep" : arguments[0], console, files);
+        }
+    } catch (const std::bad_alloc&) {
+        // A study too large for the machine: the run's tables are released
+        // by now, so there is memory again to say what happened.
+        console.out << "*******ERROR: out of memory, please check......." << '\n';
+        status = kRunRefusedInput;
+    }
+    console.out.flush();
+    console.err.flush();
+    return status;
+}
+
+int processExitStatus(int runStatus) { return runStatus < 0 ? 255 : runStatus; }
+
+}  // namespace luminex

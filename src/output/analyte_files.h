@@ -1,0 +1,134 @@
+#ifndef LUMINEX_PREP_OUTPUT_ANALYTE_FILES_H
+#define LUMINEX_PREP_OUTPUT_ANALYTE_FILES_H
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "output/output_file.h"
+#include "platform/env.h"
+#include "run/reporter.h"
+#include "tables/line_fields.h"
+#include "tables/row.h"
+
+namespace luminex {
+
+// How many analytes' files one pass over the rows fills at once: enough that
+// a study of tens of analytes needs one pass, few enough that the open files
+// and their buffers stay small.
+constexpr std::size_t kFilesPerPass = 64;
+
+// A line source whose cells are all empty, for a line with a missing part.
+extern const char kEmptyLine[kLinePadding];
+
+enum class FileFailure { CannotOpen, CannotWrite };
+
+// Prints the message for an analyte's file that could not be made.
+void reportFileFailure(const Reporter& report, FileFailure failure, const std::string& analyte,
+                       const std::string& fileName, const SystemStatus& status);
+
+// Writes one file per analyte, `analytes[n] + suffix`, in the current
+// directory and in analyte order. Each file is the header line, then one line
+// per row of `lines`:
+//   lines.rows()                 the number of lines after the header
+//   lines.appendLead(r, lead)    appends the fields that begin line r in every
+//                                analyte's file, each followed by a tab
+//   lines.forEachSource(r, v)    calls v(line) for each table line whose cells
+//                                in the analyte's column, joined by tabs, end
+//                                line r; `line` is a Row::begin()
+// All rows and sources must stay valid during the call.
+//
+// Each pass over the rows writes up to kFilesPerPass files at once, each
+// through its own small buffer, so the output never has to fit in memory.
+// Every source line is read through a cursor that only moves right, so a
+// line is scanned once for all analytes; between passes the cursors are
+// kept, one pointer per source. A failure stops the writer: the message is
+// printed and 1 returned; the files of the analytes before it are in place.
+template <typename Lines>
+int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suffix, const Lines& lines,
+                      const FileSystem& files, const Reporter& report) {
+    std::vector<OutputFile> batch;
+    for (std::size_t slot = 0; slot < std::min(analytes.size(), kFilesPerPass); ++slot) {
+        batch.emplace_back(files);
+    }
+    std::vector<SystemStatus> opened(batch.size());
+    const bool severalPasses = analytes.size() > kFilesPerPass;
+    std::vector<const char*> resume;  // every source's cursor, at the next pass's first column
+    std::vector<const char*> cursors;
+    std::string lead;
+
+    for (std::size_t first = 0; first < analytes.size(); first += kFilesPerPass) {
+        const std::size_t count = std::min(kFilesPerPass, analytes.size() - first);
+        for (std::size_t slot = 0; slot < count; ++slot) {
+            const std::string& analyte = analytes[first + slot];
+            opened[slot] = batch[slot].open("", analyte + suffix);
+            if (opened[slot].ok()) {
+                batch[slot].append("ID\tName\t");
+                batch[slot].append(analyte);
+                batch[slot].append("\tMeasure1\tMeasure2\tMeasure3\r\n");
+            }
+        }
+        std::size_t resumeAt = 0;
+        for (std::size_t row = 0; row < lines.rows(); ++row) {
+            lead.clear();
+            lines.appendLead(row, lead);
+            cursors.clear();
+            lines.forEachSource(row, [&](const char* line) {
+                if (first == 0) {
+                    skipFields(line, kFirstAnalyteColumn);
+                    cursors.push_back(line);
+                } else {
+                    cursors.push_back(resume[resumeAt++]);
+                }
+            });
+            for (std::size_t slot = 0; slot < count; ++slot) {
+                OutputFile& file = batch[slot];
+                if (!file.isOpen()) {
+                    for (const char*& cursor : cursors) {
+                        takeField(cursor);
+                    }
+                    continue;
+                }
+                file.append(lead);
+                for (std::size_t source = 0; source < cursors.size(); ++source) {
+                    if (source != 0) {
+                        file.append('\t');
+                    }
+                    file.append(takeField(cursors[source]));
+                }
+                file.append("\r\n");
+            }
+            if (severalPasses) {
+                if (first == 0) {
+                    resume.insert(resume.end(), cursors.begin(), cursors.end());
+                } else {
+                    std::copy(cursors.begin(), cursors.end(), resume.begin() + (resumeAt - cursors.size()));
+                }
+            }
+        }
+        for (std::size_t slot = 0; slot < count; ++slot) {
+            const std::string& analyte = analytes[first + slot];
+            if (!opened[slot].ok()) {
+                reportFileFailure(report, FileFailure::CannotOpen, analyte, analyte + suffix, opened[slot]);
+            } else {
+                const SystemStatus committed = batch[slot].commit();
+                if (committed.ok()) {
+                    continue;
+                }
+                reportFileFailure(report, FileFailure::CannotWrite, analyte, analyte + suffix, committed);
+            }
+            for (std::size_t later = slot + 1; later < count; ++later) {
+                if (batch[later].isOpen()) {
+                    batch[later].abandon();
+                }
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace luminex
+
+#endif

@@ -1,0 +1,297 @@
+// The platform interface on Windows. Names arrive as UTF-8 and go to the
+// wide (UTF-16) API, so that an analyte "IFN-γ" names the file "IFN-γ_…"
+// whatever the PC's code page; files are opened as raw bytes (no text mode,
+// which would turn every "\r\n" into "\r\r\n" and stop reading at 0x1A).
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "platform/env.h"
+
+namespace luminex {
+
+namespace {
+
+// UTF-8 to UTF-16; false for bytes that are not UTF-8, which no Windows
+// name can hold.
+bool toWide(const std::string& text, std::wstring& wide) {
+    wide.clear();
+    if (text.empty()) {
+        return true;
+    }
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) {
+        return false;
+    }
+    wide.resize(static_cast<std::size_t>(length));
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(),
+                          length);
+    return true;
+}
+
+std::string toUtf8(const wchar_t* wide, int length) {
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+    if (bytes > 0) {
+        ::WideCharToMultiByte(CP_UTF8, 0, wide, length, text.data(), bytes, nullptr, nullptr);
+    }
+    return text;
+}
+
+SystemStatus failureOf(DWORD error) {
+    wchar_t* message = nullptr;
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::string reason = length > 0 ? toUtf8(message, static_cast<int>(length)) : "error " + std::to_string(error);
+    ::LocalFree(message);
+    while (!reason.empty() &&
+           (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.' || reason.back() == ' ')) {
+        reason.pop_back();
+    }
+    return SystemStatus::failure(reason);
+}
+
+SystemStatus lastFailure() { return failureOf(::GetLastError()); }
+
+SystemStatus notUtf8() { return SystemStatus::failure("the name is not valid UTF-8, so Windows cannot hold it"); }
+
+HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+SystemStatus openForReading(const std::string& name, FileHandle& file) {
+    std::wstring wide;
+    if (!toWide(name, wide)) {
+        return notUtf8();
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return SystemStatus::failure(std::strerror(EISDIR));
+    }
+    const HANDLE handle =
+        ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return lastFailure();
+    }
+    file = reinterpret_cast<FileHandle>(handle);
+    return {};
+}
+
+std::uint64_t sizeHint(FileHandle file) {
+    LARGE_INTEGER size;
+    if (::GetFileType(handleOf(file)) != FILE_TYPE_DISK || !::GetFileSizeEx(handleOf(file), &size) ||
+        size.QuadPart < 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+SystemStatus readSome(FileHandle file, char* into, std::size_t room, std::size_t& count) {
+    DWORD got = 0;
+    const DWORD asked = static_cast<DWORD>(std::min(room, std::size_t{1} << 30));
+    if (!::ReadFile(handleOf(file), into, asked, &got, nullptr)) {
+        const DWORD error = ::GetLastError();
+        // A pipe whose writer has finished ends like a file.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+            count = 0;
+            return {};
+        }
+        return failureOf(error);
+    }
+    count = got;
+    return {};
+}
+
+// The part of a file name before its first dot, when it names a device:
+// Windows opens the device instead of a file, in any folder.
+bool namesDevice(const std::string& name) {
+    std::string stem = name.substr(0, name.find('.'));
+    for (char& c : stem) {
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") {
+        return true;
+    }
+    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
+           stem[3] <= '9';
+}
+
+SystemStatus checkOutputName(const std::string& folder, const std::string& name) {
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20) {
+            char text[80];
+            std::snprintf(text, sizeof text, "the name holds the control byte 0x%02X, which Windows forbids in names",
+                          byte);
+            return SystemStatus::failure(text);
+        }
+        if (std::strchr("\\/:*?\"<>|", c) != nullptr) {
+            return SystemStatus::failure(std::string("the name holds \"") + c +
+                                         "\", which Windows forbids in file names");
+        }
+    }
+    if (namesDevice(name)) {
+        return SystemStatus::failure("the name \"" + name.substr(0, name.find('.')) +
+                                     "\" before its first dot is a Windows device name");
+    }
+    std::wstring wide;
+    if (!toWide(pathInFolder(folder, name), wide)) {
+        return notUtf8();
+    }
+    std::wstring wideName;
+    toWide(name, wideName);
+    if (wideName.size() > 255) {
+        return SystemStatus::failure("File name too long");
+    }
+    wchar_t full[MAX_PATH];
+    const DWORD fullLength = ::GetFullPathNameW(wide.c_str(), MAX_PATH, full, nullptr);
+    if (fullLength == 0 || fullLength >= MAX_PATH) {
+        return SystemStatus::failure("the path is longer than the 259 characters Windows allows");
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return SystemStatus::failure(std::strerror(EISDIR));
+    }
+    return {};
+}
+
+SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::minstd_rand random(
+        static_cast<unsigned>(std::random_device{}() ^ ::GetCurrentProcessId() ^
+                              static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = ".luminex-prep-";
+        for (int letter = 0; letter < 6; ++letter) {
+            name += kLetters[random() % (sizeof kLetters - 1)];
+        }
+        std::string candidate = pathInFolder(folder, name);
+        std::wstring wide;
+        if (!toWide(candidate, wide)) {
+            return notUtf8();
+        }
+        const HANDLE handle =
+            ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            file = reinterpret_cast<FileHandle>(handle);
+            path = std::move(candidate);
+            return {};
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS) {
+            return lastFailure();
+        }
+    }
+    return failureOf(ERROR_FILE_EXISTS);
+}
+
+SystemStatus writeFile(FileHandle file, const char* bytes, std::size_t count) {
+    while (count != 0) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min(count, std::size_t{1} << 30));
+        if (!::WriteFile(handleOf(file), bytes, chunk, &written, nullptr)) {
+            return lastFailure();
+        }
+        bytes += written;
+        count -= written;
+    }
+    return {};
+}
+
+SystemStatus closeFile(FileHandle file) { return ::CloseHandle(handleOf(file)) ? SystemStatus() : lastFailure(); }
+
+SystemStatus replaceFile(const std::string& from, const std::string& to) {
+    std::wstring wideFrom;
+    std::wstring wideTo;
+    if (!toWide(from, wideFrom) || !toWide(to, wideTo)) {
+        return notUtf8();
+    }
+    return ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING) ? SystemStatus() : lastFailure();
+}
+
+void removeFile(const std::string& path) {
+    std::wstring wide;
+    if (toWide(path, wide)) {
+        ::DeleteFileW(wide.c_str());
+    }
+}
+
+bool exists(const std::string& path) {
+    std::wstring wide;
+    return toWide(path, wide) && ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+const FileSystem kSystemFileSystem = {
+    openForReading, sizeHint,  readSome,    checkOutputName, createTemporary,
+    writeFile,      closeFile, replaceFile, removeFile,      exists,
+};
+
+int descriptorOf(StandardStream stream) { return stream == StandardStream::Output ? 1 : 2; }
+
+}  // namespace
+
+const FileSystem& systemFileSystem() { return kSystemFileSystem; }
+
+std::string pathInFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) {
+        return name;
+    }
+    const char last = folder.back();
+    return last == '/' || last == '\\' || last == ':' ? folder + name : folder + "\\" + name;
+}
+
+char* allocateLarge(std::size_t bytes) { return static_cast<char*>(std::malloc(bytes)); }
+
+void releaseLarge(char* block, std::size_t /*bytes*/) { std::free(block); }
+
+void prepareProcess() {
+    DWORD mode = 0;
+    if (::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
+        ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode)) {
+        ::SetConsoleOutputCP(CP_UTF8);
+    }
+}
+
+std::vector<std::string> processArguments(int argc, char* argv[]) {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return std::vector<std::string>(argv, argv + argc);
+    }
+    std::vector<std::string> arguments;
+    for (int index = 0; index < count; ++index) {
+        arguments.push_back(toUtf8(wide[index], static_cast<int>(std::wcslen(wide[index]))));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
+
+SystemStatus writeStandardStream(StandardStream stream, const char* bytes, std::size_t count) {
+    // The C runtime's descriptors 1 and 2 are in text mode, so each "\n"
+    // reaches a console, pipe or file as "\r\n".
+    const int fd = descriptorOf(stream);
+    while (count != 0) {
+        const int written = ::_write(fd, bytes, static_cast<unsigned>(std::min(count, std::size_t{1} << 20)));
+        if (written < 0) {
+            return SystemStatus::failure(std::strerror(errno));
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+bool isTerminal(StandardStream stream) { return ::_isatty(descriptorOf(stream)) != 0; }
+
+}  // namespace luminex

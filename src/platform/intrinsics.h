@@ -1,0 +1,37 @@
+#ifndef LUMINEX_PREP_PLATFORM_INTRINSICS_H
+#define LUMINEX_PREP_PLATFORM_INTRINSICS_H
+
+// Compiler built-ins, each with a portable fallback, so that no other source
+// depends on a particular compiler.
+
+#include <cstdint>
+
+namespace luminex {
+
+// Asks the processor to start fetching the cache line at `address`; a hint
+// only, never a read. Does nothing where the compiler has no such hint.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// The number of zero bits below the lowest set bit. REQUIRES: value != 0.
+inline unsigned countTrailingZeros(std::uint64_t value) {
+#if defined(__GNUC__) || defined(__clang__)
+    return static_cast<unsigned>(__builtin_ctzll(value));
+#else
+    unsigned zeros = 0;
+    while ((value & 1) == 0) {
+        value >>= 1;
+        ++zeros;
+    }
+    return zeros;
+#endif
+}
+
+}  // namespace luminex
+
+#endif

@@ -1,0 +1,49 @@
+#include "run/reporter.h"
+
+#include <utility>
+
+namespace luminex {
+
+namespace {
+
+std::string shownSafely(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+Reporter::Reporter(Console& console, std::string programName)
+    : console_(console), programName_(std::move(programName)) {}
+
+void Reporter::explain(std::string_view file, std::size_t line, std::string_view text) const {
+    writeExplanation(std::string(file) + ":" + std::to_string(line) + ": " + std::string(text));
+}
+
+void Reporter::explain(std::string_view file, std::string_view text) const {
+    writeExplanation(std::string(file) + ": " + std::string(text));
+}
+
+void Reporter::explain(std::string_view text) const { writeExplanation(std::string(text)); }
+
+void Reporter::writeExplanation(const std::string& text) const {
+    console_.out.flush();
+    console_.err << shownSafely(programName_ + ": " + text) << '\n';
+    console_.err.flush();
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace luminex

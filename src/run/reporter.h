@@ -1,0 +1,50 @@
+#ifndef LUMINEX_PREP_RUN_REPORTER_H
+#define LUMINEX_PREP_RUN_REPORTER_H
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "run/console.h"
+
+namespace luminex {
+
+// The two voices of a run. Standard output carries the lines callers and
+// logs have always seen; each problem also gets one explanation on standard
+// error, in the form compilers and coreutils use, so that a person or an
+// editor can go straight to it:
+//
+//   PROGRAM: FILE:LINE: explanation
+//   PROGRAM: FILE: explanation        (where no line applies)
+//   PROGRAM: explanation              (where no file applies)
+//
+// Control bytes in an explanation (from names and cells) are shown as \xNN,
+// so that no input can move, clear or recolour a terminal.
+class Reporter {
+public:
+    // REQUIRES: `console` outlives the reporter.
+    Reporter(Console& console, std::string programName);
+
+    std::ostream& out() const { return console_.out; }
+    const std::string& programName() const { return programName_; }
+
+    // Standard output is flushed first, so that on a terminal the
+    // explanation follows the line it explains.
+    void explain(std::string_view file, std::size_t line, std::string_view text) const;
+    void explain(std::string_view file, std::string_view text) const;
+    void explain(std::string_view text) const;
+
+private:
+    void writeExplanation(const std::string& text) const;
+
+    Console& console_;
+    std::string programName_;
+};
+
+// `text` in double quotes, as explanations show names, IDs and cells.
+std::string quoted(std::string_view text);
+
+}  // namespace luminex
+
+#endif

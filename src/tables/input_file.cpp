@@ -1,0 +1,112 @@
+#include "tables/input_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tables/line_fields.h"
+#include "tables/text_encoding.h"
+
+namespace luminex {
+
+namespace {
+
+constexpr std::size_t kReadBlock = std::size_t{1} << 20;
+
+class OpenFile {
+public:
+    OpenFile(const FileSystem& files, FileHandle file) : files_(files), file_(file) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { files_.close(file_); }
+    FileHandle get() const { return file_; }
+
+private:
+    const FileSystem& files_;
+    FileHandle file_;
+};
+
+std::size_t lineOfByte(const ByteBuffer& bytes, std::size_t offset, std::size_t textStart) {
+    const char* const text = bytes.data();
+    return 1 + static_cast<std::size_t>(std::count(text + textStart, text + offset, '\n'));
+}
+
+// Where the text starts: after a UTF-8 byte order mark, if there is one.
+std::size_t textStartOf(const ByteBuffer& bytes) {
+    return bytes.size() >= 3 && std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
+InputRead notText(const ByteBuffer& bytes, const char* nul, std::size_t textStart) {
+    InputRead read;
+    read.outcome = InputRead::Outcome::NotText;
+    read.line = lineOfByte(bytes, static_cast<std::size_t>(nul - bytes.data()), textStart);
+    return read;
+}
+
+}  // namespace
+
+InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBuffer& bytes) {
+    InputRead read;
+    FileHandle handle = kNoFile;
+    const SystemStatus opened = files.openForReading(name, handle);
+    if (!opened.ok()) {
+        read.outcome = InputRead::Outcome::CannotOpen;
+        read.reason = opened.reason();
+        return read;
+    }
+    const OpenFile file(files, handle);
+
+    // A regular file announces its size, so one allocation holds it, with
+    // room for the reader's padding and for the read that finds its end.
+    bytes.clear();
+    const std::uint64_t hint = files.sizeHint(file.get());
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(hint, SIZE_MAX / 2)) + 1 + kLinePadding);
+    std::size_t checked = 0;  // bytes already searched for NUL
+    bool utf16 = false;
+    for (;;) {
+        if (bytes.size() == bytes.capacity()) {
+            bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + kReadBlock));
+        }
+        std::size_t count = 0;
+        const SystemStatus status =
+            files.read(file.get(), bytes.data() + bytes.size(), bytes.capacity() - bytes.size(), count);
+        if (!status.ok()) {
+            read.outcome = InputRead::Outcome::ReadFailed;
+            read.reason = status.reason();
+            return read;
+        }
+        bytes.resize(bytes.size() + count);
+        const bool ended = count == 0;
+        // UTF-16 holds NUL bytes in its code units: it is checked once decoded.
+        if (checked == 0 && (bytes.size() >= 2 || ended)) {
+            utf16 = startsAsUtf16(bytes);
+        }
+        if (!utf16 && (bytes.size() >= 2 || ended)) {
+            const void* nul = std::memchr(bytes.data() + checked, '\0', bytes.size() - checked);
+            if (nul != nullptr) {
+                return notText(bytes, static_cast<const char*>(nul), textStartOf(bytes));
+            }
+            checked = bytes.size();
+        }
+        if (ended) {
+            break;
+        }
+    }
+
+    const Decoding decoding = normalizeEncoding(bytes);
+    if (decoding.outcome != Decoding::Outcome::Ok) {
+        read.outcome = InputRead::Outcome::InvalidUtf16;
+        read.reason =
+            decoding.outcome == Decoding::Outcome::OddLength ? "an odd number of bytes" : "half a surrogate pair";
+        read.line = decoding.line;
+        return read;
+    }
+    if (utf16) {
+        const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
+        if (nul != nullptr) {
+            return notText(bytes, static_cast<const char*>(nul), 0);
+        }
+    }
+    return read;
+}
+
+}  // namespace luminex

@@ -1,0 +1,36 @@
+#ifndef LUMINEX_PREP_TABLES_INPUT_FILE_H
+#define LUMINEX_PREP_TABLES_INPUT_FILE_H
+
+#include <cstddef>
+#include <string>
+
+#include "platform/env.h"
+#include "tables/byte_buffer.h"
+
+namespace luminex {
+
+// How reading a whole input file ended.
+struct InputRead {
+    enum class Outcome {
+        Complete,      // `bytes` holds the whole file as UTF-8 text
+        CannotOpen,    // missing, not permitted, or a directory
+        ReadFailed,    // opened, but a read failed before the end
+        InvalidUtf16,  // a UTF-16 byte order mark, then no valid UTF-16
+        NotText,       // a NUL byte: binary data, or UTF-16 without a byte order mark
+    };
+    Outcome outcome = Outcome::Complete;
+    // CannotOpen, ReadFailed: the system's reason; InvalidUtf16: what is wrong.
+    std::string reason;
+    // InvalidUtf16, NotText: the 1-based line of the problem.
+    std::size_t line = 0;
+};
+
+// Reads the file `name` through `files` into `bytes` and brings it to UTF-8
+// (see normalizeEncoding). A file that is not text is refused as soon as a
+// read delivers a NUL byte, so an endless device such as /dev/zero is
+// refused at once instead of filling memory.
+InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBuffer& bytes);
+
+}  // namespace luminex
+
+#endif

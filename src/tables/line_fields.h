@@ -1,0 +1,96 @@
+#ifndef LUMINEX_PREP_TABLES_LINE_FIELDS_H
+#define LUMINEX_PREP_TABLES_LINE_FIELDS_H
+
+// Finding the fields of a line. The reader ends every line of a table with a
+// line feed right after its last field (its trailing blanks are dropped), so
+// a field ends at the first tab or line feed, and a cursor is one pointer.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/intrinsics.h"
+
+namespace luminex {
+
+// The widest line a table may hold. Wider lines are refused, never cut.
+constexpr std::size_t kMaxFields = 5000;
+
+// Bytes that must follow a line's final line feed in memory: the field
+// search reads whole 8-byte words, the last of which may reach past it.
+constexpr std::size_t kLinePadding = 8;
+
+// Drops trailing spaces, tabs, line feeds and carriage returns; leading
+// characters are kept.
+inline void trimRight(std::string_view& line) {
+    std::size_t length = line.size();
+    while (length != 0) {
+        const char last = line[length - 1];
+        if (last != ' ' && last != '\t' && last != '\n' && last != '\r') {
+            break;
+        }
+        --length;
+    }
+    line = line.substr(0, length);
+}
+
+// The number of fields `line` splits into at tabs: its tabs plus one.
+inline std::size_t countFields(std::string_view line) {
+    return static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+}
+
+// The distance from `at` to the first tab or line feed.
+// REQUIRES: a line feed at or after `at`, followed by kLinePadding - 1
+// readable bytes.
+inline std::size_t lengthToFieldEnd(const char* at) {
+    // Cells are a few bytes long, where a library call costs more than the
+    // search: eight bytes are tested at a time. After the xor a wanted byte
+    // is zero; the lowest byte the borrow test flags is exactly the first
+    // zero byte (false flags appear only above a true one), and on a
+    // little-endian machine the low end holds the first byte.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const std::uint16_t probe = 1;
+    unsigned char firstByte;
+    std::memcpy(&firstByte, &probe, 1);
+    if (firstByte == 1) {
+        for (const char* word = at;; word += 8) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, word, sizeof bytes);
+            const std::uint64_t tabs = bytes ^ (kOnes * '\t');
+            const std::uint64_t feeds = bytes ^ (kOnes * '\n');
+            const std::uint64_t found = ((tabs - kOnes) & ~tabs) | ((feeds - kOnes) & ~feeds);
+            if ((found & kHighs) != 0) {
+                return static_cast<std::size_t>(word - at) + (countTrailingZeros(found & kHighs) >> 3);
+            }
+        }
+    }
+    const char* end = at;
+    while (*end != '\t' && *end != '\n') {
+        ++end;
+    }
+    return static_cast<std::size_t>(end - at);
+}
+
+// Returns the field at `cursor` and moves the cursor to the next one. At the
+// line's end the cursor stays on the line feed, so every further field reads
+// as empty and nothing past the line is ever read.
+inline std::string_view takeField(const char*& cursor) {
+    const char* const begin = cursor;
+    const char* const end = begin + lengthToFieldEnd(begin);
+    cursor = *end == '\t' ? end + 1 : end;
+    return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+// Moves the cursor `count` fields on.
+inline void skipFields(const char*& cursor, std::size_t count) {
+    for (; count != 0 && *cursor != '\n'; --count) {
+        takeField(cursor);
+    }
+}
+
+}  // namespace luminex
+
+#endif
