@@ -1,14 +1,17 @@
 #include <vector>
 
 #include "assay/id_index.h"
+#include "assay/skipped_well.h"
 #include "run/assay_data_parser.h"
 
 namespace luminex {
 
 namespace {
 
-// Rows 0 and 1 of both tables are headers and never standards or their wells.
-constexpr std::size_t kFirstStandardRow = 2;
+// Row 1 of the concentration table holds the units, so its standards start
+// at row 2; in the FI file's well table every row after the header counts.
+constexpr std::size_t kFirstListingRow = 2;
+constexpr std::size_t kFirstWellRow = 1;
 
 }  // namespace
 
@@ -16,7 +19,13 @@ int AssayDataParser::collectStandards(const Table& fiSecond, const Table& expFir
                                       MergedTable& standardMeasures, const Reporter& report) const {
     standards = StandardTable(expFirst);
     standardMeasures = MergedTable(fiSecond);
-    for (std::size_t row = kFirstStandardRow; row < expFirst.rows(); ++row) {
+    if (expFirst.rows() > 1 && isStandardId(expFirst[1].id())) {
+        // A lab that left out the units row would lose its first standard.
+        report.explain(expFirst.fileName(), expFirst.lineOf(1),
+                       "note: " + quoted(expFirst[1].id()) +
+                           " right under the header is taken as the units row, never as a standard");
+    }
+    for (std::size_t row = kFirstListingRow; row < expFirst.rows(); ++row) {
         if (isStandardId(expFirst[row].id())) {
             standards.append(static_cast<RowIndex>(row));
         }
@@ -42,7 +51,7 @@ int AssayDataParser::collectStandards(const Table& fiSecond, const Table& expFir
     std::vector<RowIndex> firstWell(keyListing.size(), kNoRow);
     std::vector<RowIndex> lastWell(keyListing.size(), kNoRow);
     std::vector<RowIndex> nextWell(keyListing.empty() ? 0 : fiSecond.rows(), kNoRow);
-    for (std::size_t row = kFirstStandardRow; !keyListing.empty() && row < fiSecond.rows(); ++row) {
+    for (std::size_t row = kFirstWellRow; !keyListing.empty() && row < fiSecond.rows(); ++row) {
         // Every key is a standard ID, so a well whose ID is not one can
         // equal none of them: skip the lookup.
         const std::string_view id = fiSecond[row].id();
@@ -55,28 +64,26 @@ int AssayDataParser::collectStandards(const Table& fiSecond, const Table& expFir
         lastWell[key] = well;
     }
 
+    bool skipped = false;
     std::vector<RowIndex> measureRowOfKey(keyListing.size(), kNoRow);
-    auto pairListings = [&] {
-        for (std::size_t listing = 0; listing < standards.rows(); ++listing) {
-            standards.pair(listing, measureRowOfKey[keyOfListing[listing]]);
-        }
-    };
     for (std::size_t key = 0; key < keyListing.size(); ++key) {
         for (RowIndex well = firstWell[key]; well != kNoRow; well = nextWell[well]) {
             if (measureRowOfKey[key] == kNoRow) {
                 measureRowOfKey[key] = static_cast<RowIndex>(standardMeasures.appendRow(well));
-            } else if (fiSecond[well].size() != standardMeasures.firstWell(measureRowOfKey[key]).size()) {
+            } else if (fiSecond.mergeWidth(well) != fiSecond.mergeWidth(firstWell[key])) {
                 report.out() << "*******ERROR:something is wrong while parseing the information, "
                              << "the input and output vector is not of the same length (column numbers)" << '\n';
-                pairListings();
-                return -1;
+                explainSkippedWell(report, fiSecond, well, firstWell[key]);
+                skipped = true;
             } else {
                 standardMeasures.merge(measureRowOfKey[key], well);
             }
         }
     }
-    pairListings();
-    return 0;
+    for (std::size_t listing = 0; listing < standards.rows(); ++listing) {
+        standards.pair(listing, measureRowOfKey[keyOfListing[listing]]);
+    }
+    return skipped ? -1 : 0;
 }
 
 }  // namespace luminex

@@ -1,4 +1,5 @@
 #include "assay/id_index.h"
+#include "assay/skipped_well.h"
 #include "run/assay_data_parser.h"
 
 namespace luminex {
@@ -20,6 +21,7 @@ int AssayDataParser::collectTargets(const Table& fiFirst, const Table& fiSecond,
 
     // Any row can be a target, the header row included; replicates merge in
     // well order, and a target is described when its ID first occurs.
+    bool skipped = false;
     for (std::size_t row = 0; row < fiSecond.rows(); ++row) {
         const std::string_view id = fiSecond[row].id();
         if (!isTargetId(id)) {
@@ -30,9 +32,11 @@ int AssayDataParser::collectTargets(const Table& fiFirst, const Table& fiSecond,
         const auto next = static_cast<RowIndex>(targets.rows());
         const RowIndex known = targetRows.insertFirst(id, next);
         if (known != next) {
-            if (targets.firstWell(known).size() != fiSecond[row].size()) {
+            if (fiSecond.mergeWidth(well) != fiSecond.mergeWidth(targets.firstWellIndex(known))) {
                 report.out() << "******ERROR:" << '\n';
-                return -1;
+                explainSkippedWell(report, fiSecond, well, targets.firstWellIndex(known));
+                skipped = true;
+                continue;
             }
             targets.merge(known, well);
             continue;
@@ -43,9 +47,13 @@ int AssayDataParser::collectTargets(const Table& fiFirst, const Table& fiSecond,
             targets.describe(next, described);
         } else {
             report.out() << "*******WARNING>>>, could not found the description of an entry......" << '\n';
+            report.explain(fiSecond.fileName(), fiSecond.lineOf(row),
+                           "the target " + quoted(id) +
+                               " has no row in the first table to take a description from; its lines keep this "
+                               "well's own third field");
         }
     }
-    return 0;
+    return skipped ? -1 : 0;
 }
 
 }  // namespace luminex

@@ -1,8 +1,25 @@
-#include <unordered_set>
+#include "assay/header_check.h"
+
+#include <unordered_map>
+#include <vector>
 
 #include "run/assay_data_parser.h"
 
 namespace luminex {
+
+namespace {
+
+std::vector<std::string_view> fieldsOf(const Row& row) {
+    std::vector<std::string_view> fields;
+    row.forEachField([&](std::string_view field) { fields.push_back(field); });
+    return fields;
+}
+
+std::string cellOrNone(const std::vector<std::string_view>& cells, std::size_t column, const char* where) {
+    return column < cells.size() ? quoted(cells[column]) + " " + where : std::string("none ") + where;
+}
+
+}  // namespace
 
 bool AssayDataParser::checkAnalyteNames(const Table& fiFirst, const Table& fiSecond, const Table& expFirst,
                                         const Table& expSecond) const {
@@ -30,15 +47,60 @@ AnalyteNames AssayDataParser::extractAnalyteNames(const Table& fiFirst) const {
     return analytes;
 }
 
-std::optional<std::size_t> AssayDataParser::findRepeatedAnalyteName(const AnalyteNames& analytes) const {
-    std::unordered_set<std::string_view> seen;
+std::optional<AnalyteCollision> AssayDataParser::findRepeatedAnalyteName(const AnalyteNames& analytes) const {
+    std::unordered_map<std::string_view, std::size_t> seen;
     seen.reserve(analytes.size());
     for (std::size_t index = 0; index < analytes.size(); ++index) {
-        if (!seen.insert(analytes[index]).second) {
-            return index;
+        const auto [at, added] = seen.emplace(analytes[index], index);
+        if (!added) {
+            return AnalyteCollision{at->second, index};
         }
     }
     return std::nullopt;
+}
+
+void explainHeaderDifference(const InputTables& tables, const Reporter& report) {
+    const struct {
+        const Table& table;
+        const std::string& fileName;
+        const char* number;
+    } candidates[] = {
+        {tables.fiFirst, tables.fiFileName, "1"},
+        {tables.fiSecond, tables.fiFileName, "2"},
+        {tables.expFirst, tables.expConcFileName, "1"},
+        {tables.expSecond, tables.expConcFileName, "2"},
+    };
+    const auto missing = [&](const std::string& fileName, const char* number) {
+        report.explain(fileName, std::string("table ") + number +
+                                     " is missing (a file holds a preamble, a blank line, table 1, a blank line, "
+                                     "table 2)");
+    };
+    if (tables.fiFirst.rows() == 0) {
+        missing(tables.fiFileName, "1");
+        return;
+    }
+    const std::vector<std::string_view> reference = fieldsOf(tables.fiFirst[0]);
+    const std::string referencePlace = tables.fiFileName + ":" + std::to_string(tables.fiFirst.lineOf(0));
+    for (std::size_t at = 1; at < 4; ++at) {
+        const auto& candidate = candidates[at];
+        if (candidate.table.rows() == 0) {
+            missing(candidate.fileName, candidate.number);
+            return;
+        }
+        const std::vector<std::string_view> header = fieldsOf(candidate.table[0]);
+        std::size_t column = 0;
+        while (column < header.size() && column < reference.size() && header[column] == reference[column]) {
+            ++column;
+        }
+        if (column == header.size() && column == reference.size()) {
+            continue;
+        }
+        report.explain(candidate.fileName, candidate.table.lineOf(0),
+                       "this header differs from the one at " + referencePlace + " in column " +
+                           std::to_string(column + 1) + ": " + cellOrNone(header, column, "here") + ", " +
+                           cellOrNone(reference, column, "there"));
+        return;
+    }
 }
 
 }  // namespace luminex

@@ -41,6 +41,10 @@ public:
                                    : descriptions_[described].field(kDescriptionColumn);
     }
 
+    // The row of the description table column 2 comes from, or kNoRow.
+    // REQUIRES: row < rows()
+    RowIndex descriptionRow(std::size_t row) const { return rows_[row].description; }
+
     // Calls `visit(well)`, a row number of wells(), for every well of merged
     // row `row`, in the order they were merged. REQUIRES: row < rows()
     template <typename Visitor>

@@ -19,6 +19,8 @@ public:
     explicit StandardTable(Table listings) : listings_(std::move(listings)) {}
 
     std::size_t rows() const { return rows_.size(); }
+    // The table the standards are rows of.
+    const Table& listings() const { return listings_; }
     // The listing's row of the concentration table. REQUIRES: row < rows()
     Row operator[](std::size_t row) const { return listings_[rows_[row].listing]; }
     // Its 1-based line in the concentration file. REQUIRES: row < rows()

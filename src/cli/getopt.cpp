@@ -23,6 +23,8 @@ void diagnose(std::ostream& diagnostics, const char* programName, const char* te
 
 }  // namespace
 
+bool atArgumentStart() { return characterPosition == 1; }
+
 void resetOptionScanner() {
     optind = 1;
     opterr = 1;

@@ -18,6 +18,11 @@ extern char* optarg;  // argument of the option returned last, or null
 // "<program>: illegal option -- x" form.
 int getopt(int argc, char* const argv[], const char* optionString, std::ostream& diagnostics);
 
+// True when the next call to getopt begins a new argument (no grouped
+// option letters are pending), so that a caller may look at argv[optind]
+// whole, as for GNU-style "--help".
+bool atArgumentStart();
+
 // Puts the scanner back into its initial state, so that one process can scan
 // several command lines (tests, fuzzing).
 void resetOptionScanner();

@@ -4,9 +4,11 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "cli/getopt.h"
 #include "cli/help_texts.h"
+#include "run/reporter.h"
 
 namespace luminex {
 
@@ -37,9 +39,31 @@ OptionScanResult scanOptions(const std::vector<std::string>& arguments, RunSetti
 
     resetOptionScanner();
     for (;;) {
+        // "--help" and "--version" count where a whole option argument may
+        // stand, as in every GNU tool; any other "--word" stays unknown.
+        if (atArgumentStart() && optind < argc) {
+            if (std::strcmp(argv[optind], "--help") == 0) {
+                printUsage(console.out, programName);
+                return {false, 0};
+            }
+            if (std::strcmp(argv[optind], "--version") == 0) {
+                printVersion(console.out);
+                return {false, 0};
+            }
+        }
         const int option = getopt(argc, argv.data(), kOptionString, console.err);
         switch (option) {
             case -1:
+                if (optind < argc) {
+                    // A file name given without -f or -e would otherwise be
+                    // ignored, and whatever fi.txt lies here converted.
+                    console.out << "Unexpected argument \"" << argv[optind] << "\"" << '\n';
+                    Reporter(console, programName)
+                        .explain("unexpected argument " + quoted(argv[optind]) +
+                                 ": name the FI file with -f and the expected concentration file with -e");
+                    printUsage(console.out, programName);
+                    return {false, 1};
+                }
                 return {true, 0};
             case 'f':
                 settings.fiFileName = optarg;

@@ -24,9 +24,11 @@ extern const char kEmptyLine[kLinePadding];
 
 enum class FileFailure { CannotOpen, CannotWrite };
 
-// Prints the message for an analyte's file that could not be made.
-void reportFileFailure(const Reporter& report, FileFailure failure, const std::string& analyte,
-                       const std::string& fileName, const SystemStatus& status);
+// Prints the message for an analyte's file that could not be made, and its
+// explanation: the system's reason, and whether an earlier file of that name
+// is still there.
+void reportFileFailure(const Reporter& report, const FileSystem& files, FileFailure failure,
+                       const std::string& analyte, const std::string& fileName, const SystemStatus& status);
 
 // Writes one file per analyte, `analytes[n] + suffix`, in the current
 // directory and in analyte order. Each file is the header line, then one line
@@ -43,8 +45,9 @@ void reportFileFailure(const Reporter& report, FileFailure failure, const std::s
 // through its own small buffer, so the output never has to fit in memory.
 // Every source line is read through a cursor that only moves right, so a
 // line is scanned once for all analytes; between passes the cursors are
-// kept, one pointer per source. A failure stops the writer: the message is
-// printed and 1 returned; the files of the analytes before it are in place.
+// kept, one pointer per source. An analyte whose file cannot be made is
+// reported after its pass, in analyte order, and the others are still
+// written; then 1 is returned.
 template <typename Lines>
 int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suffix, const Lines& lines,
                       const FileSystem& files, const Reporter& report) {
@@ -57,6 +60,7 @@ int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suff
     std::vector<const char*> resume;  // every source's cursor, at the next pass's first column
     std::vector<const char*> cursors;
     std::string lead;
+    bool failed = false;
 
     for (std::size_t first = 0; first < analytes.size(); first += kFilesPerPass) {
         const std::size_t count = std::min(kFilesPerPass, analytes.size() - first);
@@ -109,24 +113,20 @@ int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suff
         }
         for (std::size_t slot = 0; slot < count; ++slot) {
             const std::string& analyte = analytes[first + slot];
+            const std::string name = analyte + suffix;
             if (!opened[slot].ok()) {
-                reportFileFailure(report, FileFailure::CannotOpen, analyte, analyte + suffix, opened[slot]);
-            } else {
-                const SystemStatus committed = batch[slot].commit();
-                if (committed.ok()) {
-                    continue;
-                }
-                reportFileFailure(report, FileFailure::CannotWrite, analyte, analyte + suffix, committed);
+                reportFileFailure(report, files, FileFailure::CannotOpen, analyte, name, opened[slot]);
+                failed = true;
+                continue;
             }
-            for (std::size_t later = slot + 1; later < count; ++later) {
-                if (batch[later].isOpen()) {
-                    batch[later].abandon();
-                }
+            const SystemStatus committed = batch[slot].commit();
+            if (!committed.ok()) {
+                reportFileFailure(report, files, FileFailure::CannotWrite, analyte, name, committed);
+                failed = true;
             }
-            return 1;
         }
     }
-    return 0;
+    return failed ? 1 : 0;
 }
 
 }  // namespace luminex

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "assay/header_check.h"
 #include "cli/help_texts.h"
 #include "run/assay_data_parser.h"
 #include "run/reporter.h"
@@ -50,12 +51,29 @@ int runConversion(const RunSettings& settings, const std::string& programName, C
     out << "Starting parsing the data..........." << '\n';
     if (!parser.checkAnalyteNames(fiFirst, fiSecond, expFirst, expSecond)) {
         out << "******ERROR:the analyte names are not consistent, please check the file ......" << '\n';
+        explainHeaderDifference({fiFirst, fiSecond, expFirst, expSecond, settings.fiFileName, settings.expConcFileName},
+                                report);
         return kRunRefusedInput;
     }
     const AnalyteNames analytes = parser.extractAnalyteNames(fiFirst);
+    if (analytes.empty()) {
+        // As a comma-separated file gives: each header is one long cell.
+        out << "******ERROR:the tables have no analyte columns, please check the file ......" << '\n';
+        report.explain(settings.fiFileName, fiFirst.lineOf(0),
+                       "the header has " + std::to_string(fiFirst.headerWidth()) +
+                           (fiFirst.headerWidth() == 1 ? " column" : " columns") +
+                           " and no analyte column after ID, Name and Description; are the fields separated by "
+                           "tabs?");
+        return kRunRefusedInput;
+    }
     if (const auto repeated = parser.findRepeatedAnalyteName(analytes)) {
-        out << "******ERROR:the analyte name \"" << analytes[*repeated]
+        out << "******ERROR:the analyte name \"" << analytes[repeated->second]
             << "\" is used by more than one column, please check the file ......" << '\n';
+        report.explain(settings.fiFileName, fiFirst.lineOf(0),
+                       "the analyte names in columns " + std::to_string(repeated->first + kFirstAnalyteColumn + 1) +
+                           " and " + std::to_string(repeated->second + kFirstAnalyteColumn + 1) +
+                           " would name the same files: " + quoted(analytes[repeated->first]) + " and " +
+                           quoted(analytes[repeated->second]));
         return kRunRefusedInput;
     }
 
@@ -67,6 +85,7 @@ int runConversion(const RunSettings& settings, const std::string& programName, C
     MergedTable targets;
     complete &= parser.collectStandards(fiSecond, expFirst, standards, standardMeasures, report) == 0;
     complete &= parser.collectTargets(fiFirst, fiSecond, targets, report) == 0;
+    complete &= parser.reportMissingWells(fiFirst, standards, standardMeasures, targets, report) == 0;
     out << "Done.........." << '\n';
 
     out << "Writing the output files to the disk.............." << '\n';

@@ -2,6 +2,7 @@
 
 #include "run/assay_data_parser.h"
 #include "tables/input_file.h"
+#include "tables/line_fields.h"
 #include "tables/table_parser.h"
 
 namespace luminex {
@@ -13,6 +14,28 @@ int refuse(const Reporter& report, const char* what, const std::string& fileName
     return 1;
 }
 
+// The explanation of a file that was opened but cannot be taken as text.
+void explainUnreadable(const Reporter& report, const std::string& fileName, const InputRead& read) {
+    switch (read.outcome) {
+        case InputRead::Outcome::ReadFailed:
+            report.explain(fileName, "cannot read it to its end: " + read.reason);
+            break;
+        case InputRead::Outcome::InvalidUtf16:
+            report.explain(fileName, read.line,
+                           "the file begins as UTF-16 but is not valid UTF-16 here (" + read.reason +
+                               "); save it again as UTF-8 or as UTF-16");
+            break;
+        case InputRead::Outcome::NotText:
+            report.explain(fileName, read.line,
+                           "a NUL byte: this is not a text file (a file saved as UTF-16 without a byte order mark "
+                           "looks like this; save it as UTF-8, or as UTF-16 with a byte order mark)");
+            break;
+        case InputRead::Outcome::Complete:
+        case InputRead::Outcome::CannotOpen:
+            break;
+    }
+}
+
 }  // namespace
 
 int AssayDataParser::readTables(const std::string& fileName, int /*linesBeforeHeader*/, Table& first, Table& second,
@@ -20,21 +43,36 @@ int AssayDataParser::readTables(const std::string& fileName, int /*linesBeforeHe
     auto bytes = std::make_shared<ByteBuffer>();
     const InputRead read = readInputFile(files, fileName, *bytes);
     if (read.outcome == InputRead::Outcome::CannotOpen) {
-        return refuse(report, "can not open file", fileName, ", please check.......");
+        refuse(report, "can not open file", fileName, ", please check.......");
+        report.explain(fileName, "cannot open it: " + read.reason);
+        return 1;
     }
     report.out() << "Start reading the file:\"" << fileName << "\"........" << std::endl;
     if (read.outcome != InputRead::Outcome::Complete) {
-        return refuse(report, "can not read file", fileName, ", please check.......");
+        refuse(report, "can not read file", fileName, ", please check.......");
+        explainUnreadable(report, fileName, read);
+        return 1;
     }
 
     const BlockParse parse = parseTables(fileName, bytes, first, second);
     switch (parse.stop) {
         case BlockParse::Stop::TooManyFields:
-            return refuse(report, "a line of file", fileName, " has more than 5000 fields, please check.......");
+            refuse(report, "a line of file", fileName, " has more than 5000 fields, please check.......");
+            report.explain(fileName, parse.line,
+                           "this line has " + std::to_string(parse.fields) + " fields; a line may have at most " +
+                               std::to_string(kMaxFields));
+            return 1;
         case BlockParse::Stop::TooManyRows:
-            return refuse(report, "can not read file", fileName, ", please check.......");
+            refuse(report, "can not read file", fileName, ", please check.......");
+            report.explain(fileName, parse.line,
+                           "this table has more rows than the " + std::to_string(kNoRow - 1) + " a table may have");
+            return 1;
         case BlockParse::Stop::ThirdSeparator:
             report.out() << "Finish reading the file..........." << '\n';
+            report.explain(fileName, parse.line,
+                           "reading stopped at the third blank-line separator: " + std::to_string(parse.unreadLines) +
+                               (parse.unreadLines == 1 ? " line" : " lines") +
+                               " from here to the end of the file were not read");
             break;
         case BlockParse::Stop::EndOfFile:
             break;

@@ -48,21 +48,23 @@ struct Standards {
     StandardTable standards;
     MergedTable measures;
     std::string out;
+    std::string err;
 };
 
 Standards collectStandards(const Table& fiSecond, const Table& expFirst) {
-    Standards result{0, {}, {}, {}};
+    Standards result{0, {}, {}, {}, {}};
     testing::CapturedConsole console;
     result.status =
         AssayDataParser().collectStandards(fiSecond, expFirst, result.standards, result.measures, console.report);
     result.out = console.out.str();
+    result.err = console.err.str();
     return result;
 }
 
 TEST(CollectStandards, MergesTheWellsOfEachStandardInWellOrder) {
     const Table expFirst =
         tableOf({kHeader, "S0\tunits\t\tpg\tpg", "S1\tStd1\t\t50\t25", "B\tBlank", "s2\tStd2\t\t10\t5"});
-    const Table fiSecond = tableOf({kHeader, "S1\trow 1 is never a well\tA0\t1\t1", "S1\tStd1\tA1\t100\t200",
+    const Table fiSecond = tableOf({kHeader, "S1\tthe plate's first well\tA0\t1\t2", "S1\tStd1\tA1\t100\t200",
                                     "X1\tUnk\tA2\t7\t7", "s2\tStd2\tA3\t30\t40", "S1\tStd1\tB1\t110\t210",
                                     "S2\tupper case is another ID\tB3\t0\t0", "S1\tStd1\tC1\t120\t220"});
     const Standards result = collectStandards(fiSecond, expFirst);
@@ -71,7 +73,8 @@ TEST(CollectStandards, MergesTheWellsOfEachStandardInWellOrder) {
     EXPECT_EQ(idsOf(result.standards), (std::vector<std::string>{"S1", "s2"}));
     EXPECT_EQ(fieldsOf(result.standards[0]), (std::vector<std::string>{"S1", "Std1", "", "50", "25"}));
     EXPECT_EQ(linesOf(result.measures),
-              (std::vector<std::string>{"S1 | Std1 | A1 | 100\t110\t120 | 200\t210\t220", "s2 | Std2 | A3 | 30 | 40"}));
+              (std::vector<std::string>{"S1 | the plate's first well | A0 | 1\t100\t110\t120 | 2\t200\t210\t220",
+                                        "s2 | Std2 | A3 | 30 | 40"}));
 }
 
 TEST(CollectStandards, FindsWellsByTheirIdAloneAndKeepsStandardsWithoutWells) {
@@ -93,17 +96,22 @@ TEST(CollectStandards, MergesTheWellsOfAStandardListedTwiceOnlyOnce) {
     EXPECT_EQ(linesOf(result.measures), (std::vector<std::string>{"S1 | Std1 | A1 | 100\t110 | 1\t2"}));
 }
 
-TEST(CollectStandards, StopsAtAReplicateOfAnotherWidthKeepingWhatCameBefore) {
+TEST(CollectStandards, MergesAWellWithTrimmedCellsAndSkipsOnlyAWiderOne) {
     const Table expFirst = tableOf({kHeader, "U", "S1\tStd1\t\t1\t1", "S2\tStd2\t\t2\t2", "S3\tStd3\t\t3\t3"});
-    // The second S2 well lost its trailing empty cell when it was read.
-    const Table fiSecond = tableOf({kHeader, "U", "S1\tStd1\tA1\t10\t11", "S2\tStd2\tA2\t20\t21",
-                                    "S1\tStd1\tB1\t12\t13", "S2\tStd2\tB2\t22", "S3\tStd3\tA3\t30\t31"});
+    // The second S2 well lost its trailing empty cell when it was read; the
+    // second S1 well has a stray cell past the header.
+    const Table fiSecond =
+        tableOf({kHeader, "S1\tStd1\tA1\t10\t11", "S2\tStd2\tA2\t20\t21", "S1\tStd1\tB1\t12\t13\tstray",
+                 "S2\tStd2\tB2\t22", "S3\tStd3\tA3\t30\t31", "S1\tStd1\tC1\t14\t15"});
     const Standards result = collectStandards(fiSecond, expFirst);
     EXPECT_EQ(result.status, -1);
     EXPECT_EQ(result.out, kLengthError);
-    EXPECT_EQ(result.standards.rows(), 3u);
+    EXPECT_EQ(result.err,
+              "luminex-prep: test:6: this well of \"S1\" is skipped: it has 6 fields, its first well "
+              "(line 4) has 5 and the header 5\n");
     EXPECT_EQ(linesOf(result.measures),
-              (std::vector<std::string>{"S1 | Std1 | A1 | 10\t12 | 11\t13", "S2 | Std2 | A2 | 20 | 21"}));
+              (std::vector<std::string>{"S1 | Std1 | A1 | 10\t14 | 11\t15", "S2 | Std2 | A2 | 20\t22 | 21\t",
+                                        "S3 | Std3 | A3 | 30 | 31"}));
 }
 
 struct Targets {
@@ -147,14 +155,15 @@ TEST(CollectTargets, TreatsMissingCellsAsEmpty) {
     EXPECT_EQ(testing::mergedCell(result.targets, 1, 3), "\t");
 }
 
-TEST(CollectTargets, StopsAtAReplicateOfAnotherWidthKeepingWhatCameBefore) {
-    const Table fiFirst = tableOf({kHeader});
-    const Table fiSecond =
-        tableOf({kHeader, "X1\tUnk1\tA1\t1\t2", "X2\tUnk2\tA2\t3\t4", "X1\tUnk1\tB1\t5", "X3\tUnk3\tA3\t6\t7"});
+TEST(CollectTargets, SkipsOnlyAWellOfAnotherWidthThanItsFirst) {
+    const Table fiFirst = tableOf({kHeader, "X1\tUnk1\tD1", "X2\tUnk2\tD2", "X3\tUnk3\tD3"});
+    const Table fiSecond = tableOf({kHeader, "X1\tUnk1\tA1\t1\t2\tstray", "X2\tUnk2\tA2\t3\t4", "X1\tUnk1\tB1\t5",
+                                    "X3\tUnk3\tA3\t6\t7", "X1\tUnk1\tC1\t8\t9\tstray"});
     const Targets result = collectTargets(fiFirst, fiSecond);
     EXPECT_EQ(result.status, -1);
-    EXPECT_EQ(result.out, kNoDescription + kNoDescription + "******ERROR:\n");
-    EXPECT_EQ(linesOf(result.targets), (std::vector<std::string>{"X1 | Unk1 | A1 | 1 | 2", "X2 | Unk2 | A2 | 3 | 4"}));
+    EXPECT_EQ(result.out, "******ERROR:\n");
+    EXPECT_EQ(linesOf(result.targets), (std::vector<std::string>{"X1 | Unk1 | D1 | 1\t8 | 2\t9 | stray\tstray",
+                                                                 "X2 | Unk2 | D2 | 3 | 4", "X3 | Unk3 | D3 | 6 | 7"}));
 }
 
 }  // namespace

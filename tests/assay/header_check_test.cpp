@@ -54,12 +54,16 @@ TEST(AnalyteNames, AreTheHeaderCellsFromTheFourthColumnOn) {
               (AnalyteNames{"", "IL 6 ", "B"}));
 }
 
-TEST(AnalyteNames, ARepeatedNameIsFoundAtItsSecondOccurrence) {
-    const AssayDataParser parser;
-    EXPECT_EQ(parser.findRepeatedAnalyteName({"A", "B", "C"}), std::nullopt);
-    EXPECT_EQ(parser.findRepeatedAnalyteName({"A", "B", "C", "B", "A"}), 3u);
-    EXPECT_EQ(parser.findRepeatedAnalyteName({"a", "A"}), std::nullopt);
-    EXPECT_EQ(parser.findRepeatedAnalyteName({}), std::nullopt);
+// The pair of columns, earlier first, as "first,second", or "none".
+std::string collisionOf(const AnalyteNames& analytes) {
+    const auto collision = AssayDataParser().findRepeatedAnalyteName(analytes);
+    return collision ? std::to_string(collision->first) + "," + std::to_string(collision->second) : "none";
+}
+
+TEST(AnalyteNames, ARepeatedNameIsFoundAtItsSecondOccurrenceWithItsFirst) {
+    EXPECT_EQ(collisionOf({"A", "B", "C"}), "none");
+    EXPECT_EQ(collisionOf({"A", "B", "C", "B", "A"}), "1,3");
+    EXPECT_EQ(collisionOf({}), "none");
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/test_support.h"
 
 namespace luminex {
 namespace {
@@ -48,6 +52,16 @@ struct ScanCase {
     std::string diagnostics;
 };
 
+std::string commandLineOf(const ScanCase& scanCase) {
+    std::string line;
+    for (const std::string& argument : scanCase.arguments) {
+        line += (line.empty() ? "" : " ") + argument;
+    }
+    return line;
+}
+
+void PrintTo(const ScanCase& scanCase, std::ostream* os) { *os << '"' << commandLineOf(scanCase) << '"'; }
+
 class GetoptCases : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(GetoptCases, ScansLikeThePosixScanner) {
@@ -71,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{{"-x"}, "?x ", 2, "prog: illegal option -- x\n"},
                       ScanCase{{"-hxv"}, "h ?x v ", 2, "prog: illegal option -- x\n"},
                       ScanCase{{"-f"}, "?f ", 2, "prog: option requires an argument -- f\n"},
-                      ScanCase{{"-vb"}, "v ?b ", 2, "prog: option requires an argument -- b\n"}));
+                      ScanCase{{"-vb"}, "v ?b ", 2, "prog: option requires an argument -- b\n"}),
+    [](const ::testing::TestParamInfo<ScanCase>& info) { return testing::testNameOf(commandLineOf(info.param)); });
 
 TEST(Getopt, StaysSilentWhenErrorOutputIsOff) {
     const Scan scan = scanAll({"-x", "-e"}, 0);

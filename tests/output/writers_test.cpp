@@ -96,11 +96,13 @@ TEST_F(Writers, ReplaceExistingFilesAndWriteNothingWithoutAnalytes) {
     EXPECT_EQ(out(), "");
 }
 
-TEST_F(Writers, StopAtTheFirstFileThatCannotBeOpened) {
+TEST_F(Writers, GoOnAfterAFileThatCannotBeOpened) {
     std::filesystem::create_directory("B_calibration.txt");
     EXPECT_EQ(writeCalibration({"A", "B", "C"}), 1);
     EXPECT_EQ(out(), "*******ERROR: can not open file \"B\", please check.......\n");
-    EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"A_calibration.txt", "B_calibration.txt"}));
+    EXPECT_EQ(console.err.str(), "luminex-prep: B_calibration.txt: not written: Is a directory\n");
+    EXPECT_EQ(entriesOf("."),
+              (std::vector<std::string>{"A_calibration.txt", "B_calibration.txt", "C_calibration.txt"}));
 }
 
 TEST_F(Writers, RefuseAnalyteNamesThatLeaveTheCurrentFolder) {
@@ -131,7 +133,7 @@ TEST_F(Writers, ReplaceALinkUnderAnOutputNameInsteadOfWritingThroughIt) {
 // wells, and keep each well's cursor between passes, so files of every
 // position in a pass, and a last pass that is not full, must come out as if
 // written one by one; and a file that cannot be opened in the middle of a
-// pass still stops the writer right there.
+// pass leaves every other file whole.
 class ManyAnalytes : public WriterFixture {
 protected:
     static constexpr int kAnalytes = 150;
@@ -181,16 +183,13 @@ TEST_F(ManyAnalytes, WriteEveryFileAsIfWrittenOneByOne) {
     EXPECT_EQ(out(), "");
 }
 
-TEST_F(ManyAnalytes, StopAtAFileThatCannotBeOpenedInTheMiddleOfAPass) {
+TEST_F(ManyAnalytes, WriteEveryOtherFileAroundOneThatCannotBeOpened) {
     std::filesystem::create_directory("an20_target.txt");
     EXPECT_EQ(writeTargets(analytes), 1);
     EXPECT_EQ(out(), "*******ERROR: can not open file \"an20\", please check.......\n");
     for (int a = 0; a < kAnalytes; ++a) {
-        const std::string name = "an" + std::to_string(a) + "_target.txt";
-        if (a < 20) {
-            EXPECT_EQ(readFile(name), targetOf(a));
-        } else if (a > 20) {
-            EXPECT_FALSE(std::filesystem::exists(name)) << name;
+        if (a != 20) {
+            EXPECT_EQ(readFile("an" + std::to_string(a) + "_target.txt"), targetOf(a)) << a;
         }
     }
 }

@@ -74,6 +74,13 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
     ModelRun run;
     bool complete = true;
     const Cells analytes(fiFirst[0].begin() + 3, fiFirst[0].end());
+    if (analytes.empty()) {
+        run.out = "******ERROR:the tables have no analyte columns, please check the file ......\n";
+        run.status = -1;
+        return run;
+    }
+    // A row shorter than the header counts as wide as the header.
+    const auto widthOf = [&](const Cells& row) { return std::max(row.size(), fiSecond[0].size()); };
 
     Rows standards;
     for (std::size_t r = 2; r < expFirst.size(); ++r) {
@@ -83,75 +90,99 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
     }
     std::vector<Merged> measures;
     std::vector<std::string> merged;
-    [&] {
-        for (const Cells& standard : standards) {
-            const std::string& key = standard[0];
-            if (std::find(merged.begin(), merged.end(), key) != merged.end()) {
-                continue;  // a standard listed again keeps the wells merged for its first listing
-            }
-            merged.push_back(key);
-            for (std::size_t r = 2; r < fiSecond.size(); ++r) {
-                if (fiSecond[r][0] != key) {
-                    continue;
-                }
-                Merged* existing = nullptr;
-                for (Merged& m : measures) {
-                    if (m[0][0] == key) {
-                        existing = &m;
-                        break;
-                    }
-                }
-                if (existing == nullptr) {
-                    measures.push_back({fiSecond[r]});
-                } else if ((*existing)[0].size() != fiSecond[r].size()) {
-                    run.out +=
-                        "*******ERROR:something is wrong while parseing the information, the input and output "
-                        "vector is not of the same length (column numbers)\n";
-                    complete = false;
-                    return;
-                } else {
-                    existing->push_back(fiSecond[r]);
-                }
-            }
+    for (const Cells& standard : standards) {
+        const std::string& key = standard[0];
+        if (std::find(merged.begin(), merged.end(), key) != merged.end()) {
+            continue;  // a standard listed again keeps the wells merged for its first listing
         }
-    }();
-    std::vector<Merged> targets;
-    std::vector<std::string> descriptions;
-    [&] {
-        for (const Cells& well : fiSecond) {
-            if (!startsWithEither(well[0], 'X', 'x')) {
+        merged.push_back(key);
+        for (std::size_t r = 1; r < fiSecond.size(); ++r) {
+            if (fiSecond[r][0] != key) {
                 continue;
             }
             Merged* existing = nullptr;
-            for (Merged& t : targets) {
-                if (t[0][0] == well[0]) {
-                    existing = &t;
+            for (Merged& m : measures) {
+                if (m[0][0] == key) {
+                    existing = &m;
                     break;
                 }
             }
-            if (existing != nullptr) {
-                if ((*existing)[0].size() != well.size()) {
-                    run.out += "******ERROR:\n";
-                    complete = false;
-                    return;
-                }
-                existing->push_back(well);
-                continue;
-            }
-            targets.push_back({well});
-            const Cells* description = nullptr;
-            for (const Cells& sample : fiFirst) {
-                if (sample[0] == well[0]) {
-                    description = &sample;
-                    break;
-                }
-            }
-            descriptions.push_back(cellOf(description != nullptr ? *description : well, 2));
-            if (description == nullptr) {
-                run.out += "*******WARNING>>>, could not found the description of an entry......\n";
+            if (existing == nullptr) {
+                measures.push_back({fiSecond[r]});
+            } else if (widthOf((*existing)[0]) != widthOf(fiSecond[r])) {
+                run.out += "*******ERROR:something is wrong while parseing the information, the input and output "
+                           "vector is not of the same length (column numbers)\n";
+                complete = false;
+            } else {
+                existing->push_back(fiSecond[r]);
             }
         }
-    }();
+    }
+    std::vector<Merged> targets;
+    std::vector<std::string> descriptions;
+    for (const Cells& well : fiSecond) {
+        if (!startsWithEither(well[0], 'X', 'x')) {
+            continue;
+        }
+        Merged* existing = nullptr;
+        for (Merged& t : targets) {
+            if (t[0][0] == well[0]) {
+                existing = &t;
+                break;
+            }
+        }
+        if (existing != nullptr) {
+            if (widthOf((*existing)[0]) != widthOf(well)) {
+                run.out += "******ERROR:\n";
+                complete = false;
+            } else {
+                existing->push_back(well);
+            }
+            continue;
+        }
+        targets.push_back({well});
+        const Cells* description = nullptr;
+        for (const Cells& sample : fiFirst) {
+            if (sample[0] == well[0]) {
+                description = &sample;
+                break;
+            }
+        }
+        descriptions.push_back(cellOf(description != nullptr ? *description : well, 2));
+        if (description == nullptr) {
+            run.out += "*******WARNING>>>, could not found the description of an entry......\n";
+        }
+    }
+
+    const auto hasMeasures = [&](const std::string& id) {
+        return std::any_of(measures.begin(), measures.end(), [&](const Merged& m) { return m[0][0] == id; });
+    };
+    std::vector<std::string> warned;
+    for (const Cells& standard : standards) {
+        if (!hasMeasures(standard[0]) && std::find(warned.begin(), warned.end(), standard[0]) == warned.end()) {
+            warned.push_back(standard[0]);
+            run.out += "*******WARNING>>>, the standard \"" + standard[0] + "\" has no wells......\n";
+        }
+    }
+    if (measures.empty()) {
+        run.out += "*******WARNING>>>, no standard has any wells: the calibration files hold no measurements......\n";
+        complete = false;
+    }
+    std::vector<std::string> listed;
+    for (std::size_t r = 1; r < fiFirst.size(); ++r) {
+        const std::string& id = fiFirst[r][0];
+        if (!startsWithEither(id, 'X', 'x') || std::find(listed.begin(), listed.end(), id) != listed.end()) {
+            continue;
+        }
+        listed.push_back(id);
+        if (std::none_of(targets.begin(), targets.end(), [&](const Merged& t) { return t[0][0] == id; })) {
+            run.out += "*******WARNING>>>, the target \"" + id + "\" has no wells......\n";
+        }
+    }
+    if (targets.empty()) {
+        run.out += "*******WARNING>>>, no target wells were found: the target files hold no samples......\n";
+        complete = false;
+    }
     run.out += "Done..........\nWriting the output files to the disk..............\n";
 
     for (std::size_t n = 0; n < analytes.size(); ++n) {

@@ -92,6 +92,15 @@ Table tableOf(const std::vector<std::string>& lines) {
     return first;
 }
 
+std::string testNameOf(std::string_view text) {
+    std::string name;
+    for (const char c : text) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        name += plain ? c : '_';
+    }
+    return name.empty() ? "none" : name;
+}
+
 std::vector<std::string> fieldsOf(const Row& row) {
     std::vector<std::string> fields;
     row.forEachField([&](std::string_view field) { fields.emplace_back(field); });

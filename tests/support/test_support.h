@@ -69,6 +69,9 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const FileSyste
 // as the reader reads a table. REQUIRES: no line is blank.
 Table tableOf(const std::vector<std::string>& lines);
 
+// `text` as a test name: letters and digits kept, everything else "_".
+std::string testNameOf(std::string_view text);
+
 // The fields of `row` as strings, for readable comparisons.
 std::vector<std::string> fieldsOf(const Row& row);
 

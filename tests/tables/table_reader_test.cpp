@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   kStart},
         BlockCase{"UTF-8 byte order mark is skipped", "\xEF\xBB\xBF\nH\n\nI\n", {{"H"}}, {{"I"}}, kStart}),
-    [](const ::testing::TestParamInfo<BlockCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<BlockCase>& info) { return testing::testNameOf(info.param.title); });
 
 std::string utf16(const std::string& ascii, bool littleEndian) {
     std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";

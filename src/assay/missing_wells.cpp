@@ -1,0 +1,63 @@
+#include "assay/id_index.h"
+#include "run/assay_data_parser.h"
+
+namespace luminex {
+
+int AssayDataParser::reportMissingWells(const Table& fiFirst, const StandardTable& standards,
+                                        const MergedTable& standardMeasures, const MergedTable& targets,
+                                        const Reporter& report) const {
+    std::ostream& out = report.out();
+    const Table& wells = standardMeasures.wells();
+    const std::string& fiFileName = wells.fileName();
+    int status = 0;
+
+    // Listings of one ID share their wells, so an ID without wells is
+    // reported once, at its first listing.
+    auto reported = makeIdIndex(0, [&](RowIndex listing) { return standards[listing].id(); });
+    for (std::size_t listing = 0; listing < standards.rows(); ++listing) {
+        const std::string_view id = standards[listing].id();
+        if (standards.measureRowOf(listing) == kNoRow &&
+            reported.insertFirst(id, static_cast<RowIndex>(listing)) == listing) {
+            out << "*******WARNING>>>, the standard \"" << id << "\" has no wells......" << '\n';
+            report.explain(standards.listings().fileName(), standards.lineOf(listing),
+                           "the standard " + quoted(id) + " has no well in the second table of " + fiFileName);
+        }
+    }
+    if (standardMeasures.rows() == 0) {
+        out << "*******WARNING>>>, no standard has any wells: the calibration files hold no measurements......" << '\n';
+        if (standards.rows() == 0) {
+            report.explain(standards.listings().fileName(),
+                           "the first table lists no standard (no ID beginning with S or s below the units row)");
+        } else {
+            report.explain(fiFileName, "no well of the second table has the ID of a standard of " +
+                                           standards.listings().fileName());
+        }
+        status = -1;
+    }
+
+    // A sample the lab listed whose wells are missing, as when a file was
+    // cut off. Row 0 is the header.
+    auto targetIds = makeIdIndex(targets.rows(), [&](RowIndex target) { return targets.id(target); });
+    for (std::size_t target = 0; target < targets.rows(); ++target) {
+        targetIds.insertFirst(targets.id(target), static_cast<RowIndex>(target));
+    }
+    auto listed = makeIdIndex(fiFirst.rows(), [&](RowIndex row) { return fiFirst[row].id(); });
+    for (std::size_t row = 1; row < fiFirst.rows(); ++row) {
+        const std::string_view id = fiFirst[row].id();
+        if (!isTargetId(id) || listed.insertFirst(id, static_cast<RowIndex>(row)) != row ||
+            targetIds.find(id) != kNoRow) {
+            continue;
+        }
+        out << "*******WARNING>>>, the target \"" << id << "\" has no wells......" << '\n';
+        report.explain(fiFileName, fiFirst.lineOf(row),
+                       "the target " + quoted(id) + " has no well in the second table");
+    }
+    if (targets.rows() == 0) {
+        out << "*******WARNING>>>, no target wells were found: the target files hold no samples......" << '\n';
+        report.explain(fiFileName, "the second table has no well whose ID begins with X or x");
+        status = -1;
+    }
+    return status;
+}
+
+}  // namespace luminex
