@@ -1,5 +1,7 @@
 #include "assay/header_check.h"
 
+#include "assay/file_name_key.h"
+
 #include <unordered_map>
 #include <vector>
 
@@ -48,10 +50,12 @@ AnalyteNames AssayDataParser::extractAnalyteNames(const Table& fiFirst) const {
 }
 
 std::optional<AnalyteCollision> AssayDataParser::findRepeatedAnalyteName(const AnalyteNames& analytes) const {
-    std::unordered_map<std::string_view, std::size_t> seen;
+    // Compared as the file systems that will receive the files compare
+    // names: "IL-6" and "il-6" would share their files on a Windows share.
+    std::unordered_map<std::string, std::size_t> seen;
     seen.reserve(analytes.size());
     for (std::size_t index = 0; index < analytes.size(); ++index) {
-        const auto [at, added] = seen.emplace(analytes[index], index);
+        const auto [at, added] = seen.emplace(fileNameKey(analytes[index]), index);
         if (!added) {
             return AnalyteCollision{at->second, index};
         }

@@ -3,18 +3,20 @@
 #include <new>
 
 #include "cli/option_scan.h"
+#include "run/reporter.h"
 #include "run/run.h"
 
 namespace luminex {
 
 int luminexPrepMain(const std::vector<std::string>& arguments, Console& console, const FileSystem& files) {
+    const std::string programName = arguments.empty() ? "luminex-prep" : arguments[0];
     int status = kRunRefusedInput;
     try {
         RunSettings settings;
         const OptionScanResult scan = scanOptions(arguments, settings, console);
         status = scan.exitStatus;
         if (scan.startRun) {
-            status = runConversion(settings, arguments.empty() ? "luminex-prep" : arguments[0], console, files);
+            status = runConversion(settings, programName, console, files);
         }
     } catch (const std::bad_alloc&) {
         // A study too large for the machine: the run's tables are released
@@ -22,7 +24,17 @@ int luminexPrepMain(const std::vector<std::string>& arguments, Console& console,
         console.out << "*******ERROR: out of memory, please check......." << '\n';
         status = kRunRefusedInput;
     }
-    console.out.flush();
+    // As coreutils do: messages that never arrived (a full disk, a closed
+    // stream) must not pass for a clean run.
+    if (!console.out.flush()) {
+        const bool known = console.outFailure != nullptr && !console.outFailure->ok();
+        Reporter(console, programName)
+            .explain("standard output: write error: " +
+                     (known ? console.outFailure->reason() : std::string("the stream refused its bytes")));
+        if (status == kRunSucceeded) {
+            status = kRunIncomplete;
+        }
+    }
     console.err.flush();
     return status;
 }

@@ -4,8 +4,8 @@ namespace luminex {
 
 const char kEmptyLine[kLinePadding] = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
 
-void reportFileFailure(const Reporter& report, const FileSystem& files, FileFailure failure,
-                       const std::string& analyte, const std::string& fileName, const SystemStatus& status) {
+void reportFileFailure(const Reporter& report, const FileSystem& files, FileFailure failure, const std::string& analyte,
+                       const std::string& fileName, const SystemStatus& status) {
     report.out() << "*******ERROR: can not " << (failure == FileFailure::CannotOpen ? "open" : "write") << " file \""
                  << analyte << "\", please check.......\n";
     std::string explanation = "not written: " + status.reason();

@@ -27,8 +27,8 @@ enum class FileFailure { CannotOpen, CannotWrite };
 // Prints the message for an analyte's file that could not be made, and its
 // explanation: the system's reason, and whether an earlier file of that name
 // is still there.
-void reportFileFailure(const Reporter& report, const FileSystem& files, FileFailure failure,
-                       const std::string& analyte, const std::string& fileName, const SystemStatus& status);
+void reportFileFailure(const Reporter& report, const FileSystem& files, FileFailure failure, const std::string& analyte,
+                       const std::string& fileName, const SystemStatus& status);
 
 // Writes one file per analyte, `analytes[n] + suffix`, in the current
 // directory and in analyte order. Each file is the header line, then one line

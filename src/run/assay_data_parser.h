@@ -41,8 +41,9 @@ public:
                            const Table& expSecond) const;
     // The header cells of `fiFirst` from kFirstAnalyteColumn on.
     AnalyteNames extractAnalyteNames(const Table& fiFirst) const;
-    // The first name that repeats an earlier one, if any: two columns of one
-    // name would write the same output files.
+    // The first name that repeats an earlier one, if any, in the way a
+    // case-insensitive or normalising file system compares names (see
+    // fileNameKey): two such columns would write the same output files.
     std::optional<AnalyteCollision> findRepeatedAnalyteName(const AnalyteNames& analytes) const;
 
     // The standards of `expFirst` (from its row 2 on; row 1 holds the

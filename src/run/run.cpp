@@ -69,11 +69,16 @@ int runConversion(const RunSettings& settings, const std::string& programName, C
     if (const auto repeated = parser.findRepeatedAnalyteName(analytes)) {
         out << "******ERROR:the analyte name \"" << analytes[repeated->second]
             << "\" is used by more than one column, please check the file ......" << '\n';
-        report.explain(settings.fiFileName, fiFirst.lineOf(0),
-                       "the analyte names in columns " + std::to_string(repeated->first + kFirstAnalyteColumn + 1) +
-                           " and " + std::to_string(repeated->second + kFirstAnalyteColumn + 1) +
-                           " would name the same files: " + quoted(analytes[repeated->first]) + " and " +
-                           quoted(analytes[repeated->second]));
+        const std::string& first = analytes[repeated->first];
+        const std::string& second = analytes[repeated->second];
+        report.explain(
+            settings.fiFileName, fiFirst.lineOf(0),
+            "the analyte names in columns " + std::to_string(repeated->first + kFirstAnalyteColumn + 1) + " and " +
+                std::to_string(repeated->second + kFirstAnalyteColumn + 1) + ", " + quoted(first) + " and " +
+                quoted(second) + ", would name the same files" +
+                (first == second ? ""
+                                 : " on file systems that ignore case or Unicode normalisation (Windows, a Mac, "
+                                   "an exFAT stick)"));
         return kRunRefusedInput;
     }
 

@@ -66,5 +66,30 @@ TEST(AnalyteNames, ARepeatedNameIsFoundAtItsSecondOccurrenceWithItsFirst) {
     EXPECT_EQ(collisionOf({}), "none");
 }
 
+TEST(AnalyteNames, NamesThatOneFileWouldHoldOnACaseInsensitiveSystemCollide) {
+    const std::string cafeComposed = "Caf\xC3\xA9";     // é as one code point
+    const std::string cafeDecomposed = "Cafe\xCC\x81";  // e and a combining acute accent
+    const struct {
+        std::string first;
+        std::string second;
+        bool collide;
+    } cases[] = {
+        {"IL-6", "il-6", true},
+        {cafeComposed, "CAF\xC3\x89", true},
+        {cafeComposed, cafeDecomposed, true},
+        {"Stra\xC3\x9F"
+         "e",
+         "STRASSE", true},  // ß folds to ss
+        {"IL-6", "IL-6 ", false},
+        {"IFN-\xCE\xB3", "IFN-\xCE\x93", true},  // Greek gamma, small and capital
+        // Not UTF-8: bytes compare as they are, ASCII letters folded.
+        {"A\xFF", "a\xFF", true},
+        {"\xE9", "\xC9", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(collisionOf({"X", c.first, c.second}), c.collide ? "1,2" : "none") << c.first << " " << c.second;
+    }
+}
+
 }  // namespace
 }  // namespace luminex

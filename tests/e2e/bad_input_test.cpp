@@ -194,6 +194,39 @@ TEST(BadInput, AnOutputNameThatCannotHoldAFileCostsOnlyThatFile) {
     }
 }
 
+TEST(BadInput, AFileSizeLimitIsAWriteErrorThatLeavesNoPartialFile) {
+    TempDir work;
+    writePlate(work, "A\tB\tC", std::string(8000, 'd'));
+    ToolLimits limits;
+    limits.fileSize = 4096;
+    const ToolResult result = runTool(work.path(), {}, limits);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.out.find("*******ERROR: can not write file \"A\", please check.......\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(
+        result.err.find("luminex-prep: A_target.txt: not written: File too large; there is no file of that name\n"),
+        std::string::npos)
+        << result.err;
+    EXPECT_EQ(entriesOf(work.path()), (std::vector<std::string>{"A_calibration.txt", "B_calibration.txt",
+                                                                "C_calibration.txt", "exp_conc.txt", "fi.txt"}));
+}
+
+TEST(BadInput, AStandardOutputThatCannotBeWrittenIsReportedLast) {
+    for (const std::string output : {"closed", "/dev/full"}) {
+        SCOPED_TRACE(output);
+        TempDir work;
+        writePlate(work, "A\tB\tC");
+        ToolLimits limits;
+        limits.standardOutput = output;
+        const ToolResult result = runTool(work.path(), {}, limits);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "luminex-prep: standard output: write error: " +
+                                  std::string(output == "closed" ? "Bad file descriptor" : "No space left on device") +
+                                  "\n");
+        EXPECT_EQ(entriesOf(work.path()).size(), 8u);
+    }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define LUMINEX_PREP_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
@@ -209,7 +242,9 @@ TEST(BadInput, AStudyTooLargeForTheMemoryEndsWithAMessage) {
     TempDir work;
     writePlate(work, "A\tB\tC");
     writeFile(work / "fi.txt", std::string(std::size_t{200} << 20, '\n'));
-    const ToolResult result = runTool(work.path(), {}, std::size_t{120} << 20);
+    ToolLimits limits;
+    limits.addressSpace = std::size_t{120} << 20;
+    const ToolResult result = runTool(work.path(), {}, limits);
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, "*******ERROR: out of memory, please check.......\n");
     EXPECT_EQ(result.err, "");

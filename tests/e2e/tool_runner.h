@@ -18,11 +18,19 @@ struct ToolResult {
 
 constexpr int kKilledBySignal = 1000;
 
+// How the child process is set up, beyond its arguments.
+struct ToolLimits {
+    std::size_t addressSpace = 0;  // bytes; 0: no limit
+    std::size_t fileSize = 0;      // bytes any file may grow to; 0: no limit
+    // Where standard output goes: "" captures it; "closed" starts the
+    // process without it; any other text is a file to open.
+    std::string standardOutput;
+};
+
 // Runs the real luminex-prep executable in `workDirectory` with the given
 // arguments, argv[0] being "luminex-prep", and collects what it printed.
-// A non-zero `addressSpaceLimit` caps the process's memory, in bytes.
 ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector<std::string>& arguments,
-                   std::size_t addressSpaceLimit = 0);
+                   const ToolLimits& limits = {});
 
 }  // namespace luminex::testing
 

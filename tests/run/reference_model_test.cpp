@@ -110,8 +110,9 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
             if (existing == nullptr) {
                 measures.push_back({fiSecond[r]});
             } else if (widthOf((*existing)[0]) != widthOf(fiSecond[r])) {
-                run.out += "*******ERROR:something is wrong while parseing the information, the input and output "
-                           "vector is not of the same length (column numbers)\n";
+                run.out +=
+                    "*******ERROR:something is wrong while parseing the information, the input and output "
+                    "vector is not of the same length (column numbers)\n";
                 complete = false;
             } else {
                 existing->push_back(fiSecond[r]);
