@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "assay/id_index.h"
 #include "run/assay_data_parser.h"
 
@@ -36,16 +38,29 @@ int AssayDataParser::reportMissingWells(const Table& fiFirst, const StandardTabl
     }
 
     // A sample the lab listed whose wells are missing, as when a file was
-    // cut off. Row 0 is the header.
-    auto targetIds = makeIdIndex(targets.rows(), [&](RowIndex target) { return targets.id(target); });
+    // cut off. A target takes its description from the first row of its ID
+    // (the header included), so an ID of the table has wells exactly when
+    // that row described a target.
+    std::vector<bool> described(fiFirst.rows(), false);
     for (std::size_t target = 0; target < targets.rows(); ++target) {
-        targetIds.insertFirst(targets.id(target), static_cast<RowIndex>(target));
+        if (targets.descriptionRow(target) != kNoRow) {
+            described[targets.descriptionRow(target)] = true;
+        }
     }
-    auto listed = makeIdIndex(fiFirst.rows(), [&](RowIndex row) { return fiFirst[row].id(); });
-    for (std::size_t row = 1; row < fiFirst.rows(); ++row) {
+    auto firstRows = makeIdIndex(fiFirst.rows(), [&](RowIndex row) { return fiFirst[row].id(); });
+    bool headerIdSeen = false;  // the one ID whose first row is the header
+    for (std::size_t row = 0; row < fiFirst.rows(); ++row) {
         const std::string_view id = fiFirst[row].id();
-        if (!isTargetId(id) || listed.insertFirst(id, static_cast<RowIndex>(row)) != row ||
-            targetIds.find(id) != kNoRow) {
+        if (!isTargetId(id)) {
+            continue;
+        }
+        const RowIndex first = firstRows.insertFirst(id, static_cast<RowIndex>(row));
+        const bool firstBelowHeader = first == row || (first == 0 && !headerIdSeen);
+        if (row == 0 || !firstBelowHeader) {
+            continue;
+        }
+        headerIdSeen = headerIdSeen || first == 0;
+        if (described[first]) {
             continue;
         }
         out << "*******WARNING>>>, the target \"" << id << "\" has no wells......" << '\n';

@@ -2,12 +2,12 @@
 #define LUMINEX_PREP_OUTPUT_OUTPUT_FILE_H
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/env.h"
-#include "tables/copy_bytes.h"
 
 namespace luminex {
 
@@ -38,7 +38,10 @@ public:
     // commit() reports the failure.
     void append(std::string_view bytes) {
         if (bytes.size() <= kCapacity - used_) {
-            copyBytes(buffer_.get() + used_, bytes.data(), bytes.size());
+            // An empty view may carry a null pointer, which memcpy must not get.
+            if (!bytes.empty()) {
+                std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+            }
             used_ += bytes.size();
         } else {
             appendLarge(bytes);

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
-
-#include "tables/copy_bytes.h"
 
 namespace luminex {
 
@@ -38,7 +37,9 @@ public:
         if (count > capacity_ - size_) {
             reserve(std::max({size_ + count, capacity_ * 2, kFirstGrowth}));
         }
-        copyBytes(data_ + size_, bytes, count);
+        if (count != 0) {
+            std::memcpy(data_ + size_, bytes, count);
+        }
         size_ += count;
     }
     void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }

@@ -13,9 +13,6 @@ namespace luminex {
 // Valid as long as that table (or a copy of it) lives.
 class Row {
 public:
-    // REQUIRES: `line` is the start of a line read into a Table.
-    explicit Row(const char* line) : line_(line) {}
-
     std::string_view id() const { return {line_, lengthToFieldEnd(line_)}; }
     // Field `index`, or an empty field when the row is shorter: a missing
     // cell reads as empty and nothing is ever read past the row's end.
@@ -51,6 +48,11 @@ public:
     }
 
 private:
+    friend class Table;
+    // REQUIRES: `line` is the start of a table line, which the reader ends
+    // with a line feed and padding (see line_fields.h).
+    explicit Row(const char* line) : line_(line) {}
+
     const char* line_;
 };
 
