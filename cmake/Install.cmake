@@ -1,23 +1,60 @@
+# Installing and packaging the programs with their manual pages.
+#   Linux:   cmake --install, or cpack -G DEB for a Debian package
+#   Windows: cpack -G ZIP for luminex-prep-<version>-win64.zip
 include(GNUInstallDirs)
 
-install(TARGETS luminex-prep RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+set(LUMINEX_PREP_PROGRAMS luminex-prep)
+set(LUMINEX_PREP_MANUALS ${PROJECT_SOURCE_DIR}/docs/luminex-prep.1)
 
-# `cmake --install` puts the manual page in place as written; the Debian
-# package carries it compressed, as Debian policy asks, so the compressed
-# copy is its own component that only the package takes.
-set(LUMINEX_PREP_MANUAL ${PROJECT_SOURCE_DIR}/docs/luminex-prep.1)
-install(FILES ${LUMINEX_PREP_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+if(WIN32)
+  # One folder to unzip: the programs, the README and the manuals as HTML.
+  install(TARGETS ${LUMINEX_PREP_PROGRAMS} RUNTIME DESTINATION . COMPONENT runtime)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT runtime)
+  find_program(GROFF_PROGRAM groff REQUIRED)
+  set(html_manuals)
+  foreach(manual IN LISTS LUMINEX_PREP_MANUALS)
+    get_filename_component(page ${manual} NAME)
+    set(html ${CMAKE_CURRENT_BINARY_DIR}/${page}.html)
+    add_custom_command(
+      OUTPUT ${html}
+      COMMAND ${GROFF_PROGRAM} -man -Thtml ${manual} > ${html}
+      DEPENDS ${manual}
+      COMMENT "Rendering ${page} as HTML")
+    list(APPEND html_manuals ${html})
+  endforeach()
+  add_custom_target(html_manuals ALL DEPENDS ${html_manuals})
+  install(FILES ${html_manuals} DESTINATION . COMPONENT runtime)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME luminex-prep)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME "luminex-prep-${PROJECT_VERSION}-win64")
+  include(CPack)
+  return()
+endif()
+
+install(TARGETS ${LUMINEX_PREP_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+
+# `cmake --install` puts the manual pages in place as written; the Debian
+# package carries them compressed, as Debian policy asks, so the compressed
+# copies are their own component that only the package takes.
+install(FILES ${LUMINEX_PREP_MANUALS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
 
 find_program(GZIP_PROGRAM gzip)
 if(GZIP_PROGRAM)
-  set(compressed_manual ${CMAKE_CURRENT_BINARY_DIR}/luminex-prep.1.gz)
-  add_custom_command(
-    OUTPUT ${compressed_manual}
-    COMMAND ${GZIP_PROGRAM} -9 -n -c ${LUMINEX_PREP_MANUAL} > ${compressed_manual}
-    DEPENDS ${LUMINEX_PREP_MANUAL}
-    COMMENT "Compressing the manual page for the package")
-  add_custom_target(compressed_manual ALL DEPENDS ${compressed_manual})
-  install(FILES ${compressed_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+  set(compressed_manuals)
+  foreach(manual IN LISTS LUMINEX_PREP_MANUALS)
+    get_filename_component(page ${manual} NAME)
+    set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
+    add_custom_command(
+      OUTPUT ${compressed}
+      COMMAND ${GZIP_PROGRAM} -9 -n -c ${manual} > ${compressed}
+      DEPENDS ${manual}
+      COMMENT "Compressing ${page} for the package")
+    list(APPEND compressed_manuals ${compressed})
+  endforeach()
+  add_custom_target(compressed_manuals ALL DEPENDS ${compressed_manuals})
+  install(FILES ${compressed_manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
           COMPONENT packaged_manual EXCLUDE_FROM_ALL)
 endif()
 

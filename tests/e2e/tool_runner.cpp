@@ -5,11 +5,43 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "support/test_support.h"
 
 namespace luminex::testing {
 
 namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+const std::string kWindowsExe = environment("LUMINEX_PREP_E2E_WINDOWS_EXE");
+
+// What Wine shows as argument 0: the .exe's full Windows path.
+std::string windowsPathOf(const std::string& path) {
+    std::string windows = "Z:" + std::filesystem::absolute(path).lexically_normal().string();
+    for (char& c : windows) {
+        c = c == '/' ? '\\' : c;
+    }
+    return windows;
+}
+
+std::string readAsUnix(const std::string& text) {
+    std::string asUnix;
+    const std::string shownName = windowsPathOf(kWindowsExe);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, shownName.size(), shownName) == 0) {
+            asUnix += "luminex-prep";
+            at += shownName.size() - 1;
+        } else if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) {
+            asUnix += text[at];
+        }
+    }
+    return asUnix;
+}
 
 bool limit(int resource, std::size_t bytes) {
     const struct rlimit value = {bytes, bytes};
@@ -28,6 +60,8 @@ bool redirectOutput(const std::string& standardOutput, const std::string& captur
 
 }  // namespace
 
+bool testingWindowsBuild() { return !kWindowsExe.empty(); }
+
 ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector<std::string>& arguments,
                    const ToolLimits& limits) {
     // The captured streams live outside the work folder, whose contents the
@@ -37,6 +71,12 @@ ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector
     const std::string errPath = (captures / "stderr").string();
 
     std::vector<std::string> argumentStorage{"luminex-prep"};
+    std::string executable = LUMINEX_PREP_EXECUTABLE;
+    if (testingWindowsBuild()) {
+        const std::string wine = environment("LUMINEX_PREP_E2E_WINE");
+        executable = wine.empty() ? "/usr/lib/wine/wine64" : wine;
+        argumentStorage = {executable, std::filesystem::absolute(kWindowsExe).string()};
+    }
     argumentStorage.insert(argumentStorage.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : argumentStorage) {
@@ -52,7 +92,12 @@ ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector
             !redirectOutput(limits.standardOutput, outPath)) {
             ::_exit(127);
         }
-        ::execv(LUMINEX_PREP_EXECUTABLE, argv.data());
+        if (testingWindowsBuild()) {
+            // Wine turns the arguments into UTF-16 by the locale's encoding.
+            ::setenv("LANG", "C.UTF-8", 1);
+            ::setenv("WINEDEBUG", "-all", 1);
+        }
+        ::execv(executable.c_str(), argv.data());
         ::_exit(127);
     }
     int waitStatus = 0;
@@ -63,6 +108,10 @@ ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector
     result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : kKilledBySignal + WTERMSIG(waitStatus);
     result.out = limits.standardOutput.empty() ? readFile(outPath) : "";
     result.err = readFile(errPath);
+    if (testingWindowsBuild()) {
+        result.out = readAsUnix(result.out);
+        result.err = readAsUnix(result.err);
+    }
     return result;
 }
 

@@ -27,6 +27,13 @@ struct ToolLimits {
     std::string standardOutput;
 };
 
+// True when the executable under test is a Windows build, run under Wine:
+// LUMINEX_PREP_E2E_WINDOWS_EXE names it (and LUMINEX_PREP_E2E_WINE the wine
+// loader, /usr/lib/wine/wine64 if unset). Its standard output then has
+// "\r\n" read as "\n" and its full path as argument 0 read as
+// "luminex-prep"; its standard error holds Windows' own wording of reasons.
+bool testingWindowsBuild();
+
 // Runs the real luminex-prep executable in `workDirectory` with the given
 // arguments, argv[0] being "luminex-prep", and collects what it printed.
 ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector<std::string>& arguments,

@@ -1,15 +1,12 @@
 // Every output file is the whole output of one run or what stood there
-// before: each point at which making a file can fail, for both writers, and
-// every kind of entry that can stand under an output name.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// before: each point at which making a file can fail, for both writers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "output/plate_fixture.h"
 #include "support/fault_file_system.h"
 #include "support/test_support.h"
 
@@ -17,33 +14,6 @@ namespace luminex::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kHeader = "ID\tName\tDescription\tA\tB";
-const std::string kEarlier = "a file of an earlier plate\r\n";
-
-class Plate : public ::testing::Test {
-protected:
-    void SetUp() override {
-        writeFile("fi.txt", "run\n\n" + kHeader + "\nX1\tUnk1\tDonor 1\n\n" + kHeader +
-                                "\nS1\tStd1\tA1\t10\t11\nX1\tUnk1\tA2\t20\t21\n");
-        writeFile("exp_conc.txt", "run\n\n" + kHeader + "\nunits\nS1\tStd1\t\t1\t2\n\n" + kHeader + "\n");
-    }
-
-    // The entries of the folder whose names begin with a dot: temporary
-    // files left behind.
-    static std::vector<std::string> hiddenEntries() {
-        std::vector<std::string> hidden;
-        for (const std::string& name : entriesOf(".")) {
-            if (name[0] == '.') {
-                hidden.push_back(name);
-            }
-        }
-        return hidden;
-    }
-
-    TempDir folder;
-    WorkingDirectory inFolder{folder.path()};
-};
 
 struct FailureCase {
     const char* title;
@@ -101,39 +71,6 @@ TEST_F(Plate, AFailureWithoutAnEarlierFileSaysSo) {
     EXPECT_EQ(run.err, "luminex-prep: A_calibration.txt: not written: File too large; there is no file of that name\n");
     EXPECT_FALSE(fs::exists("A_calibration.txt"));
     EXPECT_EQ(hiddenEntries(), std::vector<std::string>{});
-}
-
-TEST_F(Plate, EntriesUnderAnOutputNameAreReplacedNeverFollowed) {
-    fs::create_directory("archive");
-    writeFile("archive/kept.txt", kEarlier);
-    writeFile("elsewhere.txt", kEarlier);
-    // A symbolic link, a hard link into an archive, and a FIFO, which an
-    // open() for writing would block on until a reader came.
-    fs::create_symlink("elsewhere.txt", "A_calibration.txt");
-    fs::create_hard_link("archive/kept.txt", "A_target.txt");
-    ASSERT_EQ(::mkfifo("B_calibration.txt", 0644), 0);
-    fs::create_symlink("missing/nowhere.txt", "B_target.txt");
-
-    const ProgramRun run = runProgram({});
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    for (const char* name : {"A_calibration.txt", "A_target.txt", "B_calibration.txt", "B_target.txt"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
-        EXPECT_EQ(fs::hard_link_count(name), 1u);
-    }
-    EXPECT_EQ(readFile("A_target.txt"), "ID\tName\tA\tMeasure1\tMeasure2\tMeasure3\r\nX1\tUnk1\tDonor 1\t20\r\n");
-    EXPECT_EQ(readFile("elsewhere.txt"), kEarlier);
-    EXPECT_EQ(readFile("archive/kept.txt"), kEarlier);
-    EXPECT_FALSE(fs::exists("missing"));
-}
-
-TEST_F(Plate, NewFilesGetTheUsualPermissions) {
-    const ::mode_t previous = ::umask(022);
-    const ProgramRun run = runProgram({});
-    ::umask(previous);
-    ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(fs::status("A_target.txt").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -118,15 +116,6 @@ TEST_F(Writers, RefuseAnalyteNamesThatLeaveTheCurrentFolder) {
                   "\", please check.......\n"
                   "*******ERROR: can not open file \"../A\", please check.......\n");
     EXPECT_TRUE(std::filesystem::is_empty("sub"));
-}
-
-TEST_F(Writers, ReplaceALinkUnderAnOutputNameInsteadOfWritingThroughIt) {
-    testing::writeFile("elsewhere.txt", "kept");
-    ASSERT_EQ(::symlink("elsewhere.txt", "A_target.txt"), 0);
-    ASSERT_EQ(writeTargets({"A"}), 0);
-    EXPECT_FALSE(std::filesystem::is_symlink("A_target.txt"));
-    EXPECT_EQ(readFile("A_target.txt"), kTargetsOfA);
-    EXPECT_EQ(readFile("elsewhere.txt"), "kept");
 }
 
 // Many analytes: the writers fill several analytes' files per pass over the

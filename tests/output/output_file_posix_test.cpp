@@ -1,0 +1,53 @@
+// Every kind of entry that can stand under an output name is replaced, never
+// followed, and new files get the usual permissions.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "output/plate_fixture.h"
+#include "support/test_support.h"
+
+namespace luminex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(Plate, EntriesUnderAnOutputNameAreReplacedNeverFollowed) {
+    fs::create_directory("archive");
+    writeFile("archive/kept.txt", kEarlier);
+    writeFile("elsewhere.txt", kEarlier);
+    // A symbolic link, a hard link into an archive, and a FIFO, which an
+    // open() for writing would block on until a reader came.
+    fs::create_symlink("elsewhere.txt", "A_calibration.txt");
+    fs::create_hard_link("archive/kept.txt", "A_target.txt");
+    ASSERT_EQ(::mkfifo("B_calibration.txt", 0644), 0);
+    fs::create_symlink("missing/nowhere.txt", "B_target.txt");
+
+    const ProgramRun run = runProgram({});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* name : {"A_calibration.txt", "A_target.txt", "B_calibration.txt", "B_target.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
+        EXPECT_EQ(fs::hard_link_count(name), 1u);
+    }
+    EXPECT_EQ(readFile("A_target.txt"), "ID\tName\tA\tMeasure1\tMeasure2\tMeasure3\r\nX1\tUnk1\tDonor 1\t20\r\n");
+    EXPECT_EQ(readFile("elsewhere.txt"), kEarlier);
+    EXPECT_EQ(readFile("archive/kept.txt"), kEarlier);
+    EXPECT_FALSE(fs::exists("missing"));
+}
+
+TEST_F(Plate, NewFilesGetTheUsualPermissions) {
+    const ::mode_t previous = ::umask(022);
+    const ProgramRun run = runProgram({});
+    ::umask(previous);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(fs::status("A_target.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+}  // namespace
+}  // namespace luminex::testing
