@@ -1,6 +1,9 @@
-// Whole runs of the executable over the fixture folders in cases/ (and, for a
-// Windows build, cases-windows/ as well). Each case folder holds:
+// Whole runs of the executables over the fixture folders: the converter's
+// in cases/ (and, for a Windows build, cases-windows/ as well), the
+// importer's in import-cases/. Each case folder holds:
 //   args             the arguments, one per line (absent: none)
+//   export           (importer) the name of an instrument export in exports/,
+//                    copied into the work folder under that name
 //   in/              files copied into an empty work folder before the run
 //   expected/stdout, expected/stderr (absent: empty), expected/status
 //   expected/files/  every file the run creates or replaces, byte for byte;
@@ -25,6 +28,8 @@ namespace fs = std::filesystem;
 const fs::path kCasesFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "cases";
 // Cases of names and paths that only Windows treats so.
 const fs::path kWindowsCasesFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "cases-windows";
+const fs::path kImportCasesFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "import-cases";
+const fs::path kExportsFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "exports";
 
 std::vector<std::string> caseNames(const fs::path& folder) {
     std::vector<std::string> names;
@@ -64,14 +69,19 @@ std::map<std::string, std::string> filesIn(const fs::path& folder) {
     return files;
 }
 
-void runCase(const fs::path& caseFolder) {
-    const std::map<std::string, std::string> inputs = filesIn(caseFolder / "in");
+void runCase(Program program, const fs::path& caseFolder) {
+    std::map<std::string, std::string> inputs = filesIn(caseFolder / "in");
+    if (fs::exists(caseFolder / "export")) {
+        std::string name = readFile(caseFolder / "export");
+        name.erase(name.find_last_not_of("\r\n") + 1);
+        inputs[name] = readFile(kExportsFolder / name);
+    }
     TempDir work;
     for (const auto& [name, bytes] : inputs) {
         writeFile(work / name, bytes);
     }
 
-    const ToolResult result = runTool(work.path(), argumentsOf(caseFolder));
+    const ToolResult result = runTool(program, work.path(), argumentsOf(caseFolder));
 
     EXPECT_EQ(result.out, readFile(caseFolder / "expected" / "stdout"));
     // Windows words the system's reasons its own way.
@@ -100,20 +110,31 @@ void runCase(const fs::path& caseFolder) {
 
 class FixtureCase : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(FixtureCase, MatchesItsExpectedConsoleStatusAndFiles) { runCase(kCasesFolder / GetParam()); }
+TEST_P(FixtureCase, MatchesItsExpectedConsoleStatusAndFiles) { runCase(Program::Converter, kCasesFolder / GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FixtureCase, ::testing::ValuesIn(caseNames(kCasesFolder)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 class WindowsFixtureCase : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(WindowsFixtureCase, MatchesItsExpectedConsoleStatusAndFiles) { runCase(kWindowsCasesFolder / GetParam()); }
+TEST_P(WindowsFixtureCase, MatchesItsExpectedConsoleStatusAndFiles) {
+    runCase(Program::Converter, kWindowsCasesFolder / GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(WindowsCases, WindowsFixtureCase,
                          ::testing::ValuesIn(testingWindowsBuild() ? caseNames(kWindowsCasesFolder)
                                                                    : std::vector<std::string>{}),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowsFixtureCase);
+
+class ImportFixtureCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ImportFixtureCase, MatchesItsExpectedConsoleStatusAndFiles) {
+    runCase(Program::Importer, kImportCasesFolder / GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ImportCases, ImportFixtureCase, ::testing::ValuesIn(caseNames(kImportCasesFolder)),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace luminex::testing

@@ -18,7 +18,7 @@ std::string environment(const char* name) {
     return value != nullptr ? value : "";
 }
 
-const std::string kWindowsExe = environment("LUMINEX_PREP_E2E_WINDOWS_EXE");
+const std::string kWindowsBin = environment("LUMINEX_PREP_E2E_WINDOWS_BIN");
 
 // What Wine shows as argument 0: the .exe's full Windows path.
 std::string windowsPathOf(const std::string& path) {
@@ -29,12 +29,16 @@ std::string windowsPathOf(const std::string& path) {
     return windows;
 }
 
-std::string readAsUnix(const std::string& text) {
+std::string windowsExeOf(Program program) {
+    return (std::filesystem::absolute(kWindowsBin) / (std::string(nameOf(program)) + ".exe")).string();
+}
+
+std::string readAsUnix(const std::string& text, Program program) {
     std::string asUnix;
-    const std::string shownName = windowsPathOf(kWindowsExe);
+    const std::string shownName = windowsPathOf(windowsExeOf(program));
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (text.compare(at, shownName.size(), shownName) == 0) {
-            asUnix += "luminex-prep";
+            asUnix += nameOf(program);
             at += shownName.size() - 1;
         } else if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) {
             asUnix += text[at];
@@ -60,22 +64,24 @@ bool redirectOutput(const std::string& standardOutput, const std::string& captur
 
 }  // namespace
 
-bool testingWindowsBuild() { return !kWindowsExe.empty(); }
+const char* nameOf(Program program) { return program == Program::Converter ? "luminex-prep" : "luminex-prep-import"; }
 
-ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector<std::string>& arguments,
-                   const ToolLimits& limits) {
+bool testingWindowsBuild() { return !kWindowsBin.empty(); }
+
+ToolResult runTool(Program program, const std::filesystem::path& workDirectory,
+                   const std::vector<std::string>& arguments, const ToolLimits& limits) {
     // The captured streams live outside the work folder, whose contents the
     // tests compare file by file.
     TempDir captures;
     const std::string outPath = (captures / "stdout").string();
     const std::string errPath = (captures / "stderr").string();
 
-    std::vector<std::string> argumentStorage{"luminex-prep"};
-    std::string executable = LUMINEX_PREP_EXECUTABLE;
+    std::vector<std::string> argumentStorage{nameOf(program)};
+    std::string executable = program == Program::Converter ? LUMINEX_PREP_EXECUTABLE : LUMINEX_PREP_IMPORT_EXECUTABLE;
     if (testingWindowsBuild()) {
         const std::string wine = environment("LUMINEX_PREP_E2E_WINE");
         executable = wine.empty() ? "/usr/lib/wine/wine64" : wine;
-        argumentStorage = {executable, std::filesystem::absolute(kWindowsExe).string()};
+        argumentStorage = {executable, windowsExeOf(program)};
     }
     argumentStorage.insert(argumentStorage.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -109,8 +115,8 @@ ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector
     result.out = limits.standardOutput.empty() ? readFile(outPath) : "";
     result.err = readFile(errPath);
     if (testingWindowsBuild()) {
-        result.out = readAsUnix(result.out);
-        result.err = readAsUnix(result.err);
+        result.out = readAsUnix(result.out, program);
+        result.err = readAsUnix(result.err, program);
     }
     return result;
 }

@@ -27,17 +27,30 @@ struct ToolLimits {
     std::string standardOutput;
 };
 
-// True when the executable under test is a Windows build, run under Wine:
-// LUMINEX_PREP_E2E_WINDOWS_EXE names it (and LUMINEX_PREP_E2E_WINE the wine
-// loader, /usr/lib/wine/wine64 if unset). Its standard output then has
-// "\r\n" read as "\n" and its full path as argument 0 read as
-// "luminex-prep"; its standard error holds Windows' own wording of reasons.
+// The programs under test.
+enum class Program { Converter, Importer };
+
+// The name a program is run under (its argument 0).
+const char* nameOf(Program program);
+
+// True when the programs under test are a Windows build, run under Wine:
+// LUMINEX_PREP_E2E_WINDOWS_BIN names the folder of the .exe files (and
+// LUMINEX_PREP_E2E_WINE the wine loader, /usr/lib/wine/wine64 if unset).
+// Their standard output then has "\r\n" read as "\n" and their full path as
+// argument 0 read as their name; their standard error holds Windows' own
+// wording of reasons.
 bool testingWindowsBuild();
 
-// Runs the real luminex-prep executable in `workDirectory` with the given
-// arguments, argv[0] being "luminex-prep", and collects what it printed.
-ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector<std::string>& arguments,
-                   const ToolLimits& limits = {});
+// Runs the real executable of `program` in `workDirectory` with the given
+// arguments, argument 0 being its name, and collects what it printed.
+ToolResult runTool(Program program, const std::filesystem::path& workDirectory,
+                   const std::vector<std::string>& arguments, const ToolLimits& limits = {});
+
+// The same for the converter.
+inline ToolResult runTool(const std::filesystem::path& workDirectory, const std::vector<std::string>& arguments,
+                          const ToolLimits& limits = {}) {
+    return runTool(Program::Converter, workDirectory, arguments, limits);
+}
 
 }  // namespace luminex::testing
 

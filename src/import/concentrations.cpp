@@ -1,0 +1,230 @@
+#include "import/concentrations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <unordered_set>
+
+namespace luminex {
+
+namespace {
+
+std::string quotedText(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// For each plate analyte, its column in `header`, or header.size() if none.
+std::vector<std::size_t> analyteColumns(const CsvRecord& header, const Plate& plate) {
+    std::vector<std::size_t> columns;
+    for (const std::string_view analyte : plate.analytes) {
+        std::size_t found = header.fields.size();
+        for (std::size_t column = 1; column < header.fields.size(); ++column) {
+            if (header.fields[column] == analyte) {
+                found = column;
+                break;
+            }
+        }
+        columns.push_back(found);
+    }
+    return columns;
+}
+
+ExpectedConcentrations::Row rowOf(const CsvRecord& record, const std::vector<std::size_t>& columns) {
+    ExpectedConcentrations::Row row;
+    row.line = record.line;
+    for (const std::size_t column : columns) {
+        row.values.push_back(record.field(column));
+    }
+    return row;
+}
+
+double valueOf(std::string_view text) { return std::strtod(std::string(text).c_str(), nullptr); }
+
+// Near 1000 times, or near a thousandth: within a factor of three of it.
+bool offByAThousand(double ratio) { return (ratio > 333 && ratio < 3000) || (ratio > 1 / 3000.0 && ratio < 1 / 333.0); }
+
+}  // namespace
+
+bool isNumber(std::string_view text) {
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        ++at;
+    }
+    std::size_t digits = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        ++at;
+        ++digits;
+    }
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            ++at;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            ++at;
+        }
+        std::size_t exponent = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            ++at;
+            ++exponent;
+        }
+        if (exponent == 0) {
+            return false;
+        }
+    }
+    return at == text.size();
+}
+
+void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const std::vector<std::string>& ids,
+                             ExpectedConcentrations& concentrations, std::vector<Finding>& warnings) {
+    if (block.rows.empty()) {
+        return;
+    }
+    const std::vector<std::size_t> columns = analyteColumns(block.rows[0], plate);
+    for (std::size_t analyte = 0; analyte < columns.size(); ++analyte) {
+        if (columns[analyte] == block.rows[0].fields.size()) {
+            warnings.push_back({block.rows[0].line, "warning: the analyte " + quotedText(plate.analytes[analyte]) +
+                                                        " has no column here, so its expected concentrations "
+                                                        "are left empty"});
+        }
+    }
+    std::unordered_map<std::string_view, const CsvRecord*> byName;
+    for (std::size_t row = 1; row < block.rows.size(); ++row) {
+        byName.emplace(block.rows[row].field(0), &block.rows[row]);
+    }
+    for (std::size_t sample = 0; sample < plate.samples.size(); ++sample) {
+        const auto found = byName.find(plate.samples[sample].name);
+        if (found != byName.end() && roleOfId(ids[sample]) == SampleRole::Standard) {
+            concentrations.byId.emplace(ids[sample], rowOf(*found->second, columns));
+        }
+    }
+}
+
+LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, ExpectedConcentrations& concentrations) {
+    CsvRecord header;
+    while (reader.next(header) && header.empty()) {
+    }
+    if (header.empty()) {
+        return {0, "the concentrations file has no header row (an ID column, then one column per analyte)"};
+    }
+    std::unordered_set<std::string> plateAnalytes;
+    for (const std::string_view analyte : plate.analytes) {
+        plateAnalytes.insert(std::string(analyte));
+    }
+    std::unordered_set<std::string> named;
+    for (std::size_t column = 1; column < header.fields.size(); ++column) {
+        const std::string name(header.fields[column]);
+        if (plateAnalytes.count(name) == 0) {
+            return {header.line, "the analyte " + quotedText(name) + " of column " + std::to_string(column + 1) +
+                                     " is not one of the export's"};
+        }
+        if (!named.insert(name).second) {
+            return {header.line, "the analyte " + quotedText(name) + " is named twice"};
+        }
+    }
+    for (const std::string_view analyte : plate.analytes) {
+        if (named.count(std::string(analyte)) == 0) {
+            return {header.line, "the export's analyte " + quotedText(analyte) + " has no column here"};
+        }
+    }
+    const std::vector<std::size_t> columns = analyteColumns(header, plate);
+    CsvRecord record;
+    while (reader.next(record)) {
+        if (record.empty()) {
+            continue;
+        }
+        if (record.fields.size() > header.fields.size()) {
+            return {record.line, "this row has more fields than the header names"};
+        }
+        if (breaksTableCell(record.field(0))) {
+            return {record.line, "the ID holds a line break, which a tab-separated table cannot hold"};
+        }
+        for (const std::string_view value : record.fields) {
+            if (breaksTableCell(value)) {
+                return {record.line, "a value holds a line break, which a tab-separated table cannot hold"};
+            }
+        }
+        const auto [known, added] = concentrations.byId.emplace(std::string(record.field(0)), rowOf(record, columns));
+        if (!added) {
+            return {record.line, "the standard " + quotedText(record.field(0)) + " has a row on line " +
+                                     std::to_string(known->second.line) + " already"};
+        }
+    }
+    if (reader.unclosedQuoteLine() != 0) {
+        return {reader.unclosedQuoteLine(), "a quote opened here is never closed"};
+    }
+    return {};
+}
+
+void checkSeries(const std::vector<std::string>& standards, const Plate& plate,
+                 const ExpectedConcentrations& concentrations, std::vector<Finding>& warnings) {
+    for (std::size_t analyte = 0; analyte < plate.analytes.size(); ++analyte) {
+        struct Level {
+            const std::string* id;
+            std::size_t line;
+            std::string_view text;
+            double value;
+        };
+        std::vector<Level> levels;
+        for (const std::string& id : standards) {
+            const auto row = concentrations.byId.find(id);
+            if (row != concentrations.byId.end() && isNumber(row->second.values[analyte])) {
+                const std::string_view text = row->second.values[analyte];
+                levels.push_back({&id, row->second.line, text, valueOf(text)});
+            }
+        }
+        // The typical step from one level to the next: the median ratio.
+        std::vector<double> steps;
+        for (std::size_t level = 1; level < levels.size(); ++level) {
+            if (levels[level - 1].value > 0 && levels[level].value > 0) {
+                steps.push_back(levels[level].value / levels[level - 1].value);
+            }
+        }
+        if (steps.empty()) {
+            continue;
+        }
+        std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+        const double step = steps[steps.size() / 2];
+        std::vector<bool> damaged(levels.size(), false);
+        for (std::size_t level = 0; level < levels.size(); ++level) {
+            if (levels[level].value <= 0) {
+                continue;
+            }
+            // What the neighbours say this level should be; a lost decimal
+            // point is off by about 1000 from every neighbour alike.
+            bool anyNeighbour = false;
+            bool allOff = true;
+            if (level > 0 && levels[level - 1].value > 0) {
+                anyNeighbour = true;
+                allOff = allOff && offByAThousand(levels[level].value / (levels[level - 1].value * step));
+            }
+            if (level + 1 < levels.size() && levels[level + 1].value > 0) {
+                anyNeighbour = true;
+                allOff = allOff && offByAThousand(levels[level].value / (levels[level + 1].value / step));
+            }
+            damaged[level] = anyNeighbour && allOff;
+        }
+        for (std::size_t level = 0; level < levels.size(); ++level) {
+            const Level& here = levels[level];
+            const std::string cell = "the expected concentration of " + *here.id + " for " +
+                                     quotedText(plate.analytes[analyte]) + ", " + std::string(here.text);
+            if (damaged[level]) {
+                warnings.push_back({here.line, "warning: " + cell +
+                                                   ", is about 1000 times off the series of its neighbours: a lost "
+                                                   "decimal point?"});
+            } else if (level > 0 && !damaged[level - 1] && here.value >= levels[level - 1].value) {
+                warnings.push_back({here.line, "warning: " + cell + ", does not fall below the level before it (" +
+                                                   *levels[level - 1].id + ", " + std::string(levels[level - 1].text) +
+                                                   ")"});
+            }
+        }
+    }
+}
+
+}  // namespace luminex

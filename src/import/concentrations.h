@@ -1,0 +1,59 @@
+#ifndef LUMINEX_PREP_IMPORT_CONCENTRATIONS_H
+#define LUMINEX_PREP_IMPORT_CONCENTRATIONS_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "import/csv_reader.h"
+#include "import/plate.h"
+#include "import/sample_ids.h"
+
+namespace luminex {
+
+// The expected concentration of every analyte for the standards, by
+// standard ID, in the plate's analyte order, each with the line it comes
+// from in its file.
+struct ExpectedConcentrations {
+    struct Row {
+        std::vector<std::string_view> values;
+        std::size_t line = 0;
+    };
+    std::unordered_map<std::string, Row> byId;
+};
+
+// A problem or a remark at a line, for the warnings of an import.
+struct Finding {
+    std::size_t line;  // 0: no line applies
+    std::string text;
+};
+
+// Takes the concentrations from the export's "Standard Expected
+// Concentration" block, whose rows are the standards' sample names and whose
+// columns the analytes. An analyte the block lacks is a warning.
+void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const std::vector<std::string>& ids,
+                             ExpectedConcentrations& concentrations, std::vector<Finding>& warnings);
+
+// Reads a concentrations file: a header row (an ID column, then the
+// analytes by name), then one row per standard ID. Its analytes must be
+// exactly the plate's, in any order.
+LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, ExpectedConcentrations& concentrations);
+
+// True for a number as curve-fitting software reads one: an optional sign,
+// digits with at most one decimal point, an optional exponent. "26.mar"
+// and "12,123.99" are not; neither is an empty cell.
+bool isNumber(std::string_view text);
+
+// Warns of an analyte's expected concentrations that break the falling
+// series of the standards' levels by a factor near 1000, as a decimal point
+// lost in a spreadsheet's round trip makes them, and of values that do not
+// fall from one level to the next. `standards` are standard IDs in level
+// order.
+void checkSeries(const std::vector<std::string>& standards, const Plate& plate,
+                 const ExpectedConcentrations& concentrations, std::vector<Finding>& warnings);
+
+}  // namespace luminex
+
+#endif

@@ -1,0 +1,59 @@
+#ifndef LUMINEX_PREP_IMPORT_CSV_READER_H
+#define LUMINEX_PREP_IMPORT_CSV_READER_H
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace luminex {
+
+// One record (row) of a CSV file: its fields, with the empty fields at its
+// end dropped, so that rows padded with empty fields or trailing separators
+// are the same rows; and the line it starts on.
+struct CsvRecord {
+    std::vector<std::string_view> fields;
+    std::size_t line = 0;
+
+    bool empty() const { return fields.empty(); }
+    // Field `index`, or an empty field past the record's end.
+    std::string_view field(std::size_t index) const {
+        return index < fields.size() ? fields[index] : std::string_view();
+    }
+};
+
+// Reads the records of a CSV text one at a time, as spreadsheets write
+// them: fields in double quotes may hold separators, line breaks and
+// doubled quotes; lines end in CR LF or LF. A quoted field is unescaped in
+// place, so the fields are views into `text`, which must outlive them.
+class CsvReader {
+public:
+    // REQUIRES: `text` holds `size` bytes and stays valid while records
+    // from it are in use.
+    CsvReader(char* text, std::size_t size, char separator);
+
+    // Reads the next record into `record`. False at the end of the text, or
+    // when a quote is never closed: then unclosedQuoteLine() is where it
+    // opened, and nothing after it is read.
+    bool next(CsvRecord& record);
+    std::size_t unclosedQuoteLine() const { return unclosedQuoteLine_; }
+
+private:
+    // Reads one quoted field starting at the quote; false if it never ends.
+    bool readQuoted(std::string_view& field);
+
+    char* at_;
+    char* const end_;
+    const char separator_;
+    std::size_t line_ = 1;
+    std::size_t unclosedQuoteLine_ = 0;
+};
+
+// The separator of a file whose first line is `text`'s: a semicolon or a
+// tab where that line, outside quotes, holds more of them than commas (as
+// spreadsheets in many European locales, and "Unicode text", save CSV);
+// otherwise a comma.
+char detectSeparator(std::string_view text);
+
+}  // namespace luminex
+
+#endif

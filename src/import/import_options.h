@@ -1,0 +1,31 @@
+#ifndef LUMINEX_PREP_IMPORT_IMPORT_OPTIONS_H
+#define LUMINEX_PREP_IMPORT_IMPORT_OPTIONS_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "import/import_settings.h"
+#include "run/console.h"
+
+namespace luminex {
+
+struct ImportOptionScan {
+    bool startImport;  // false: the process ends with exitStatus
+    int exitStatus;
+};
+
+// Scans the command line (argument 0 the program name) GNU-style: long
+// options as --name=value or --name value, short ones grouped or with their
+// value attached, options and the one export file in any order, "--" ending
+// the options. --help and --version print their texts (status 0); a usage
+// error is explained on console.err (status 1).
+ImportOptionScan scanImportOptions(const std::vector<std::string>& arguments, ImportSettings& settings,
+                                   Console& console);
+
+void printImportHelp(std::ostream& out, const std::string& programName);
+void printImportVersion(std::ostream& out);
+
+}  // namespace luminex
+
+#endif

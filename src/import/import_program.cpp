@@ -1,0 +1,38 @@
+#include "import/import_program.h"
+
+#include <new>
+
+#include "import/import_options.h"
+#include "import/import_run.h"
+#include "run/reporter.h"
+
+namespace luminex {
+
+int luminexPrepImportMain(const std::vector<std::string>& arguments, Console& console, const FileSystem& files) {
+    const std::string programName = arguments.empty() ? "luminex-prep-import" : arguments[0];
+    int status = kImportRefused;
+    try {
+        ImportSettings settings;
+        const ImportOptionScan scan = scanImportOptions(arguments, settings, console);
+        status = scan.exitStatus;
+        if (scan.startImport) {
+            status = runImport(settings, programName, console, files);
+        }
+    } catch (const std::bad_alloc&) {
+        Reporter(console, programName).explain("out of memory: the export is too large for this computer");
+        status = kImportRefused;
+    }
+    if (!console.out.flush()) {
+        const bool known = console.outFailure != nullptr && !console.outFailure->ok();
+        Reporter(console, programName)
+            .explain("standard output: write error: " +
+                     (known ? console.outFailure->reason() : std::string("the stream refused its bytes")));
+        if (status == kImportDone) {
+            status = kImportNeedsAPerson;
+        }
+    }
+    console.err.flush();
+    return status;
+}
+
+}  // namespace luminex

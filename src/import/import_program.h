@@ -1,0 +1,21 @@
+#ifndef LUMINEX_PREP_IMPORT_IMPORT_PROGRAM_H
+#define LUMINEX_PREP_IMPORT_IMPORT_PROGRAM_H
+
+#include <string>
+#include <vector>
+
+#include "platform/env.h"
+#include "run/console.h"
+
+namespace luminex {
+
+// The whole luminex-prep-import program: options, then the import, through
+// `files`. `arguments` is the command line, argument 0 the program's name.
+// Returns the exit status (0, 1, 2 or 255). Callable in-process any number
+// of times (tests, fuzzing).
+int luminexPrepImportMain(const std::vector<std::string>& arguments, Console& console,
+                          const FileSystem& files = systemFileSystem());
+
+}  // namespace luminex
+
+#endif

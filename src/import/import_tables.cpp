@@ -1,0 +1,93 @@
+#include "import/import_tables.h"
+
+namespace luminex {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// A header line's fields joined by tabs. Tabs and line breaks inside a
+// field, which the preamble is no place for, become spaces.
+void appendPreambleLine(OutputFile& file, const CsvRecord& line) {
+    for (std::size_t field = 0; field < line.fields.size(); ++field) {
+        if (field != 0) {
+            file.append('\t');
+        }
+        for (const char c : line.fields[field]) {
+            file.append(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
+        }
+    }
+    file.append(kLineEnd);
+}
+
+void appendPreamble(OutputFile& file, const ImportedPlate& imported) {
+    for (const CsvRecord& line : imported.exportFile->headerLines) {
+        appendPreambleLine(file, line);
+    }
+    file.append(kLineEnd);
+}
+
+void appendHeader(OutputFile& file, const ImportedPlate& imported) {
+    file.append("ID\tName\tDescription");
+    for (const std::string_view analyte : imported.plate->analytes) {
+        file.append('\t');
+        file.append(analyte);
+    }
+    file.append(kLineEnd);
+}
+
+void appendRow(OutputFile& file, std::string_view id, std::string_view name, std::string_view description,
+               const std::vector<std::string_view>* values, std::size_t analytes) {
+    file.append(id);
+    file.append('\t');
+    file.append(name);
+    file.append('\t');
+    file.append(description);
+    for (std::size_t analyte = 0; analyte < analytes; ++analyte) {
+        file.append('\t');
+        if (values != nullptr) {
+            file.append((*values)[analyte]);
+        }
+    }
+    file.append(kLineEnd);
+}
+
+}  // namespace
+
+void writeFiTable(OutputFile& file, const ImportedPlate& imported) {
+    const Plate& plate = *imported.plate;
+    const std::size_t analytes = plate.analytes.size();
+    appendPreamble(file, imported);
+    appendHeader(file, imported);
+    for (std::size_t sample = 0; sample < plate.samples.size(); ++sample) {
+        appendRow(file, imported.ids[sample], plate.samples[sample].name, imported.dilutions[sample], nullptr,
+                  analytes);
+    }
+    file.append(kLineEnd);
+    appendHeader(file, imported);
+    for (const PlateWell& well : plate.wells) {
+        appendRow(file, imported.ids[well.sampleIndex], well.sample, well.well, &well.values, analytes);
+    }
+}
+
+void writeConcentrationTable(OutputFile& file, const ImportedPlate& imported) {
+    const Plate& plate = *imported.plate;
+    const std::size_t analytes = plate.analytes.size();
+    appendPreamble(file, imported);
+    appendHeader(file, imported);
+    appendRow(file, "units", "", "", &imported.units, analytes);
+    for (std::size_t standard = 0; standard < imported.standards.size(); ++standard) {
+        const std::string& id = imported.standards[standard];
+        const std::size_t sample = imported.standardSamples[standard];
+        const std::vector<std::string_view>* values = nullptr;
+        if (imported.concentrations != nullptr) {
+            const auto row = imported.concentrations->byId.find(id);
+            values = row != imported.concentrations->byId.end() ? &row->second.values : nullptr;
+        }
+        appendRow(file, id, plate.samples[sample].name, imported.dilutions[sample], values, analytes);
+    }
+    file.append(kLineEnd);
+    appendHeader(file, imported);
+}
+
+}  // namespace luminex

@@ -1,0 +1,62 @@
+#ifndef LUMINEX_PREP_IMPORT_PLATE_H
+#define LUMINEX_PREP_IMPORT_PLATE_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/xponent_export.h"
+
+namespace luminex {
+
+// One well of the chosen per-well block. Views point into the export text.
+struct PlateWell {
+    std::size_t line;                      // its row's line in the export
+    std::string_view location;             // "1(1,A1)"
+    std::string well;                      // "A1", or "2,A1" on a batch of several plates
+    std::string_view sample;               // the sample name
+    std::size_t sampleIndex;               // into Plate::samples
+    std::vector<std::string_view> values;  // one per analyte
+};
+
+// The distinct sample names, in order of first appearance.
+struct PlateSample {
+    std::string_view name;
+    std::size_t firstWell;  // into Plate::wells
+    std::size_t wellCount = 0;
+};
+
+struct Plate {
+    const ExportBlock* block = nullptr;  // the chosen per-well block
+    std::vector<std::string_view> analytes;
+    std::vector<PlateWell> wells;
+    std::vector<PlateSample> samples;
+};
+
+// Why a per-well block could not be read: the line and the message.
+struct PlateProblem {
+    std::size_t line = 0;
+    std::string message;  // empty: no problem
+};
+
+// Reads `block` (whose header row names Location, Sample, the analytes and
+// Total Events) into `plate`. A location must have the form N(P,Well),
+// such as 1(1,A1) or 384(1,P24); the well is the part after the comma
+// (never derived from N, the acquisition order). Refused: a block without
+// Location or Sample, a location of another form, a well given twice, a row
+// wider than the header, a block without wells, cells that a tab-separated
+// table cannot hold (tabs, line breaks).
+PlateProblem readPlate(const ExportBlock& block, Plate& plate);
+
+// The part of a location "N(P,Well)" after the comma, with its plate
+// number P; false when `location` has another form.
+bool parseLocation(std::string_view location, std::string_view& plateNumber, std::string_view& well);
+
+// True when `text` holds a character no cell of a tab-separated table can
+// hold: a tab, a carriage return or a line feed.
+bool breaksTableCell(std::string_view text);
+
+}  // namespace luminex
+
+#endif

@@ -1,0 +1,56 @@
+#ifndef LUMINEX_PREP_IMPORT_SAMPLE_IDS_H
+#define LUMINEX_PREP_IMPORT_SAMPLE_IDS_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "import/csv_reader.h"
+#include "import/plate.h"
+
+namespace luminex {
+
+enum class SampleRole { Standard, Control, Background, Target };
+
+// The role an ID gives the wells that carry it: its first letter (S, C, B,
+// X, either case); any other ID is treated as a target's.
+SampleRole roleOfId(std::string_view id);
+
+// A role-by-name mapping read from a roles file: one sample name and its ID
+// per line, separated by a tab.
+struct RoleMapping {
+    std::string id;
+    std::size_t line;
+    bool used = false;
+};
+using RolesFile = std::unordered_map<std::string, RoleMapping>;
+
+// A problem with a line of a file, or none when `message` is empty.
+struct LineProblem {
+    std::size_t line = 0;
+    std::string message;
+};
+
+// Reads the records of a roles file. Refused: a line that is not a name and
+// an ID, and a name given two IDs.
+LineProblem readRoles(CsvReader& reader, RolesFile& roles);
+
+// The ID of every sample of `plate`, by index. The instrument's default
+// names give Standard<n> the ID S<n>, Control<n> C<n>, Background<n> B and
+// Unknown<n> X<n>; `roles` (which may be empty) overrides them by name; any
+// other name is a target that a person typed, numbered X<k> in order of
+// first appearance after the highest Unknown<n>. Wells of one name share one
+// ID. Refused: an ID of the roles file that another sample has by its
+// default name, and one ID given to samples whose names say different
+// roles. On success the used entries of `roles` are marked.
+std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids);
+
+// The level of a standard ID, for ordering: the number after its letter
+// (S10 comes after S9), or the largest number when it has none.
+unsigned long levelOf(std::string_view id);
+
+}  // namespace luminex
+
+#endif

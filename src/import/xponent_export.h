@@ -1,0 +1,48 @@
+#ifndef LUMINEX_PREP_IMPORT_XPONENT_EXPORT_H
+#define LUMINEX_PREP_IMPORT_XPONENT_EXPORT_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/csv_reader.h"
+
+namespace luminex {
+
+// One "DataType:" block of the results: its name, the line of its
+// "DataType:" row, and its rows (the block's own header row first).
+struct ExportBlock {
+    std::string name;
+    std::size_t line = 0;
+    std::vector<CsvRecord> rows;
+};
+
+// The parts of an instrument export (xPONENT and the software that writes
+// its format) that an import uses. Fields are views into the export's text.
+struct ExportFile {
+    // The header lines before "Results", empty rows left out.
+    std::vector<CsvRecord> headerLines;
+    std::size_t resultsLine = 0;  // 0 when the file has no "Results" row
+    // Every block's name with its line, in file order.
+    std::vector<std::pair<std::string, std::size_t>> blockNames;
+    // The first block of each wanted name, in file order.
+    std::vector<ExportBlock> blocks;
+
+    // The kept block of that name, or null.
+    const ExportBlock* block(std::string_view name) const;
+    // The first value after `key` among the header lines ("Build" gives
+    // "4.2.1513.0"), or empty.
+    std::string_view headerValue(std::string_view key, std::size_t index = 1) const;
+};
+
+// Sorts the records of an export: header lines up to "Results"; then
+// blocks, each starting at a "DataType:" row and ending at an empty row or
+// at the next "DataType:" row; the "-- CRC --" trailer ends the results.
+// Only the blocks named in `wanted` keep their rows, whatever the shape of
+// the others. False when a quote is never closed (`reader` tells where).
+bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, ExportFile& file);
+
+}  // namespace luminex
+
+#endif
