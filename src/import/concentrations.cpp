@@ -12,13 +12,14 @@ namespace {
 
 std::string quotedText(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// For each plate analyte, its column in `header`, or header.size() if none.
-std::vector<std::size_t> analyteColumns(const CsvRecord& header, const Plate& plate) {
+// For each plate analyte, its column among `header` (the first being the
+// ID's, never an analyte's), or header.size() if none.
+std::vector<std::size_t> analyteColumns(const std::vector<std::string_view>& header, const Plate& plate) {
     std::vector<std::size_t> columns;
     for (const std::string_view analyte : plate.analytes) {
-        std::size_t found = header.fields.size();
-        for (std::size_t column = 1; column < header.fields.size(); ++column) {
-            if (header.fields[column] == analyte) {
+        std::size_t found = header.size();
+        for (std::size_t column = 1; column < header.size(); ++column) {
+            if (header[column] == analyte) {
                 found = column;
                 break;
             }
@@ -28,11 +29,13 @@ std::vector<std::size_t> analyteColumns(const CsvRecord& header, const Plate& pl
     return columns;
 }
 
-ExpectedConcentrations::Row rowOf(const CsvRecord& record, const std::vector<std::size_t>& columns) {
+// The cells of a row in the given columns; `cellAt(column)` reads one.
+template <typename CellAt>
+ExpectedConcentrations::Row rowOf(std::size_t line, const std::vector<std::size_t>& columns, CellAt cellAt) {
     ExpectedConcentrations::Row row;
-    row.line = record.line;
+    row.line = line;
     for (const std::size_t column : columns) {
-        row.values.push_back(record.field(column));
+        row.values.push_back(cellAt(column));
     }
     return row;
 }
@@ -83,25 +86,32 @@ bool isNumber(std::string_view text) {
 
 void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const std::vector<std::string>& ids,
                              ExpectedConcentrations& concentrations, std::vector<Finding>& warnings) {
-    if (block.rows.empty()) {
+    if (block.rows() == 0) {
         return;
     }
-    const std::vector<std::size_t> columns = analyteColumns(block.rows[0], plate);
+    std::vector<std::string_view> header;
+    for (std::size_t column = 0; column < block.width(0); ++column) {
+        header.push_back(block.cell(0, column));
+    }
+    const std::vector<std::size_t> columns = analyteColumns(header, plate);
     for (std::size_t analyte = 0; analyte < columns.size(); ++analyte) {
-        if (columns[analyte] == block.rows[0].fields.size()) {
-            warnings.push_back({block.rows[0].line, "warning: the analyte " + quotedText(plate.analytes[analyte]) +
-                                                        " has no column here, so its expected concentrations "
-                                                        "are left empty"});
+        if (columns[analyte] == header.size()) {
+            warnings.push_back({block.lineOf(0), "warning: the analyte " + quotedText(plate.analytes[analyte]) +
+                                                     " has no column here, so its expected concentrations are left "
+                                                     "empty"});
         }
     }
-    std::unordered_map<std::string_view, const CsvRecord*> byName;
-    for (std::size_t row = 1; row < block.rows.size(); ++row) {
-        byName.emplace(block.rows[row].field(0), &block.rows[row]);
+    std::unordered_map<std::string_view, std::size_t> byName;
+    for (std::size_t row = 1; row < block.rows(); ++row) {
+        byName.emplace(block.cell(row, 0), row);
     }
     for (std::size_t sample = 0; sample < plate.samples.size(); ++sample) {
         const auto found = byName.find(plate.samples[sample].name);
         if (found != byName.end() && roleOfId(ids[sample]) == SampleRole::Standard) {
-            concentrations.byId.emplace(ids[sample], rowOf(*found->second, columns));
+            const std::size_t row = found->second;
+            concentrations.byId.emplace(ids[sample], rowOf(block.lineOf(row), columns, [&](std::size_t column) {
+                                            return block.cell(row, column);
+                                        }));
         }
     }
 }
@@ -133,7 +143,7 @@ LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, Expect
             return {header.line, "the export's analyte " + quotedText(analyte) + " has no column here"};
         }
     }
-    const std::vector<std::size_t> columns = analyteColumns(header, plate);
+    const std::vector<std::size_t> columns = analyteColumns(header.fields, plate);
     CsvRecord record;
     while (reader.next(record)) {
         if (record.empty()) {
@@ -150,7 +160,9 @@ LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, Expect
                 return {record.line, "a value holds a line break, which a tab-separated table cannot hold"};
             }
         }
-        const auto [known, added] = concentrations.byId.emplace(std::string(record.field(0)), rowOf(record, columns));
+        const auto [known, added] = concentrations.byId.emplace(
+            std::string(record.field(0)),
+            rowOf(record.line, columns, [&](std::size_t column) { return record.field(column); }));
         if (!added) {
             return {record.line, "the standard " + quotedText(record.field(0)) + " has a row on line " +
                                      std::to_string(known->second.line) + " already"};

@@ -70,7 +70,7 @@ std::string listOfBlocks(const ExportFile& exportFile) {
 // its output files where it will write them.
 bool checkAnalyteNames(const Plate& plate, const ImportSettings& settings, const FileSystem& files,
                        const Reporter& report) {
-    const std::size_t line = plate.block->rows[0].line;
+    const std::size_t line = plate.block->lineOf(0);
     std::unordered_map<std::string, std::size_t> seen;
     for (std::size_t analyte = 0; analyte < plate.analytes.size(); ++analyte) {
         const std::string_view name = plate.analytes[analyte];
@@ -100,14 +100,15 @@ bool checkAnalyteNames(const Plate& plate, const ImportSettings& settings, const
 std::vector<std::string_view> dilutionsOf(const ExportFile& exportFile, const Plate& plate) {
     std::vector<std::string_view> dilutions(plate.samples.size());
     const ExportBlock* block = exportFile.block(kDilutionBlock);
-    if (block == nullptr || block->rows.empty()) {
+    if (block == nullptr) {
         return dilutions;
     }
     std::unordered_map<std::string_view, std::string_view> byLocation;
-    for (std::size_t row = 1; row < block->rows.size(); ++row) {
-        const std::string_view factor = block->rows[row].field(2);
+    byLocation.reserve(block->rows());
+    for (std::size_t row = 1; row < block->rows(); ++row) {
+        const std::string_view factor = block->cell(row, 2);
         if (!breaksTableCell(factor)) {
-            byLocation.emplace(block->rows[row].field(0), factor);
+            byLocation.emplace(block->cell(row, 0), factor);
         }
     }
     for (std::size_t sample = 0; sample < plate.samples.size(); ++sample) {
@@ -126,19 +127,20 @@ std::vector<std::string_view> unitsOf(const ExportFile& exportFile, const Plate&
     if (block == nullptr) {
         return units;
     }
-    const CsvRecord* names = nullptr;
-    const CsvRecord* values = nullptr;
-    for (const CsvRecord& row : block->rows) {
-        names = row.field(0) == "Analyte:" ? &row : names;
-        values = row.field(0) == "Units:" ? &row : values;
+    std::size_t names = block->rows();
+    std::size_t values = block->rows();
+    for (std::size_t row = 0; row < block->rows(); ++row) {
+        names = block->cell(row, 0) == "Analyte:" ? row : names;
+        values = block->cell(row, 0) == "Units:" ? row : values;
     }
-    if (names == nullptr || values == nullptr) {
+    if (names == block->rows() || values == block->rows()) {
         return units;
     }
     for (std::size_t analyte = 0; analyte < plate.analytes.size(); ++analyte) {
-        for (std::size_t column = 1; column < names->fields.size(); ++column) {
-            if (names->fields[column] == plate.analytes[analyte] && !breaksTableCell(values->field(column))) {
-                units[analyte] = values->field(column);
+        for (std::size_t column = 1; column < block->width(names); ++column) {
+            const std::string_view unit = block->cell(values, column);
+            if (block->cell(names, column) == plate.analytes[analyte] && !breaksTableCell(unit)) {
+                units[analyte] = unit;
             }
         }
     }
@@ -163,14 +165,15 @@ void checkStatisticCells(const Plate& plate, const std::string& statistic, std::
     std::size_t found = 0;
     for (const PlateWell& well : plate.wells) {
         for (std::size_t analyte = 0; analyte < plate.analytes.size(); ++analyte) {
-            const std::string_view value = well.values[analyte];
+            const std::string_view value = plate.value(well, analyte);
             if (value.empty() || value == "NaN" || isNumber(value)) {
                 continue;
             }
             if (++found <= kCellWarningsShown) {
-                warnings.push_back({well.line, "warning: the " + statistic + " of " + quoted(well.sample) +
-                                                   " in well " + well.well + " for " + quoted(plate.analytes[analyte]) +
-                                                   " is " + quoted(value) + ", which is not a number"});
+                warnings.push_back({plate.lineOf(well), "warning: the " + statistic + " of " + quoted(well.sample) +
+                                                            " in well " + std::string(well.well) + " for " +
+                                                            quoted(plate.analytes[analyte]) + " is " + quoted(value) +
+                                                            ", which is not a number"});
             }
         }
     }
@@ -215,6 +218,7 @@ struct RoleCounts {
 RoleCounts countRoles(const Plate& plate, const std::vector<std::string>& ids) {
     RoleCounts counts;
     std::unordered_map<std::string_view, bool> seen;
+    seen.reserve(plate.samples.size());
     for (std::size_t sample = 0; sample < plate.samples.size(); ++sample) {
         const auto role = static_cast<std::size_t>(roleOfId(ids[sample]));
         counts.wells[role] += plate.samples[sample].wellCount;
@@ -230,10 +234,9 @@ std::string plural(std::size_t count, const char* word) {
 }
 
 void printSummary(std::ostream& out, const ImportSettings& settings, const ExportFile& exportFile,
-                  const ImportedPlate& imported, bool windows1252, const std::string& fiPath,
+                  const ImportedPlate& imported, const RoleCounts& counts, bool windows1252, const std::string& fiPath,
                   const std::string& concPath) {
     const Plate& plate = *imported.plate;
-    const RoleCounts counts = countRoles(plate, imported.ids);
     const auto role = [](SampleRole r) { return static_cast<std::size_t>(r); };
     out << "Read " << settings.exportFile << (windows1252 ? " (as Windows-1252 text)" : "") << '\n';
     const std::string_view software = exportFile.headerValue("Program", 1);
@@ -248,7 +251,7 @@ void printSummary(std::ostream& out, const ImportSettings& settings, const Expor
         out << " " << exportFile.headerValue("Build");
     }
     out << '\n';
-    out << "  block        " << plate.block->name << " (line " << plate.block->line << ")\n";
+    out << "  block        " << plate.block->name() << " (line " << plate.block->line() << ")\n";
     out << "  analytes     " << plate.analytes.size() << '\n';
     out << "  wells        " << plate.wells.size() << '\n';
     out << "  standards    " << plural(imported.standards.size(), "level");
@@ -393,16 +396,17 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
     }
 
     std::vector<Finding> exportWarnings;
-    checkStatisticCells(plate, block->name, exportWarnings);
+    checkStatisticCells(plate, block->name(), exportWarnings);
     if (imported.concentrations != nullptr) {
         checkConcentrationCells(imported.standards, plate, concentrations, concentrationWarnings);
         checkSeries(imported.standards, plate, concentrations, concentrationWarnings);
     }
     const RoleCounts counts = countRoles(plate, imported.ids);
     if (imported.concentrations == nullptr && !imported.standards.empty()) {
-        exportWarnings.push_back({0, "warning: no \"Standard Expected Concentration\" block (the analysis was "
-                                     "off), so the standards' expected concentrations are left empty: fill them "
-                                     "in, or import again with --concentrations FILE"});
+        exportWarnings.push_back({0,
+                                  "warning: no \"Standard Expected Concentration\" block (the analysis was "
+                                  "off), so the standards' expected concentrations are left empty: fill them "
+                                  "in, or import again with --concentrations FILE"});
     }
     if (imported.standards.empty()) {
         exportWarnings.push_back({0,
@@ -449,7 +453,7 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
 
     bool needsAPerson = reportFindings(report, exportName, exportWarnings);
     needsAPerson = reportFindings(report, concentrationsSource, concentrationWarnings) || needsAPerson;
-    printSummary(console.out, settings, exportFile, imported, windows1252, fiPath, concPath);
+    printSummary(console.out, settings, exportFile, imported, counts, windows1252, fiPath, concPath);
     return needsAPerson ? kImportNeedsAPerson : kImportDone;
 }
 

@@ -36,8 +36,11 @@ void appendHeader(OutputFile& file, const ImportedPlate& imported) {
     file.append(kLineEnd);
 }
 
+// A row: ID, name, description, then one cell per analyte from
+// `valueOf(analyte)`.
+template <typename ValueOf>
 void appendRow(OutputFile& file, std::string_view id, std::string_view name, std::string_view description,
-               const std::vector<std::string_view>* values, std::size_t analytes) {
+               std::size_t analytes, ValueOf valueOf) {
     file.append(id);
     file.append('\t');
     file.append(name);
@@ -45,12 +48,12 @@ void appendRow(OutputFile& file, std::string_view id, std::string_view name, std
     file.append(description);
     for (std::size_t analyte = 0; analyte < analytes; ++analyte) {
         file.append('\t');
-        if (values != nullptr) {
-            file.append((*values)[analyte]);
-        }
+        file.append(valueOf(analyte));
     }
     file.append(kLineEnd);
 }
+
+std::string_view noValue(std::size_t /*analyte*/) { return {}; }
 
 }  // namespace
 
@@ -60,13 +63,14 @@ void writeFiTable(OutputFile& file, const ImportedPlate& imported) {
     appendPreamble(file, imported);
     appendHeader(file, imported);
     for (std::size_t sample = 0; sample < plate.samples.size(); ++sample) {
-        appendRow(file, imported.ids[sample], plate.samples[sample].name, imported.dilutions[sample], nullptr,
-                  analytes);
+        appendRow(file, imported.ids[sample], plate.samples[sample].name, imported.dilutions[sample], analytes,
+                  noValue);
     }
     file.append(kLineEnd);
     appendHeader(file, imported);
     for (const PlateWell& well : plate.wells) {
-        appendRow(file, imported.ids[well.sampleIndex], well.sample, well.well, &well.values, analytes);
+        appendRow(file, imported.ids[well.sampleIndex], well.sample, well.well, analytes,
+                  [&](std::size_t analyte) { return plate.value(well, analyte); });
     }
 }
 
@@ -75,7 +79,7 @@ void writeConcentrationTable(OutputFile& file, const ImportedPlate& imported) {
     const std::size_t analytes = plate.analytes.size();
     appendPreamble(file, imported);
     appendHeader(file, imported);
-    appendRow(file, "units", "", "", &imported.units, analytes);
+    appendRow(file, "units", "", "", analytes, [&](std::size_t analyte) { return imported.units[analyte]; });
     for (std::size_t standard = 0; standard < imported.standards.size(); ++standard) {
         const std::string& id = imported.standards[standard];
         const std::size_t sample = imported.standardSamples[standard];
@@ -84,7 +88,8 @@ void writeConcentrationTable(OutputFile& file, const ImportedPlate& imported) {
             const auto row = imported.concentrations->byId.find(id);
             values = row != imported.concentrations->byId.end() ? &row->second.values : nullptr;
         }
-        appendRow(file, id, plate.samples[sample].name, imported.dilutions[sample], values, analytes);
+        appendRow(file, id, plate.samples[sample].name, imported.dilutions[sample], analytes,
+                  [&](std::size_t analyte) { return values != nullptr ? (*values)[analyte] : std::string_view(); });
     }
     file.append(kLineEnd);
     appendHeader(file, imported);

@@ -12,12 +12,11 @@ namespace luminex {
 
 // One well of the chosen per-well block. Views point into the export text.
 struct PlateWell {
-    std::size_t line;                      // its row's line in the export
-    std::string_view location;             // "1(1,A1)"
-    std::string well;                      // "A1", or "2,A1" on a batch of several plates
-    std::string_view sample;               // the sample name
-    std::size_t sampleIndex;               // into Plate::samples
-    std::vector<std::string_view> values;  // one per analyte
+    std::size_t row;            // its row in the block
+    std::string_view location;  // "1(1,A1)"
+    std::string_view well;      // "A1", or "2,A1" on a batch of several plates
+    std::string_view sample;    // the sample name
+    std::size_t sampleIndex;    // into Plate::samples
 };
 
 // The distinct sample names, in order of first appearance.
@@ -30,8 +29,15 @@ struct PlateSample {
 struct Plate {
     const ExportBlock* block = nullptr;  // the chosen per-well block
     std::vector<std::string_view> analytes;
+    std::vector<std::size_t> analyteColumns;  // each analyte's column in the block
     std::vector<PlateWell> wells;
     std::vector<PlateSample> samples;
+
+    // The well's value for analyte number `analyte`.
+    std::string_view value(const PlateWell& well, std::size_t analyte) const {
+        return block->cell(well.row, analyteColumns[analyte]);
+    }
+    std::size_t lineOf(const PlateWell& well) const { return block->lineOf(well.row); }
 };
 
 // Why a per-well block could not be read: the line and the message.
@@ -46,12 +52,13 @@ struct PlateProblem {
 // (never derived from N, the acquisition order). Refused: a block without
 // Location or Sample, a location of another form, a well given twice, a row
 // wider than the header, a block without wells, cells that a tab-separated
-// table cannot hold (tabs, line breaks).
+// table cannot hold (tabs, line breaks). `block` must outlive `plate`.
 PlateProblem readPlate(const ExportBlock& block, Plate& plate);
 
-// The part of a location "N(P,Well)" after the comma, with its plate
-// number P; false when `location` has another form.
-bool parseLocation(std::string_view location, std::string_view& plateNumber, std::string_view& well);
+// The parts of a location "N(P,Well)": the plate number P, the well, and
+// "P,Well" together; false when `location` has another form.
+bool parseLocation(std::string_view location, std::string_view& plateNumber, std::string_view& well,
+                   std::string_view& plateAndWell);
 
 // True when `text` holds a character no cell of a tab-separated table can
 // hold: a tab, a carriage return or a line feed.

@@ -98,7 +98,7 @@ LineProblem readRoles(CsvReader& reader, RolesFile& roles) {
         if (record.fields.size() != 2 || record.fields[0].empty()) {
             return {record.line, "a line of a roles file holds a sample name and its ID, separated by a tab"};
         }
-        const std::string name(record.fields[0]);
+        const std::string_view name = record.fields[0];
         const std::string id(record.fields[1]);
         if (breaksTableCell(id) || breaksTableCell(name)) {
             return {record.line, "a name or an ID holds a line break, which a tab-separated table cannot hold"};
@@ -137,7 +137,7 @@ std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<st
     unsigned long nextTyped = highestUnknown;
     for (std::size_t sample = 0; sample < plate.samples.size(); ++sample) {
         const std::string_view name = plate.samples[sample].name;
-        const auto mapped = roles.find(std::string(name));
+        const auto mapped = roles.find(name);
         if (mapped != roles.end()) {
             ids[sample] = mapped->second.id;
             mapped->second.used = true;

@@ -25,7 +25,8 @@ struct RoleMapping {
     std::size_t line;
     bool used = false;
 };
-using RolesFile = std::unordered_map<std::string, RoleMapping>;
+// By sample name, a view into the roles file's text.
+using RolesFile = std::unordered_map<std::string_view, RoleMapping>;
 
 // A problem with a line of a file, or none when `message` is empty.
 struct LineProblem {
@@ -33,8 +34,8 @@ struct LineProblem {
     std::string message;
 };
 
-// Reads the records of a roles file. Refused: a line that is not a name and
-// an ID, and a name given two IDs.
+// Reads the records of a roles file, whose text must outlive `roles`.
+// Refused: a line that is not a name and an ID, and a name given two IDs.
 LineProblem readRoles(CsvReader& reader, RolesFile& roles);
 
 // The ID of every sample of `plate`, by index. The instrument's default

@@ -6,7 +6,7 @@ namespace luminex {
 
 const ExportBlock* ExportFile::block(std::string_view name) const {
     for (const ExportBlock& kept : blocks) {
-        if (kept.name == name) {
+        if (kept.name() == name) {
             return &kept;
         }
     }
@@ -53,7 +53,7 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
             current = nullptr;
             inBlock = true;
             if (keep) {
-                file.blocks.push_back(ExportBlock{std::move(name), record.line, {}});
+                file.blocks.emplace_back(std::move(name), record.line);
                 current = &file.blocks.back();
             }
             continue;
@@ -64,7 +64,7 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
             continue;
         }
         if (inBlock && current != nullptr) {
-            current->rows.push_back(record);
+            current->appendRow(record);
         }
     }
     return reader.unclosedQuoteLine() == 0;

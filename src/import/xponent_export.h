@@ -11,11 +11,40 @@
 namespace luminex {
 
 // One "DataType:" block of the results: its name, the line of its
-// "DataType:" row, and its rows (the block's own header row first).
-struct ExportBlock {
-    std::string name;
-    std::size_t line = 0;
-    std::vector<CsvRecord> rows;
+// "DataType:" row, and its rows (the block's own header row first), with
+// the cells of all rows kept in one array.
+class ExportBlock {
+public:
+    ExportBlock(std::string name, std::size_t line) : name_(std::move(name)), line_(line) {}
+
+    const std::string& name() const { return name_; }
+    std::size_t line() const { return line_; }
+
+    std::size_t rows() const { return rows_.size(); }
+    // REQUIRES: row < rows()
+    std::size_t width(std::size_t row) const { return rows_[row].cellCount; }
+    std::size_t lineOf(std::size_t row) const { return rows_[row].line; }
+    // The cell, or an empty one past the row's end. REQUIRES: row < rows()
+    std::string_view cell(std::size_t row, std::size_t column) const {
+        return column < rows_[row].cellCount ? cells_[rows_[row].firstCell + column] : std::string_view();
+    }
+
+    void appendRow(const CsvRecord& record) {
+        rows_.push_back({cells_.size(), record.fields.size(), record.line});
+        cells_.insert(cells_.end(), record.fields.begin(), record.fields.end());
+    }
+
+private:
+    struct Row {
+        std::size_t firstCell;
+        std::size_t cellCount;
+        std::size_t line;
+    };
+
+    std::string name_;
+    std::size_t line_;
+    std::vector<std::string_view> cells_;
+    std::vector<Row> rows_;
 };
 
 // The parts of an instrument export (xPONENT and the software that writes

@@ -1,12 +1,14 @@
-// Every seed of the fuzz corpus, and every input that once crashed the
-// fuzzer (fuzz/regressions), runs through the in-process conversion in each
-// build of the suite, the sanitizer build included.
+// Every seed of the fuzz corpora, and every input that once crashed a fuzzer
+// (fuzz/regressions, fuzz/import-regressions), runs through the in-process
+// conversion or import in each build of the suite, the sanitizer build
+// included.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/import_fuzz_input.h"
 #include "support/test_support.h"
 
 namespace luminex::testing {
@@ -14,11 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FuzzCorpus, EveryInputEndsWithADocumentedStatus) {
+template <typename Run, typename Documented>
+void replay(std::initializer_list<const char*> subfolders, Run run, Documented documented) {
     TempDir folder;
     WorkingDirectory inFolder(folder.path());
     int replayed = 0;
-    for (const char* subfolder : {"corpus", "regressions"}) {
+    for (const char* subfolder : subfolders) {
         const fs::path inputs = fs::path(LUMINEX_PREP_FUZZ_FOLDER) / subfolder;
         if (!fs::exists(inputs)) {
             continue;
@@ -26,13 +29,23 @@ TEST(FuzzCorpus, EveryInputEndsWithADocumentedStatus) {
         for (const auto& entry : fs::directory_iterator(inputs)) {
             SCOPED_TRACE(entry.path().string());
             const std::string bytes = readFile(entry.path());
-            const int status = fuzzing::runFuzzInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-            EXPECT_TRUE(status == 0 || status == 1 || status == 2 || status == -1) << status;
+            const int status = run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            EXPECT_TRUE(documented(status)) << status;
             EXPECT_TRUE(fs::is_empty(folder.path()));
             ++replayed;
         }
     }
     EXPECT_GT(replayed, 0);
+}
+
+TEST(FuzzCorpus, EveryConversionInputEndsWithADocumentedStatus) {
+    replay({"corpus", "regressions"}, fuzzing::runFuzzInput,
+           [](int status) { return status == 0 || status == 1 || status == 2 || status == -1; });
+}
+
+TEST(FuzzCorpus, EveryImportInputEndsWithADocumentedStatus) {
+    replay({"import-corpus", "import-regressions"}, fuzzing::runImportFuzzInput,
+           [](int status) { return status == 0 || status == 1 || status == 2 || status == 255; });
 }
 
 }  // namespace

@@ -44,11 +44,14 @@ TEST(Cells, NumbersAreWhatCurveFittingReadsAsNumbers) {
 TEST(Cells, ALocationIsNumberThenPlateAndWellInBrackets) {
     std::string_view plate;
     std::string_view well;
-    EXPECT_TRUE(parseLocation("384(1,P24)", plate, well));
-    EXPECT_EQ(plate, "1");
+    std::string_view both;
+    EXPECT_TRUE(parseLocation("384(2,P24)", plate, well, both));
+    EXPECT_EQ(plate, "2");
     EXPECT_EQ(well, "P24");
-    for (const char* other : {"1(1 A1)", "A1", "1(1,A1", "(1,A1)", "1(x,A1)", "1(1,a1)", "1(1,A)", "1(1,1A)"}) {
-        EXPECT_FALSE(parseLocation(other, plate, well)) << other;
+    EXPECT_EQ(both, "2,P24");
+    for (const char* other :
+         {"1(1 A1)", "A1", "1(1,A1", "(1,A1)", "1(x,A1)", "1(1,a1)", "1(1,A)", "1(1,1A)", "1(1,ABC1)", ""}) {
+        EXPECT_FALSE(parseLocation(other, plate, well, both)) << other;
     }
 }
 

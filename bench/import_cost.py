@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Times luminex-prep-import on hostile exports, each at a size and at half
+that size, to show that every shape costs time and memory in proportion to
+its input (or is refused with a message naming the line).
+
+    python3 bench/import_cost.py BUILD_FOLDER [--scale 1.0] [--data FOLDER]
+
+BUILD_FOLDER holds src/luminex-prep-import. At scale 1 the shapes are: an
+export of 100 MB, a line of 50 MB, a quoted field of 10 MB, an unterminated
+quote at the start of a 100 MB file, 10,000 DataType: blocks, and 100,000
+distinct sample names. The exports are generated into FOLDER (default
+bench/data/import-cost, not part of the repository). For each shape the
+table gives input size, seconds, peak memory over input (a process of a
+few megabytes weighs heavily on the smallest inputs), the exit status,
+and time(full) / time(half): about 2 means linear."""
+import argparse
+import os
+import pathlib
+import subprocess
+import time
+
+HEADER = '"Program","xPONENT","","FLEXMAP 3D"\r\n"Build","4.2.1513.0"\r\n"SN","BENCH"\r\n\r\n"Results"\r\n\r\n'
+ANALYTES = 30
+
+
+def write_median_block(out, wells, names=None):
+    """A Median block of `wells` wells; sample names from names(i) or Unknown<i>."""
+    out.write('"DataType:","Median"\r\n"Location","Sample",' + ",".join(f'"A{a}"' for a in range(ANALYTES)) +
+              ',"Total Events"\r\n')
+    values = ",".join(f'"{1000 + a}.5"' for a in range(ANALYTES))
+    for i in range(wells):
+        plate, well = divmod(i, 384)
+        location = f'"{i + 1}({plate + 1},{chr(65 + well // 24)}{well % 24 + 1})"'
+        name = names(i) if names else f"Unknown{i + 1}"
+        out.write(f'{location},"{name}",{values},"100"\r\n')
+    out.write("\r\n")
+
+
+def write_repeated(out, text, total):
+    """`text` again and again, about `total` bytes, written in pieces, so that
+    this process stays small: its memory would count in the child's peak."""
+    piece = text * max(1, (1 << 20) // len(text))
+    for _ in range(max(1, total // len(piece))):
+        out.write(piece)
+
+
+def shapes(scale):
+    """(title, writer(file, fraction)) for each hostile shape."""
+    mb = 1 << 20
+
+    def big_export(out, fraction):
+        out.write(HEADER)
+        write_median_block(out, int(400_000 * scale * fraction))  # about 310 bytes a well
+
+    def long_line(out, fraction):
+        out.write('"Comment",')
+        write_repeated(out, "x", int(50 * mb * scale * fraction))
+        out.write("\r\n" + HEADER)
+        write_median_block(out, 10)
+
+    def quoted_field(out, fraction):
+        out.write(HEADER + '"DataType:","Median"\r\n"Location","Sample","A0","Total Events"\r\n"1(1,A1)","')
+        write_repeated(out, "n", int(10 * mb * scale * fraction))
+        out.write('","1","100"\r\n"2(1,A2)","Unknown2","2","100"\r\n\r\n')
+
+    def unterminated_quote(out, fraction):
+        out.write('"')
+        write_repeated(out, "Batch,plate,no quotes here at all\r\n", int(100 * mb * scale * fraction))
+
+    def many_blocks(out, fraction):
+        out.write(HEADER)
+        for b in range(int(10_000 * scale * fraction)):
+            out.write(f'"DataType:","Block {b}"\r\n"Location","Sample"\r\n"1(1,A1)","x"\r\n\r\n')
+        write_median_block(out, 10)
+
+    def many_samples(out, fraction):
+        out.write(HEADER)
+        write_median_block(out, int(100_000 * scale * fraction), lambda i: f"patient {i}")
+
+    return [("export of 100 MB", big_export), ("line of 50 MB", long_line), ("quoted field of 10 MB", quoted_field),
+            ("unterminated quote", unterminated_quote), ("10,000 blocks", many_blocks),
+            ("100,000 sample names", many_samples)]
+
+
+def run(tool, folder, export):
+    for name in ("fi.txt", "exp_conc.txt"):
+        (folder / name).unlink(missing_ok=True)
+    start = time.perf_counter()
+    process = subprocess.Popen([str(tool), export.name], cwd=folder, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.perf_counter() - start
+    message = process.stderr.read().decode(errors="replace").strip().splitlines()
+    process.stderr.close()
+    return seconds, usage.ru_maxrss * 1024, os.waitstatus_to_exitcode(status), message[0] if message else ""
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build", type=pathlib.Path)
+    parser.add_argument("--scale", type=float, default=1.0)
+    parser.add_argument("--data", type=pathlib.Path, default=pathlib.Path("bench/data/import-cost"))
+    arguments = parser.parse_args()
+    tool = (arguments.build / "src" / "luminex-prep-import").resolve()
+    arguments.data.mkdir(parents=True, exist_ok=True)
+    print(f"{'shape':<24} {'input MB':>9} {'seconds':>8} {'RSS/in':>7} {'status':>6} {'t/t(half)':>10}  first message")
+    for title, write in shapes(arguments.scale):
+        timings = {}
+        for fraction in (0.5, 1.0):
+            export = arguments.data / f"{title.replace(' ', '_').replace(',', '')}_{fraction}.csv"
+            with open(export, "w", newline="") as out:
+                write(out, fraction)
+            timings[fraction] = run(tool, arguments.data, export) + (export.stat().st_size,)
+            export.unlink()
+        seconds, peak, status, message, size = timings[1.0]
+        ratio = seconds / max(timings[0.5][0], 1e-9)
+        print(f"{title:<24} {size / 1e6:>9.1f} {seconds:>8.3f} {peak / size:>7.2f} {status:>6} {ratio:>10.2f}  "
+              f"{message[:90]}", flush=True)
+
+
+if __name__ == "__main__":
+    main()

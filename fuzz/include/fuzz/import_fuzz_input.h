@@ -1,0 +1,28 @@
+#ifndef LUMINEX_PREP_FUZZ_IMPORT_FUZZ_INPUT_H
+#define LUMINEX_PREP_FUZZ_IMPORT_FUZZ_INPUT_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace luminex::fuzzing {
+
+// Split a fuzz input into the export and the optional side files.
+constexpr const char kRolesSeparator[] = "\n=====roles=====\n";
+constexpr const char kConcentrationsSeparator[] = "\n=====concentrations=====\n";
+
+// Runs one whole import, in-process, from a fuzz input laid out as
+//   byte 0     the options: bit 0 --statistic "Net MFI" (else Median),
+//              bit 1 --separator ';', bit 2 --roles with the roles file,
+//              bit 3 --concentrations with the concentrations file,
+//              bit 4 --force
+//   bytes 1... the export, then kRolesSeparator and the roles file, then
+//              kConcentrationsSeparator and the concentrations file (each
+//              part may be absent)
+// in the current directory, which must be a private folder: the inputs are
+// written there, the tables land there, and everything is removed again
+// afterwards. Console output is discarded. Returns the exit status.
+int runImportFuzzInput(const std::uint8_t* data, std::size_t size);
+
+}  // namespace luminex::fuzzing
+
+#endif
