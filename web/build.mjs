@@ -1,0 +1,50 @@
+// Bundles the page into one self-contained HTML file: the WebAssembly module
+// (already inlined into its JavaScript by Emscripten), the worker, Chart.js,
+// fflate, the script and the styles, under a Content-Security-Policy that
+// allows no connection at all.
+//
+//   node build.mjs path/to/luminex_prep_web.js path/to/luminex-prep.html
+import { build } from 'esbuild';
+import { readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [wasmModule, output] = process.argv.slice(2);
+if (!wasmModule || !output) {
+  console.error('usage: node build.mjs luminex_prep_web.js luminex-prep.html');
+  process.exit(2);
+}
+
+const common = { bundle: true, format: 'iife', minify: true, write: false, logLevel: 'warning', target: 'es2020' };
+
+const worker = await build({
+  ...common,
+  entryPoints: [path.join(here, 'src', 'worker.js')],
+  alias: { 'luminex-prep-wasm': path.resolve(wasmModule) },
+  // Emscripten's output names Node's modules in branches a worker never takes.
+  external: ['fs', 'path', 'crypto'],
+});
+
+const page = await build({
+  ...common,
+  entryPoints: [path.join(here, 'src', 'page.js')],
+  plugins: [{
+    name: 'worker-source',
+    setup(builder) {
+      builder.onResolve({ filter: /^worker-source$/ }, () => ({ path: 'worker-source', namespace: 'worker' }));
+      builder.onLoad({ filter: /.*/, namespace: 'worker' }, () => ({
+        contents: `export default ${JSON.stringify(worker.outputFiles[0].text)};`,
+        loader: 'js',
+      }));
+    },
+  }],
+});
+
+// Inline scripts end at the first "</script", wherever it stands.
+const script = page.outputFiles[0].text.replaceAll('</script', '<\\/script');
+const html = readFileSync(path.join(here, 'src', 'page.html'), 'utf8')
+  .replace('/*STYLE*/', () => readFileSync(path.join(here, 'src', 'page.css'), 'utf8'))
+  .replace('/*SCRIPT*/', () => script);
+writeFileSync(output, html);
+console.log(`wrote ${output} (${(html.length / 1024).toFixed(0)} KiB)`);
