@@ -132,6 +132,48 @@ void writeFiles(benchmark::State& state) {
 }
 BENCHMARK(writeFiles)->ArgName("targets")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The writers' own work without the system's: a file system whose files
+// take every byte and keep none, so the formatting cost stands alone.
+luminex::SystemStatus keepNothing(luminex::FileHandle, const char*, std::size_t) { return {}; }
+luminex::SystemStatus noFile(const std::string&, luminex::FileHandle& file, std::string& path) {
+    file = 0;
+    path = "discarded";
+    return {};
+}
+luminex::SystemStatus nothingToClose(luminex::FileHandle) { return {}; }
+luminex::SystemStatus nothingToReplace(const std::string&, const std::string&) { return {}; }
+luminex::SystemStatus anyName(const std::string&, const std::string&) { return {}; }
+
+void formatFiles(benchmark::State& state) {
+    const luminex::AssayDataParser parser;
+    QuietConsole quiet;
+    const Study study = readStudy(quiet);
+    if (!study.read) {
+        state.SkipWithError("cannot read the study files");
+        return;
+    }
+    luminex::StandardTable standards;
+    luminex::MergedTable standardMeasures;
+    luminex::MergedTable targets;
+    parser.collectStandards(study.fiSecond, study.expFirst, standards, standardMeasures, quiet.report);
+    parser.collectTargets(study.fiFirst, study.fiSecond, targets, quiet.report);
+    const luminex::AnalyteNames analytes = parser.extractAnalyteNames(study.fiFirst);
+    luminex::FileSystem discarding = luminex::systemFileSystem();
+    discarding.checkOutputName = anyName;
+    discarding.createTemporary = noFile;
+    discarding.write = keepNothing;
+    discarding.close = nothingToClose;
+    discarding.replace = nothingToReplace;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            parser.writeCalibrationFiles(analytes, standards, standardMeasures, discarding, quiet.report);
+        } else {
+            parser.writeTargetFiles(analytes, targets, discarding, quiet.report);
+        }
+    }
+}
+BENCHMARK(formatFiles)->ArgName("targets")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

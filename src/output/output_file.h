@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/env.h"
+#include "tables/copy_bytes.h"
 
 namespace luminex {
 
@@ -38,16 +39,18 @@ public:
     // commit() reports the failure.
     void append(std::string_view bytes) {
         if (bytes.size() <= kCapacity - used_) {
-            // An empty view may carry a null pointer, which memcpy must not get.
-            if (!bytes.empty()) {
-                std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-            }
+            copyBytes(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
         } else {
             appendLarge(bytes);
         }
     }
-    void append(char byte) { append(std::string_view(&byte, 1)); }
+    void append(char byte) {
+        if (used_ == kCapacity) {
+            flush();
+        }
+        buffer_[used_++] = byte;
+    }
 
     // Writes what is buffered, closes the file and puts it in place under
     // its name. On failure the temporary file is removed. Either way the

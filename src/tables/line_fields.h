@@ -36,10 +36,33 @@ inline void trimRight(std::string_view& line) {
     line = line.substr(0, length);
 }
 
-// The number of fields `line` splits into at tabs: its tabs plus one.
-inline std::size_t countFields(std::string_view line) {
-    return static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+// The number of bytes equal to `wanted` in `text`. Eight bytes are tested at
+// a time: after the xor a wanted byte is zero, and this zero-byte test is
+// exact (no carry crosses a byte), so the flags can be counted.
+inline std::size_t countByte(std::string_view text, char wanted) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(wanted);
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    std::size_t count = 0;
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        word ^= pattern;
+        const std::uint64_t zeroBytes = ~(((word & kLow7) + kLow7) | word | kLow7);
+        // One bit per zero byte, at its top: the multiply adds them up in the
+        // top byte.
+        count += static_cast<std::size_t>(((zeroBytes >> 7) * kOnes) >> 56);
+    }
+    for (; at != end; ++at) {
+        count += *at == wanted ? 1 : 0;
+    }
+    return count;
 }
+
+// The number of fields `line` splits into at tabs: its tabs plus one.
+inline std::size_t countFields(std::string_view line) { return countByte(line, '\t') + 1; }
 
 // The distance from `at` to the first tab or line feed.
 // REQUIRES: a line feed at or after `at`, followed by kLinePadding - 1

@@ -66,7 +66,7 @@ BlockParse parseTables(const std::string& fileName, std::shared_ptr<ByteBuffer> 
     padText(*bytes);
     char* const text = bytes->data();
     char* const end = text + bytes->size();
-    const auto lineCount = static_cast<std::size_t>(std::count(text, end, '\n'));
+    const std::size_t lineCount = countByte(std::string_view(text, static_cast<std::size_t>(end - text)), '\n');
     TableBuilder firstTable(fileName, bytes, lineCount);
     TableBuilder secondTable(fileName, bytes, lineCount);
 
@@ -98,7 +98,7 @@ BlockParse parseTables(const std::string& fileName, std::shared_ptr<ByteBuffer> 
             if (separators > 2) {
                 parse.stop = BlockParse::Stop::ThirdSeparator;
                 parse.line = lineNumber;
-                parse.unreadLines = 1 + static_cast<std::size_t>(std::count(at, end, '\n'));
+                parse.unreadLines = 1 + countByte(std::string_view(at, static_cast<std::size_t>(end - at)), '\n');
                 break;
             }
             target = separators == 1 ? &firstTable : &secondTable;

@@ -61,10 +61,17 @@ TEST(FieldCursor, WalksEveryFieldAndStaysAtTheLineEnd) {
     EXPECT_EQ(takeField(cursor), "");
 }
 
-TEST(CountFields, IsTheTabsPlusOne) {
+TEST(CountFields, IsTheTabsPlusOneAtEveryAlignment) {
     EXPECT_EQ(countFields(""), 1u);
     EXPECT_EQ(countFields("a"), 1u);
     EXPECT_EQ(countFields("\t\ta\t"), 4u);
+    // Bytes next to a tab's value and high bytes, which the eight-at-a-time
+    // count could miscount.
+    std::string line;
+    for (int length = 0; length < 40; ++length) {
+        EXPECT_EQ(countFields(line), static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1);
+        line += (length % 3 == 0) ? '\t' : static_cast<char>(0x89 + length);
+    }
 }
 
 }  // namespace
