@@ -10,8 +10,8 @@ export of 100 MB, a line of 50 MB, a quoted field of 10 MB, an unterminated
 quote at the start of a 100 MB file, 10,000 DataType: blocks, and 100,000
 distinct sample names. The exports are generated into FOLDER (default
 bench/data/import-cost, not part of the repository). For each shape the
-table gives input size, seconds, peak memory over input (a process of a
-few megabytes weighs heavily on the smallest inputs), the exit status,
+table gives input size, seconds, peak memory over input (the few
+megabytes of any process weigh heavily on the smallest inputs), the exit status,
 and time(full) / time(half): about 2 means linear."""
 import argparse
 import os
@@ -83,16 +83,20 @@ def shapes(scale):
 
 
 def run(tool, folder, export):
+    """Seconds, peak memory, status and first message of one import. The tool
+    is started by /usr/bin/time: a child forked from this Python process
+    would count the parent's memory in its own peak."""
     for name in ("fi.txt", "exp_conc.txt"):
         (folder / name).unlink(missing_ok=True)
+    report = folder / ".usage"
     start = time.perf_counter()
-    process = subprocess.Popen([str(tool), export.name], cwd=folder, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
+    process = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", str(report), str(tool), export.name], cwd=folder,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     seconds = time.perf_counter() - start
-    message = process.stderr.read().decode(errors="replace").strip().splitlines()
-    process.stderr.close()
-    return seconds, usage.ru_maxrss * 1024, os.waitstatus_to_exitcode(status), message[0] if message else ""
+    peak = int(report.read_text().split()[-1]) * 1024
+    report.unlink()
+    message = process.stderr.decode(errors="replace").strip().splitlines()
+    return seconds, peak, process.returncode, message[0] if message else ""
 
 
 def main():
