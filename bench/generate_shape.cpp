@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "generated_file.h"
+
 namespace {
 
 struct Settings {
@@ -29,40 +31,7 @@ struct Settings {
     std::string out = ".";
 };
 
-class Writer {
-public:
-    explicit Writer(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
-        if (file_ == nullptr) {
-            std::perror(path.c_str());
-            std::exit(1);
-        }
-    }
-    ~Writer() {
-        flush();
-        if (std::fclose(file_) != 0) {
-            std::perror("fclose");
-            std::exit(1);
-        }
-    }
-    Writer& operator<<(const std::string& text) {
-        buffer_ += text;
-        if (buffer_.size() >= (std::size_t{1} << 20)) {
-            flush();
-        }
-        return *this;
-    }
-
-private:
-    void flush() {
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-            std::perror("fwrite");
-            std::exit(1);
-        }
-        buffer_.clear();
-    }
-    std::FILE* file_;
-    std::string buffer_;
-};
+using luminex::bench::GeneratedFile;
 
 std::string header(int analytes) {
     std::string line = "ID\tName\tDescription";
@@ -140,10 +109,10 @@ void generate(const Settings& settings) {
     const bool manyAnalytes = settings.shape == "many-analytes";
     const int analytes = manyAnalytes ? static_cast<int>(settings.size) : settings.analytes;
     const std::string head = header(analytes);
-    Writer fi(settings.out + "/fi.txt");
-    Writer exp(settings.out + "/exp_conc.txt");
-    const std::string preamble = "Program\tshape " + settings.shape + "\r\nSize\t" + std::to_string(settings.size) +
-                                 "\r\n\r\n";
+    GeneratedFile fi(settings.out + "/fi.txt");
+    GeneratedFile exp(settings.out + "/exp_conc.txt");
+    const std::string preamble =
+        "Program\tshape " + settings.shape + "\r\nSize\t" + std::to_string(settings.size) + "\r\n\r\n";
     fi << preamble << head;
     exp << preamble << head << "Units\r\n";
     // The FI file's first table, then the rows of its second one.

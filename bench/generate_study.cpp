@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "generated_file.h"
+
 namespace {
 
 constexpr int kWellsPerPlate = 96;
@@ -42,53 +44,7 @@ struct Settings {
     std::string out = ".";
 };
 
-class Writer {
-public:
-    explicit Writer(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
-        if (file_ == nullptr) {
-            std::perror(path.c_str());
-            std::exit(1);
-        }
-        buffer_.reserve(kFlushAt + 4096);
-    }
-    ~Writer() {
-        flush();
-        if (std::fclose(file_) != 0) {
-            std::perror("fclose");
-            std::exit(1);
-        }
-    }
-    Writer& operator<<(const std::string& text) {
-        buffer_ += text;
-        return maybeFlush();
-    }
-    Writer& operator<<(const char* text) {
-        buffer_ += text;
-        return maybeFlush();
-    }
-    Writer& operator<<(long number) {
-        buffer_ += std::to_string(number);
-        return maybeFlush();
-    }
-
-private:
-    static constexpr std::size_t kFlushAt = std::size_t{1} << 20;
-    Writer& maybeFlush() {
-        if (buffer_.size() >= kFlushAt) {
-            flush();
-        }
-        return *this;
-    }
-    void flush() {
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-            std::perror("fwrite");
-            std::exit(1);
-        }
-        buffer_.clear();
-    }
-    std::FILE* file_;
-    std::string buffer_;
-};
+using luminex::bench::GeneratedFile;
 
 // A median fluorescence intensity: one decimal, spread over the instrument's
 // range on a log scale, as real readings are.
@@ -113,7 +69,7 @@ std::string header(int analytes) {
     return line;
 }
 
-void preamble(Writer& out, const Settings& settings, const char* kind) {
+void preamble(GeneratedFile& out, const Settings& settings, const char* kind) {
     out << "Program\tstudy export\r\n"
         << "File\t" << kind << "\r\n"
         << "Wells\t" << settings.wells << "\r\n"
@@ -161,8 +117,8 @@ void forEachWell(const Settings& settings, Visit visit) {
 
 void generate(const Settings& settings) {
     const std::string head = header(settings.analytes);
-    Writer fi(settings.out + "/fi.txt");
-    Writer exp(settings.out + "/exp_conc.txt");
+    GeneratedFile fi(settings.out + "/fi.txt");
+    GeneratedFile exp(settings.out + "/exp_conc.txt");
     preamble(fi, settings, "FI");
     preamble(exp, settings, "expected concentrations");
 

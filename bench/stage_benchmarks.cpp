@@ -44,6 +44,38 @@ Study readStudy(QuietConsole& quiet) {
     return study;
 }
 
+// The merged study the writers take. Refers to the rows of the study it was
+// made from, which must outlive it.
+struct Assembled {
+    luminex::StandardTable standards;
+    luminex::MergedTable standardMeasures;
+    luminex::MergedTable targets;
+    luminex::AnalyteNames analytes;
+};
+
+Assembled assemble(const Study& study, QuietConsole& quiet) {
+    const luminex::AssayDataParser parser;
+    Assembled assembled;
+    parser.collectStandards(study.fiSecond, study.expFirst, assembled.standards, assembled.standardMeasures,
+                            quiet.report);
+    parser.collectTargets(study.fiFirst, study.fiSecond, assembled.targets, quiet.report);
+    assembled.analytes = parser.extractAnalyteNames(study.fiFirst);
+    return assembled;
+}
+
+// One pass of the calibration writer (benchmark argument 0) or of the
+// target writer (argument 1) through `files`.
+void writeOnce(const benchmark::State& state, const Assembled& assembled, const luminex::FileSystem& files,
+               QuietConsole& quiet) {
+    const luminex::AssayDataParser parser;
+    if (state.range(0) == 0) {
+        parser.writeCalibrationFiles(assembled.analytes, assembled.standards, assembled.standardMeasures, files,
+                                     quiet.report);
+    } else {
+        parser.writeTargetFiles(assembled.analytes, assembled.targets, files, quiet.report);
+    }
+}
+
 void readFi(benchmark::State& state) {
     const std::string name = dataFolder() + "/fi.txt";
     const luminex::AssayDataParser parser;
@@ -102,27 +134,16 @@ private:
 };
 
 void writeFiles(benchmark::State& state) {
-    const luminex::AssayDataParser parser;
     QuietConsole quiet;
     const Study study = readStudy(quiet);
     if (!study.read) {
         state.SkipWithError("cannot read the study files");
         return;
     }
-    luminex::StandardTable standards;
-    luminex::MergedTable standardMeasures;
-    luminex::MergedTable targets;
-    parser.collectStandards(study.fiSecond, study.expFirst, standards, standardMeasures, quiet.report);
-    parser.collectTargets(study.fiFirst, study.fiSecond, targets, quiet.report);
-    const luminex::AnalyteNames analytes = parser.extractAnalyteNames(study.fiFirst);
+    const Assembled assembled = assemble(study, quiet);
     ScratchFolder scratch;
-    const luminex::FileSystem& files = luminex::systemFileSystem();
     for (auto _ : state) {
-        if (state.range(0) == 0) {
-            parser.writeCalibrationFiles(analytes, standards, standardMeasures, files, quiet.report);
-        } else {
-            parser.writeTargetFiles(analytes, targets, files, quiet.report);
-        }
+        writeOnce(state, assembled, luminex::systemFileSystem(), quiet);
     }
     std::int64_t bytes = 0;
     for (const auto& entry : fs::directory_iterator(".")) {
@@ -145,19 +166,13 @@ luminex::SystemStatus nothingToReplace(const std::string&, const std::string&) {
 luminex::SystemStatus anyName(const std::string&, const std::string&) { return {}; }
 
 void formatFiles(benchmark::State& state) {
-    const luminex::AssayDataParser parser;
     QuietConsole quiet;
     const Study study = readStudy(quiet);
     if (!study.read) {
         state.SkipWithError("cannot read the study files");
         return;
     }
-    luminex::StandardTable standards;
-    luminex::MergedTable standardMeasures;
-    luminex::MergedTable targets;
-    parser.collectStandards(study.fiSecond, study.expFirst, standards, standardMeasures, quiet.report);
-    parser.collectTargets(study.fiFirst, study.fiSecond, targets, quiet.report);
-    const luminex::AnalyteNames analytes = parser.extractAnalyteNames(study.fiFirst);
+    const Assembled assembled = assemble(study, quiet);
     luminex::FileSystem discarding = luminex::systemFileSystem();
     discarding.checkOutputName = anyName;
     discarding.createTemporary = noFile;
@@ -165,11 +180,7 @@ void formatFiles(benchmark::State& state) {
     discarding.close = nothingToClose;
     discarding.replace = nothingToReplace;
     for (auto _ : state) {
-        if (state.range(0) == 0) {
-            parser.writeCalibrationFiles(analytes, standards, standardMeasures, discarding, quiet.report);
-        } else {
-            parser.writeTargetFiles(analytes, targets, discarding, quiet.report);
-        }
+        writeOnce(state, assembled, discarding, quiet);
     }
 }
 BENCHMARK(formatFiles)->ArgName("targets")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -24,18 +24,9 @@ int luminexPrepMain(const std::vector<std::string>& arguments, Console& console,
         console.out << "*******ERROR: out of memory, please check......." << '\n';
         status = kRunRefusedInput;
     }
-    // As coreutils do: messages that never arrived (a full disk, a closed
-    // stream) must not pass for a clean run.
-    if (!console.out.flush()) {
-        const bool known = console.outFailure != nullptr && !console.outFailure->ok();
-        Reporter(console, programName)
-            .explain("standard output: write error: " +
-                     (known ? console.outFailure->reason() : std::string("the stream refused its bytes")));
-        if (status == kRunSucceeded) {
-            status = kRunIncomplete;
-        }
+    if (!finishConsole(console, programName) && status == kRunSucceeded) {
+        status = kRunIncomplete;
     }
-    console.err.flush();
     return status;
 }
 

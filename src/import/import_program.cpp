@@ -22,16 +22,9 @@ int luminexPrepImportMain(const std::vector<std::string>& arguments, Console& co
         Reporter(console, programName).explain("out of memory: the export is too large for this computer");
         status = kImportRefused;
     }
-    if (!console.out.flush()) {
-        const bool known = console.outFailure != nullptr && !console.outFailure->ok();
-        Reporter(console, programName)
-            .explain("standard output: write error: " +
-                     (known ? console.outFailure->reason() : std::string("the stream refused its bytes")));
-        if (status == kImportDone) {
-            status = kImportNeedsAPerson;
-        }
+    if (!finishConsole(console, programName) && status == kImportDone) {
+        status = kImportNeedsAPerson;
     }
-    console.err.flush();
     return status;
 }
 

@@ -7,12 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 #include "platform/env.h"
+#include "platform/temporary_name.h"
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -78,15 +77,8 @@ SystemStatus checkOutputName(const std::string& folder, const std::string& name)
 
 SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::minstd_rand random(
-        static_cast<unsigned>(std::random_device{}() ^ static_cast<unsigned>(::getpid()) ^
-                              static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = ".luminex-prep-";
-        for (int letter = 0; letter < 6; ++letter) {
-            name += kLetters[random() % (sizeof kLetters - 1)];
-        }
-        std::string candidate = pathInFolder(folder, name);
+        std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, static_cast<unsigned>(::getpid())));
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             file = fd;

@@ -14,12 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 #include "platform/env.h"
+#include "platform/temporary_name.h"
 
 namespace luminex {
 
@@ -171,15 +170,8 @@ SystemStatus checkOutputName(const std::string& folder, const std::string& name)
 
 SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static std::minstd_rand random(
-        static_cast<unsigned>(std::random_device{}() ^ ::GetCurrentProcessId() ^
-                              static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = ".luminex-prep-";
-        for (int letter = 0; letter < 6; ++letter) {
-            name += kLetters[random() % (sizeof kLetters - 1)];
-        }
-        std::string candidate = pathInFolder(folder, name);
+        std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, ::GetCurrentProcessId()));
         std::wstring wide;
         if (!toWide(candidate, wide)) {
             return notUtf8();

@@ -46,4 +46,16 @@ void Reporter::writeExplanation(const std::string& text) const {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+bool finishConsole(Console& console, const std::string& programName) {
+    const bool delivered = static_cast<bool>(console.out.flush());
+    if (!delivered) {
+        const bool known = console.outFailure != nullptr && !console.outFailure->ok();
+        Reporter(console, programName)
+            .explain("standard output: write error: " +
+                     (known ? console.outFailure->reason() : std::string("the stream refused its bytes")));
+    }
+    console.err.flush();
+    return delivered;
+}
+
 }  // namespace luminex

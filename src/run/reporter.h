@@ -45,6 +45,12 @@ private:
 // `text` in double quotes, as explanations show names, IDs and cells.
 std::string quoted(std::string_view text);
 
+// Flushes the console's standard output and returns whether every line
+// reached it; when not (a full disk, a closed stream), explains that on
+// standard error as `programName`, so that messages that never arrived
+// cannot pass for a clean run. Flushes standard error last either way.
+bool finishConsole(Console& console, const std::string& programName);
+
 }  // namespace luminex
 
 #endif
