@@ -105,6 +105,9 @@ def main():
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--data", type=pathlib.Path, default=pathlib.Path("bench/data/import-cost"))
     arguments = parser.parse_args()
+    # The importer runs inside the data folder, so every path it is given
+    # must hold from there.
+    arguments.data = arguments.data.resolve()
     tool = (arguments.build / "src" / "luminex-prep-import").resolve()
     arguments.data.mkdir(parents=True, exist_ok=True)
     print(f"{'shape':<24} {'input MB':>9} {'seconds':>8} {'RSS/in':>7} {'status':>6} {'t/t(half)':>10}  first message")

@@ -162,6 +162,9 @@ def main():
     parser.add_argument("--cores", help="processors to run on, as taskset takes them (0,1)")
     parser.add_argument("--no-shapes", action="store_true")
     arguments = parser.parse_args()
+    # The tools run inside the data folders, so every path they are given
+    # must hold from there.
+    arguments.data = arguments.data.resolve()
     tool = (arguments.build / "src" / "luminex-prep").resolve()
     generate_study = str((arguments.build / "bench" / "generate_study").resolve())
     generate_shape = str((arguments.build / "bench" / "generate_shape").resolve())
