@@ -8,16 +8,6 @@
 
 namespace luminex {
 
-// Asks the processor to start fetching the cache line at `address`; a hint
-// only, never a read. Does nothing where the compiler has no such hint.
-inline void prefetch(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
 // The number of zero bits below the lowest set bit. REQUIRES: value != 0.
 inline unsigned countTrailingZeros(std::uint64_t value) {
 #if defined(__GNUC__) || defined(__clang__)
