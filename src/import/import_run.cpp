@@ -6,7 +6,6 @@
 #include "assay/file_name_key.h"
 #include "import/concentrations.h"
 #include "import/csv_reader.h"
-#include "import/export_text.h"
 #include "import/import_tables.h"
 #include "import/plate.h"
 #include "import/sample_ids.h"
@@ -14,6 +13,7 @@
 #include "output/output_file.h"
 #include "run/reporter.h"
 #include "tables/input_file.h"
+#include "tables/text_encoding.h"
 
 namespace luminex {
 

@@ -26,6 +26,15 @@ bool startsAsUtf16(const ByteBuffer& bytes);
 // else is left byte for byte as it is. On a failure `bytes` is unspecified.
 Decoding normalizeEncoding(ByteBuffer& bytes);
 
+// True when `bytes` is UTF-8 throughout (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool isUtf8(const ByteBuffer& bytes);
+
+// Re-encodes Windows-1252 text (what xPONENT writes on Western PCs) as
+// UTF-8. The five bytes Windows-1252 leaves undefined become the C1
+// control characters of the same value, as Windows itself decodes them.
+void decodeWindows1252(ByteBuffer& bytes);
+
 }  // namespace luminex
 
 #endif
