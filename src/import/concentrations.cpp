@@ -6,11 +6,12 @@
 #include <string>
 #include <unordered_set>
 
+#include "import/digits.h"
+#include "run/reporter.h"
+
 namespace luminex {
 
 namespace {
-
-std::string quotedText(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // For each plate analyte, its column among `header` (the first being the
 // ID's, never an analyte's), or header.size() if none.
@@ -52,17 +53,10 @@ bool isNumber(std::string_view text) {
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
         ++at;
     }
-    std::size_t digits = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-        ++at;
-        ++digits;
-    }
+    std::size_t digits = skipDigits(text, at);
     if (at < text.size() && text[at] == '.') {
         ++at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-            ++at;
-            ++digits;
-        }
+        digits += skipDigits(text, at);
     }
     if (digits == 0) {
         return false;
@@ -72,12 +66,7 @@ bool isNumber(std::string_view text) {
         if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
             ++at;
         }
-        std::size_t exponent = 0;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-            ++at;
-            ++exponent;
-        }
-        if (exponent == 0) {
+        if (skipDigits(text, at) == 0) {
             return false;
         }
     }
@@ -96,7 +85,7 @@ void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const
     const std::vector<std::size_t> columns = analyteColumns(header, plate);
     for (std::size_t analyte = 0; analyte < columns.size(); ++analyte) {
         if (columns[analyte] == header.size()) {
-            warnings.push_back({block.lineOf(0), "warning: the analyte " + quotedText(plate.analytes[analyte]) +
+            warnings.push_back({block.lineOf(0), "warning: the analyte " + quoted(plate.analytes[analyte]) +
                                                      " has no column here, so its expected concentrations are left "
                                                      "empty"});
         }
@@ -131,16 +120,16 @@ LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, Expect
     for (std::size_t column = 1; column < header.fields.size(); ++column) {
         const std::string name(header.fields[column]);
         if (plateAnalytes.count(name) == 0) {
-            return {header.line, "the analyte " + quotedText(name) + " of column " + std::to_string(column + 1) +
+            return {header.line, "the analyte " + quoted(name) + " of column " + std::to_string(column + 1) +
                                      " is not one of the export's"};
         }
         if (!named.insert(name).second) {
-            return {header.line, "the analyte " + quotedText(name) + " is named twice"};
+            return {header.line, "the analyte " + quoted(name) + " is named twice"};
         }
     }
     for (const std::string_view analyte : plate.analytes) {
         if (named.count(std::string(analyte)) == 0) {
-            return {header.line, "the export's analyte " + quotedText(analyte) + " has no column here"};
+            return {header.line, "the export's analyte " + quoted(analyte) + " has no column here"};
         }
     }
     const std::vector<std::size_t> columns = analyteColumns(header.fields, plate);
@@ -164,7 +153,7 @@ LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, Expect
             std::string(record.field(0)),
             rowOf(record.line, columns, [&](std::size_t column) { return record.field(column); }));
         if (!added) {
-            return {record.line, "the standard " + quotedText(record.field(0)) + " has a row on line " +
+            return {record.line, "the standard " + quoted(record.field(0)) + " has a row on line " +
                                      std::to_string(known->second.line) + " already"};
         }
     }
@@ -225,7 +214,7 @@ void checkSeries(const std::vector<std::string>& standards, const Plate& plate,
         for (std::size_t level = 0; level < levels.size(); ++level) {
             const Level& here = levels[level];
             const std::string cell = "the expected concentration of " + *here.id + " for " +
-                                     quotedText(plate.analytes[analyte]) + ", " + std::string(here.text);
+                                     quoted(plate.analytes[analyte]) + ", " + std::string(here.text);
             if (damaged[level]) {
                 warnings.push_back({here.line, "warning: " + cell +
                                                    ", is about 1000 times off the series of its neighbours: a lost "

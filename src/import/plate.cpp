@@ -2,21 +2,12 @@
 
 #include <unordered_map>
 
+#include "import/digits.h"
+#include "run/reporter.h"
+
 namespace luminex {
 
 namespace {
-
-bool allDigits(std::string_view text) {
-    if (text.empty()) {
-        return false;
-    }
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Rows of letters, then a column number: A1, P24, AF48.
 bool isWellName(std::string_view well) {
@@ -24,10 +15,8 @@ bool isWellName(std::string_view well) {
     while (letters < well.size() && well[letters] >= 'A' && well[letters] <= 'Z') {
         ++letters;
     }
-    return letters > 0 && letters <= 2 && allDigits(well.substr(letters));
+    return letters > 0 && letters <= 2 && isAllDigits(well.substr(letters));
 }
-
-std::string quotedView(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 }  // namespace
 
@@ -46,7 +35,7 @@ bool parseLocation(std::string_view location, std::string_view& plateNumber, std
     plateNumber = location.substr(open + 1, comma - open - 1);
     well = location.substr(comma + 1, location.size() - comma - 2);
     plateAndWell = location.substr(open + 1, location.size() - open - 2);
-    return allDigits(location.substr(0, open)) && allDigits(plateNumber) && isWellName(well);
+    return isAllDigits(location.substr(0, open)) && isAllDigits(plateNumber) && isWellName(well);
 }
 
 PlateProblem readPlate(const ExportBlock& block, Plate& plate) {
@@ -106,7 +95,7 @@ PlateProblem readPlate(const ExportBlock& block, Plate& plate) {
         std::string_view well;
         std::string_view plateAndWell;
         if (!parseLocation(location, plateNumber, well, plateAndWell)) {
-            return {line, quotedView(location) + " is not a well location of the form N(P,Well), such as 1(1,A1)"};
+            return {line, quoted(location) + " is not a well location of the form N(P,Well), such as 1(1,A1)"};
         }
         const auto [seen, added] = wellRows.emplace(plateAndWell, row);
         if (!added) {
@@ -121,7 +110,7 @@ PlateProblem readPlate(const ExportBlock& block, Plate& plate) {
         }
         for (const std::size_t column : plate.analyteColumns) {
             if (breaksTableCell(block.cell(row, column))) {
-                return {line, "the value " + quotedView(block.cell(row, column)) +
+                return {line, "the value " + quoted(block.cell(row, column)) +
                                   " holds a tab or a line break, which a tab-separated table cannot hold"};
             }
         }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "import/digits.h"
+#include "run/reporter.h"
+
 namespace luminex {
 
 namespace {
@@ -18,10 +21,6 @@ const DefaultName kDefaultNames[] = {
     {"Background", SampleRole::Background},
     {"Unknown", SampleRole::Target},
 };
-
-bool digitsOnly(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The number of a digit string, saturating instead of overflowing.
 unsigned long numberOf(std::string_view digits) {
@@ -41,7 +40,7 @@ bool parseDefaultName(std::string_view name, SampleRole& role, unsigned long& nu
     for (const DefaultName& candidate : kDefaultNames) {
         const std::string_view prefix = candidate.prefix;
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-            digitsOnly(name.substr(prefix.size()))) {
+            isAllDigits(name.substr(prefix.size()))) {
             role = candidate.role;
             number = numberOf(name.substr(prefix.size()));
             return true;
@@ -64,8 +63,6 @@ const char* roleWord(SampleRole role) {
     return "a target";
 }
 
-std::string quotedText(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
 
 SampleRole roleOfId(std::string_view id) {
@@ -86,7 +83,7 @@ SampleRole roleOfId(std::string_view id) {
 
 unsigned long levelOf(std::string_view id) {
     const std::string_view digits = id.empty() ? id : id.substr(1);
-    return digitsOnly(digits) ? numberOf(digits) : std::numeric_limits<unsigned long>::max();
+    return isAllDigits(digits) ? numberOf(digits) : std::numeric_limits<unsigned long>::max();
 }
 
 LineProblem readRoles(CsvReader& reader, RolesFile& roles) {
@@ -105,9 +102,8 @@ LineProblem readRoles(CsvReader& reader, RolesFile& roles) {
         }
         const auto [known, added] = roles.emplace(name, RoleMapping{id, record.line});
         if (!added && known->second.id != id) {
-            return {record.line, "the sample " + quotedText(name) + " is given the ID " + quotedText(id) +
-                                     " here and " + quotedText(known->second.id) + " on line " +
-                                     std::to_string(known->second.line)};
+            return {record.line, "the sample " + quoted(name) + " is given the ID " + quoted(id) + " here and " +
+                                     quoted(known->second.id) + " on line " + std::to_string(known->second.line)};
         }
     }
     if (reader.unclosedQuoteLine() != 0) {
@@ -169,14 +165,13 @@ std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<st
         if (a.fromRoles != b.fromRoles) {
             const std::size_t mapped = a.fromRoles ? other : sample;
             const std::size_t byDefault = a.fromRoles ? sample : other;
-            return "the roles file gives " + quotedText(plate.samples[mapped].name) + " the ID " +
-                   quotedText(ids[sample]) + ", which " + quotedText(plate.samples[byDefault].name) +
-                   " has by its name";
+            return "the roles file gives " + quoted(plate.samples[mapped].name) + " the ID " + quoted(ids[sample]) +
+                   ", which " + quoted(plate.samples[byDefault].name) + " has by its name";
         }
         if (a.fromRoles && a.byName != b.byName) {
-            return "the roles file gives one ID, " + quotedText(ids[sample]) + ", to " +
-                   quotedText(plate.samples[other].name) + " (" + roleWord(a.byName) + " by its name) and to " +
-                   quotedText(plate.samples[sample].name) + " (" + roleWord(b.byName) + " by its name)";
+            return "the roles file gives one ID, " + quoted(ids[sample]) + ", to " + quoted(plate.samples[other].name) +
+                   " (" + roleWord(a.byName) + " by its name) and to " + quoted(plate.samples[sample].name) + " (" +
+                   roleWord(b.byName) + " by its name)";
         }
     }
     return {};
