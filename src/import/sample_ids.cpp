@@ -5,6 +5,7 @@
 
 #include "import/digits.h"
 #include "run/reporter.h"
+#include "tables/row.h"
 
 namespace luminex {
 
@@ -66,19 +67,13 @@ const char* roleWord(SampleRole role) {
 }  // namespace
 
 SampleRole roleOfId(std::string_view id) {
-    switch (id.empty() ? 'X' : id[0]) {
-        case 'S':
-        case 's':
-            return SampleRole::Standard;
-        case 'C':
-        case 'c':
-            return SampleRole::Control;
-        case 'B':
-        case 'b':
-            return SampleRole::Background;
-        default:
-            return SampleRole::Target;
+    if (isStandardId(id)) {
+        return SampleRole::Standard;
     }
+    if (isTargetId(id)) {
+        return SampleRole::Target;
+    }
+    return !id.empty() && (id[0] == 'B' || id[0] == 'b') ? SampleRole::Background : SampleRole::Control;
 }
 
 unsigned long levelOf(std::string_view id) {

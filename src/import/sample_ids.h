@@ -14,8 +14,10 @@ namespace luminex {
 
 enum class SampleRole { Standard, Control, Background, Target };
 
-// The role an ID gives the wells that carry it: its first letter (S, C, B,
-// X, either case); any other ID is treated as a target's.
+// The role an ID gives the wells that carry it, as the converter reads the
+// ID: S or s a standard, X or x a target, B or b a background. Any other ID
+// (C, or a letter the converter gives no meaning, as a roles file may) is a
+// control's: the converter writes its wells to no file.
 SampleRole roleOfId(std::string_view id);
 
 // A role-by-name mapping read from a roles file: one sample name and its ID
