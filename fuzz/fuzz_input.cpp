@@ -1,22 +1,15 @@
 #include "fuzz/fuzz_input.h"
 
-#include <filesystem>
-#include <fstream>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/program.h"
+#include "input_files.h"
 
 namespace luminex::fuzzing {
 
 namespace {
-
-void writeBytes(const char* name, std::string_view bytes) {
-    std::ofstream file(name, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::vector<std::string> commandLineFor(std::uint8_t selector, std::string_view optionBytes) {
     switch (selector % 4) {
@@ -31,13 +24,6 @@ std::vector<std::string> commandLineFor(std::uint8_t selector, std::string_view 
     }
 }
 
-void removeEverythingHere() {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(".", ignored)) {
-        std::filesystem::remove_all(entry.path(), ignored);
-    }
-}
-
 }  // namespace
 
 int runFuzzInput(const std::uint8_t* data, std::size_t size) {
@@ -49,8 +35,8 @@ int runFuzzInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view expConc = split == std::string_view::npos
                                          ? std::string_view()
                                          : files.substr(split + std::string_view(kFileSeparator).size());
-    writeBytes("fi.txt", fi);
-    writeBytes("exp_conc.txt", expConc);
+    writeInputFile("fi.txt", fi);
+    writeInputFile("exp_conc.txt", expConc);
 
     const std::vector<std::string> arguments =
         commandLineFor(size > 0 ? data[0] : 0, size >= kPrefix ? input.substr(1, 2) : std::string_view());

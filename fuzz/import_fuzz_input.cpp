@@ -1,22 +1,15 @@
 #include "fuzz/import_fuzz_input.h"
 
-#include <filesystem>
-#include <fstream>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "import/import_program.h"
+#include "input_files.h"
 
 namespace luminex::fuzzing {
 
 namespace {
-
-void writeBytes(const char* name, std::string_view bytes) {
-    std::ofstream file(name, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The part of `rest` before `separator`; `rest` keeps what follows it, or
 // nothing when there is no separator.
@@ -25,13 +18,6 @@ std::string_view takeUntil(std::string_view& rest, std::string_view separator) {
     const std::string_view part = rest.substr(0, at);
     rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + separator.size());
     return part;
-}
-
-void removeEverythingHere() {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(".", ignored)) {
-        std::filesystem::remove_all(entry.path(), ignored);
-    }
 }
 
 }  // namespace
@@ -43,9 +29,9 @@ int runImportFuzzInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view exported = takeUntil(rest, kRolesSeparator);
     const std::string_view roles = takeUntil(rest, kConcentrationsSeparator);
     const std::string_view concentrations = rest;
-    writeBytes("export.csv", exported);
-    writeBytes("roles.txt", roles);
-    writeBytes("concentrations.txt", concentrations);
+    writeInputFile("export.csv", exported);
+    writeInputFile("roles.txt", roles);
+    writeInputFile("concentrations.txt", concentrations);
 
     std::vector<std::string> arguments{"luminex-prep-import", "export.csv"};
     if ((options & 1) != 0) {
