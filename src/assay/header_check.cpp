@@ -1,10 +1,9 @@
 #include "assay/header_check.h"
 
-#include "assay/file_name_key.h"
-
 #include <unordered_map>
 #include <vector>
 
+#include "assay/file_name_key.h"
 #include "run/assay_data_parser.h"
 
 namespace luminex {
