@@ -83,8 +83,10 @@ void runCase(Program program, const fs::path& caseFolder) {
 
     const ToolResult result = runTool(program, work.path(), argumentsOf(caseFolder));
 
+    // Windows words the system's reasons its own way, so its standard error
+    // is only shown alongside a failure.
+    SCOPED_TRACE(testingWindowsBuild() ? "standard error: " + result.err : std::string("native build"));
     EXPECT_EQ(result.out, readFile(caseFolder / "expected" / "stdout"));
-    // Windows words the system's reasons its own way.
     if (!testingWindowsBuild()) {
         EXPECT_EQ(result.err, readIfPresent(caseFolder / "expected" / "stderr"));
     }

@@ -62,13 +62,7 @@ bool redirectOutput(const std::string& standardOutput, const std::string& captur
     return fd >= 0 && ::dup2(fd, STDOUT_FILENO) >= 0;
 }
 
-}  // namespace
-
-const char* nameOf(Program program) { return program == Program::Converter ? "luminex-prep" : "luminex-prep-import"; }
-
-bool testingWindowsBuild() { return !kWindowsBin.empty(); }
-
-ToolResult runTool(Program program, const std::filesystem::path& workDirectory,
+ToolResult runOnce(Program program, const std::filesystem::path& workDirectory,
                    const std::vector<std::string>& arguments, const ToolLimits& limits) {
     // The captured streams live outside the work folder, whose contents the
     // tests compare file by file.
@@ -117,6 +111,28 @@ ToolResult runTool(Program program, const std::filesystem::path& workDirectory,
     if (testingWindowsBuild()) {
         result.out = readAsUnix(result.out, program);
         result.err = readAsUnix(result.err, program);
+    }
+    return result;
+}
+
+// Wine's loader reports its own failures (no server to connect to, a prefix
+// being set up) as "wine: ..." or "wine client error: ..." and exits before
+// the program has run; the programs under test never begin a line so.
+bool wineCouldNotStart(const ToolResult& result) {
+    return testingWindowsBuild() && result.out.empty() && result.err.compare(0, 4, "wine") == 0;
+}
+
+}  // namespace
+
+const char* nameOf(Program program) { return program == Program::Converter ? "luminex-prep" : "luminex-prep-import"; }
+
+bool testingWindowsBuild() { return !kWindowsBin.empty(); }
+
+ToolResult runTool(Program program, const std::filesystem::path& workDirectory,
+                   const std::vector<std::string>& arguments, const ToolLimits& limits) {
+    ToolResult result = runOnce(program, workDirectory, arguments, limits);
+    for (int attempt = 1; attempt < 3 && wineCouldNotStart(result); ++attempt) {
+        result = runOnce(program, workDirectory, arguments, limits);
     }
     return result;
 }
