@@ -42,7 +42,9 @@ const char* nameOf(Program program);
 bool testingWindowsBuild();
 
 // Runs the real executable of `program` in `workDirectory` with the given
-// arguments, argument 0 being its name, and collects what it printed.
+// arguments, argument 0 being its name, and collects what it printed. Under
+// Wine, a run that Wine's loader gave up on before the program started is
+// made again, three times at most.
 ToolResult runTool(Program program, const std::filesystem::path& workDirectory,
                    const std::vector<std::string>& arguments, const ToolLimits& limits = {});
 
