@@ -34,13 +34,18 @@ struct QuietConsole {
     luminex::Reporter report{console, "bench"};
 };
 
-Study readStudy(QuietConsole& quiet) {
+// The study's two files; when either cannot be read, `state` is marked
+// skipped with the reason and the result's `read` is false.
+Study readStudy(benchmark::State& state, QuietConsole& quiet) {
     const luminex::AssayDataParser parser;
     Study study;
     const luminex::FileSystem& files = luminex::systemFileSystem();
     study.read =
         parser.readTables(dataFolder() + "/fi.txt", 6, study.fiFirst, study.fiSecond, files, quiet.report) == 0 &&
         parser.readTables(dataFolder() + "/exp_conc.txt", 6, study.expFirst, study.expSecond, files, quiet.report) == 0;
+    if (!study.read) {
+        state.SkipWithError("cannot read the study files");
+    }
     return study;
 }
 
@@ -97,9 +102,8 @@ BENCHMARK(readFi)->Unit(benchmark::kMillisecond);
 void mergeStandardsAndTargets(benchmark::State& state) {
     const luminex::AssayDataParser parser;
     QuietConsole quiet;
-    const Study study = readStudy(quiet);
+    const Study study = readStudy(state, quiet);
     if (!study.read) {
-        state.SkipWithError("cannot read the study files");
         return;
     }
     for (auto _ : state) {
@@ -135,9 +139,8 @@ private:
 
 void writeFiles(benchmark::State& state) {
     QuietConsole quiet;
-    const Study study = readStudy(quiet);
+    const Study study = readStudy(state, quiet);
     if (!study.read) {
-        state.SkipWithError("cannot read the study files");
         return;
     }
     const Assembled assembled = assemble(study, quiet);
@@ -167,9 +170,8 @@ luminex::SystemStatus anyName(const std::string&, const std::string&) { return {
 
 void formatFiles(benchmark::State& state) {
     QuietConsole quiet;
-    const Study study = readStudy(quiet);
+    const Study study = readStudy(state, quiet);
     if (!study.read) {
-        state.SkipWithError("cannot read the study files");
         return;
     }
     const Assembled assembled = assemble(study, quiet);
