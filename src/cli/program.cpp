@@ -36,8 +36,8 @@ int luminexPrepMain(const std::vector<std::string>& arguments, const RunSettings
         // by now, so there is memory again to say what happened.
         console.out << "*******ERROR: out of memory, please check......." << '\n';
         if (recorded.startedWriting()) {
-            Reporter(console, programName).explain("out of memory while writing the files: " +
-                                                   describeReplacedFiles(recorded));
+            Reporter(console, programName)
+                .explain("out of memory while writing the files: " + describeReplacedFiles(recorded));
         }
         status = ExitStatus::Refused;
     }

@@ -286,9 +286,7 @@ public:
     bool sameFile(const std::string& first, const std::string& second) const override {
         return luminex::sameFile(first, second);
     }
-    bool processMayBeRunning(std::uint64_t processId) const override {
-        return luminex::processMayBeRunning(processId);
-    }
+    bool processMayBeRunning(std::uint64_t processId) const override { return luminex::processMayBeRunning(processId); }
 };
 
 // Standard streams found closed at start: they are reopened on /dev/null so

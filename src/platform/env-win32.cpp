@@ -382,9 +382,7 @@ public:
     bool sameFile(const std::string& first, const std::string& second) const override {
         return luminex::sameFile(first, second);
     }
-    bool processMayBeRunning(std::uint64_t processId) const override {
-        return luminex::processMayBeRunning(processId);
-    }
+    bool processMayBeRunning(std::uint64_t processId) const override { return luminex::processMayBeRunning(processId); }
 };
 
 int descriptorOf(StandardStream stream) { return stream == StandardStream::Output ? 1 : 2; }

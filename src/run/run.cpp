@@ -93,7 +93,8 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
 
     out << "Writing the output files to the disk.............." << '\n';
     out.flush();
-    complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, settings.outputFolder, files, report) == 0;
+    complete &=
+        parser.writeCalibrationFiles(analytes, standards, standardMeasures, settings.outputFolder, files, report) == 0;
     complete &= parser.writeTargetFiles(analytes, targets, settings.outputFolder, files, report) == 0;
     out << "Done........" << '\n';
 

@@ -73,8 +73,8 @@ SystemStatus FaultFileSystem::openForReading(const std::string& name, FileHandle
     return fault.ok() ? target().openForReading(name, file) : fault;
 }
 
-SystemStatus FaultFileSystem::createTemporary(const std::string& folder, const std::string& forName,
-                                              FileHandle& file, std::string& path) const {
+SystemStatus FaultFileSystem::createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                                              std::string& path) const {
     const SystemStatus fault = faultFor(FileOperation::CreateTemporary, forName);
     if (!fault.ok()) {
         return fault;
