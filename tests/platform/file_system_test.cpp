@@ -54,6 +54,11 @@ TEST(FileSystem, ListsAFolderAndTellsTwoNamesOfOneFile) {
     EXPECT_TRUE(files.sameFile(one, (folder / "link.txt").string()));
 }
 
+TEST(FileSystem, KnowsThisProcessRunsAndNoProcessHasIdZero) {
+    EXPECT_TRUE(systemFileSystem().processMayBeRunning(currentProcessId()));
+    EXPECT_FALSE(systemFileSystem().processMayBeRunning(0));
+}
+
 // Every process but this one has ended.
 class OnlyThisProcessRuns : public FaultFileSystem {
 public:
