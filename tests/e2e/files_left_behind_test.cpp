@@ -64,7 +64,7 @@ TEST_P(EndedBySignal, RemovesItsTemporaryFilesAndEndsByTheSignal) {
         GTEST_SKIP() << "POSIX signals";
     }
     TempDir work;
-    writeLargePlate(work, 20000);
+    writeLargePlate(work, 50000);
     ToolLimits limits;
     limits.signalWhileWriting = GetParam().signalNumber;
     const ToolResult result = runTool(work.path(), {}, limits);
