@@ -1,4 +1,5 @@
 // The stage that takes the standards' expected concentrations.
+#include "import/cell_text.h"
 #include "import/import_stages.h"
 
 namespace luminex {
@@ -18,6 +19,18 @@ bool readConcentrationsStage(ImportJob& job, const Reporter& report) {
         }
         job.concentrationsSource = name;
         job.imported.concentrations = &job.concentrations;
+        if (job.concentrationsText.encoding == TextEncoding::Mixed) {
+            job.concentrationWarnings.push_back({job.concentrationsText.firstInvalidLine, kMixedEncodingWarning});
+        }
+        if (job.settings.decimalComma) {
+            for (auto& [id, row] : job.concentrations.byId) {
+                for (const std::string_view value : row.values) {
+                    if (hasDecimalComma(value)) {
+                        useDecimalPoint(text, value);
+                    }
+                }
+            }
+        }
     } else if (const ExportBlock* block = job.exportFile.block(kConcentrationBlock)) {
         concentrationsFromBlock(*block, job.plate, job.imported.ids, job.concentrations, job.concentrationWarnings);
         job.concentrationsSource = job.settings.exportFile;

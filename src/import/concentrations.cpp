@@ -13,12 +13,15 @@ namespace luminex {
 
 namespace {
 
-// For each plate analyte, its column among `header` (the first being the
-// ID's, never an analyte's), or header.size() if none.
-std::vector<std::size_t> analyteColumns(const std::vector<std::string_view>& header, const Plate& plate) {
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
+// For each analyte of `names`, its column among `header` (the first being
+// the ID's, never an analyte's), or kNoColumn if none.
+std::vector<std::size_t> analyteColumns(const std::vector<std::string_view>& header,
+                                        const std::vector<std::string_view>& names) {
     std::vector<std::size_t> columns;
-    for (const std::string_view analyte : plate.analytes) {
-        std::size_t found = header.size();
+    for (const std::string_view analyte : names) {
+        std::size_t found = kNoColumn;
         for (std::size_t column = 1; column < header.size(); ++column) {
             if (header[column] == analyte) {
                 found = column;
@@ -36,7 +39,7 @@ ExpectedConcentrations::Row rowOf(std::size_t line, const std::vector<std::size_
     ExpectedConcentrations::Row row;
     row.line = line;
     for (const std::size_t column : columns) {
-        row.values.push_back(cellAt(column));
+        row.values.push_back(column == kNoColumn ? std::string_view() : cellAt(column));
     }
     return row;
 }
@@ -82,9 +85,11 @@ void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const
     for (std::size_t column = 0; column < block.width(0); ++column) {
         header.push_back(block.cell(0, column));
     }
-    const std::vector<std::size_t> columns = analyteColumns(header, plate);
+    const std::vector<std::size_t> columns = analyteColumns(header, plate.exportAnalytes);
+    concentrations.hasColumn.assign(columns.size(), true);
     for (std::size_t analyte = 0; analyte < columns.size(); ++analyte) {
-        if (columns[analyte] == header.size()) {
+        if (columns[analyte] == kNoColumn) {
+            concentrations.hasColumn[analyte] = false;
             warnings.push_back({block.lineOf(0), "warning: the analyte " + quoted(plate.analytes[analyte]) +
                                                      " has no column here, so its expected concentrations are left "
                                                      "empty"});
@@ -93,6 +98,12 @@ void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const
     std::unordered_map<std::string_view, std::size_t> byName;
     for (std::size_t row = 1; row < block.rows(); ++row) {
         byName.emplace(block.cell(row, 0), row);
+        if (block.width(row) > header.size()) {
+            warnings.push_back({block.lineOf(row), "warning: this row of the " + quoted(block.name()) + " block has " +
+                                                       std::to_string(block.width(row)) + " cells, more than the " +
+                                                       std::to_string(header.size()) +
+                                                       " its header names: the cells past the header are ignored"});
+        }
     }
     for (std::size_t sample = 0; sample < plate.samples.size(); ++sample) {
         const auto found = byName.find(plate.samples[sample].name);
@@ -133,7 +144,8 @@ std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& pl
             return Problem{header.line, "the export's analyte " + quoted(analyte) + " has no column here"};
         }
     }
-    const std::vector<std::size_t> columns = analyteColumns(header.fields, plate);
+    const std::vector<std::size_t> columns = analyteColumns(header.fields, plate.analytes);
+    concentrations.hasColumn.assign(columns.size(), true);
     CsvRecord record;
     while (reader.next(record)) {
         if (record.empty()) {

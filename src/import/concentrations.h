@@ -24,17 +24,21 @@ struct ExpectedConcentrations {
         std::size_t line = 0;
     };
     std::unordered_map<std::string, Row> byId;
+    // Per analyte: whether its source has a column for it (an analyte
+    // without one has empty values, and has been warned of as a whole).
+    std::vector<bool> hasColumn;
 };
 
 // Takes the concentrations from the export's "Standard Expected
 // Concentration" block, whose rows are the standards' sample names and whose
-// columns the analytes. An analyte the block lacks is a warning.
+// columns the analytes. An analyte the block lacks is a warning, and so is
+// a row with cells past the header (they are ignored).
 void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const std::vector<std::string>& ids,
                              ExpectedConcentrations& concentrations, std::vector<Problem>& warnings);
 
 // Reads a concentrations file: a header row (an ID column, then the
 // analytes by name), then one row per standard ID. Its analytes must be
-// exactly the plate's, in any order.
+// exactly the plate's as the tables name them, in any order.
 std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& plate,
                                               ExpectedConcentrations& concentrations);
 

@@ -2,8 +2,10 @@
 // and its analytes' names.
 #include "import/import_stages.h"
 
+#include "import/cell_text.h"
 #include "names/analyte_file_names.h"
 #include "names/file_name_key.h"
+#include "tables/line_fields.h"
 
 namespace luminex {
 
@@ -16,6 +18,55 @@ std::string listOfBlocks(const ExportFile& exportFile) {
     }
     return list;
 }
+
+// Reads every number of the export written with a decimal comma as one with
+// a decimal point: the chosen block's values, the dilutions and the
+// expected concentrations.
+void useDecimalPoints(ImportJob& job) {
+    const Plate& plate = job.plate;
+    for (const PlateWell& well : plate.wells) {
+        for (std::size_t analyte = 0; analyte < plate.analytes.size(); ++analyte) {
+            if (hasDecimalComma(plate.value(well, analyte))) {
+                useDecimalPoint(job.exportText.bytes, plate.value(well, analyte));
+            }
+        }
+    }
+    for (const char* name : {kDilutionBlock, kConcentrationBlock}) {
+        const ExportBlock* block = job.exportFile.block(name);
+        for (std::size_t row = 1; block != nullptr && row < block->rows(); ++row) {
+            for (std::size_t column = 1; column < block->width(row); ++column) {
+                if (hasDecimalComma(block->cell(row, column))) {
+                    useDecimalPoint(job.exportText.bytes, block->cell(row, column));
+                }
+            }
+        }
+    }
+}
+
+// Gives analytes the names asked for with --rename-analyte; false, after
+// saying why, for a name the export does not have.
+bool renameAnalytes(ImportJob& job, const Reporter& report) {
+    Plate& plate = job.plate;
+    for (const auto& [from, to] : job.settings.renamedAnalytes) {
+        bool found = false;
+        for (std::size_t analyte = 0; analyte < plate.analytes.size(); ++analyte) {
+            if (plate.exportAnalytes[analyte] == from) {
+                job.renamedAnalytes.push_back(to);
+                plate.analytes[analyte] = job.renamedAnalytes.back();
+                found = true;
+            }
+        }
+        if (!found) {
+            report.explain(job.settings.exportFile, plate.block->lineOf(0),
+                           "--rename-analyte " + from + "=" + to + ": the " + quoted(plate.block->name()) +
+                               " block has no analyte " + quoted(from));
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr const char* kRenameHint = "; give it another name with --rename-analyte OLD=NEW";
 
 }  // namespace
 
@@ -59,20 +110,49 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
         explainProblem(report, name, *problem);
         return false;
     }
+    job.separator = separator;
+    if (job.settings.decimalComma) {
+        useDecimalPoints(job);
+    }
+    if (job.exportText.encoding == TextEncoding::Mixed) {
+        job.exportWarnings.push_back({job.exportText.firstInvalidLine, kMixedEncodingWarning});
+    }
     return true;
 }
 
 bool checkAnalytesStage(ImportJob& job, const Reporter& report) {
+    if (!renameAnalytes(job, report)) {
+        return false;
+    }
     const Plate& plate = job.plate;
     const std::string& name = job.settings.exportFile;
     const std::size_t line = plate.block->lineOf(0);
+    // The widest table line: ID, name, description and the analytes.
+    const std::size_t fields = 3 + plate.analytes.size();
+    if (fields > kMaxFields) {
+        report.explain(name, line,
+                       "the " + quoted(plate.block->name()) + " block names " + std::to_string(plate.analytes.size()) +
+                           " analytes: a table line would hold " + std::to_string(fields) +
+                           " fields, and the converter reads at most " + std::to_string(kMaxFields) +
+                           "; split the analytes over several exports");
+        return false;
+    }
+    for (const std::string_view analyte : plate.analytes) {
+        if (holdsControlCharacter(analyte)) {
+            report.explain(name, line,
+                           "the analyte " + quoted(analyte) +
+                               " holds a control character, which no file name may hold" + kRenameHint);
+            return false;
+        }
+    }
     if (const auto clash = findFileNameClash(plate.analytes)) {
         const std::string_view earlier = plate.analytes[clash->first];
         const std::string_view later = plate.analytes[clash->second];
         report.explain(name, line,
                        "the analytes " + quoted(earlier) + " and " + quoted(later) +
                            (earlier == later ? " are the same name" : " would name the same files") +
-                           ": the converter refuses such tables");
+                           ": the converter refuses such tables; give one of them another name with "
+                           "--rename-analyte OLD=NEW");
         return false;
     }
     for (const std::string_view analyte : plate.analytes) {
@@ -85,6 +165,13 @@ bool checkAnalytesStage(ImportJob& job, const Reporter& report) {
                     "the analyte " + quoted(analyte) + " cannot name the converter's files: " + usable.reason());
                 return false;
             }
+        }
+    }
+    for (std::size_t analyte = 0; analyte < plate.analytes.size(); ++analyte) {
+        if (looksLikeFormula(plate.analytes[analyte])) {
+            job.exportWarnings.push_back({line, "warning: the analyte name " + quoted(plate.analytes[analyte]) +
+                                                    " (column " + std::to_string(plate.analyteColumns[analyte] + 1) +
+                                                    ") " + kFormulaWarning});
         }
     }
     return true;

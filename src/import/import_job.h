@@ -17,6 +17,15 @@
 
 namespace luminex {
 
+// The end of the warnings of a name that a spreadsheet takes for a formula.
+constexpr const char* kFormulaWarning =
+    "begins like a spreadsheet formula: a spreadsheet opening the tables would run it (it is written as it is)";
+// The warning of a file of UTF-8 that holds bytes that are not, at the line
+// of the first.
+constexpr const char* kMixedEncodingWarning =
+    "warning: the file is UTF-8 but this line holds a byte that is not (Windows-1252?): such bytes were read as "
+    "Windows-1252 and the rest as UTF-8; check the names and cells here";
+
 // One import, filled in stage by stage (see import_stages.h). The plate's
 // views point into the texts held here, and `imported` into the rest, so a
 // job is neither copied nor moved.
@@ -30,6 +39,7 @@ struct ImportJob {
 
     ImportText exportText;
     ExportFile exportFile;
+    char separator = ',';  // of the export's fields
     Plate plate;
     std::deque<std::string> renamedAnalytes;  // the new names the plate's analytes point to
 
@@ -41,6 +51,8 @@ struct ImportJob {
     std::string concentrationsSource;  // the file they come from; empty: none
 
     ImportedPlate imported;
+    // Without any standard: the sample names that look like standards'.
+    std::vector<std::string_view> standardLookalikes;
 
     // Warnings and notes, by the file they are about.
     std::vector<Problem> exportWarnings;

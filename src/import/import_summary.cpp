@@ -112,7 +112,18 @@ void printSummary(std::ostream& out, const ImportJob& job) {
     out << "  backgrounds  " << plural(counts.wells[role(SampleRole::Background)], "well") << '\n';
     out << "  targets      " << plural(counts.samples[role(SampleRole::Target)], "sample") << " in "
         << plural(counts.wells[role(SampleRole::Target)], "well") << '\n';
-    out << "Wrote " << shown(job.fiPath) << " and " << shown(job.concPath) << '\n';
+    out << "Wrote " << shown(job.fiPath)
+        << (job.dilutionsPath.empty() ? " and " + shown(job.concPath)
+                                      : ", " + shown(job.concPath) + " and " + shown(job.dilutionsPath))
+        << '\n';
+    if (!job.standardLookalikes.empty()) {
+        out << "No sample is a standard. A roles file (--roles FILE) holding these lines, each a sample name, a tab "
+               "and its ID, would make the samples that look like standards the levels S1, S2, ... in this order "
+               "(S1 the highest concentration, as Standard1 is):\n";
+        for (std::size_t at = 0; at < job.standardLookalikes.size(); ++at) {
+            out << shown(job.standardLookalikes[at]) << "\tS" << at + 1 << '\n';
+        }
+    }
     if (imported.concentrations == nullptr && !imported.standards.empty()) {
         out << shown(job.concPath) << " holds no expected concentrations: fill them in, or import again with "
             << "--concentrations FILE, before converting\n";

@@ -1,14 +1,27 @@
 #include "import/import_tables.h"
 
+#include <unordered_set>
+
 namespace luminex {
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// True when the line the fields of `line` make would read as blank to the
+// converter, which takes a line of spaces and tabs for a table separator.
+bool joinsIntoBlank(const CsvRecord& line) {
+    for (const std::string_view field : line.fields) {
+        if (field.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A header line's fields joined by tabs. Tabs and line breaks inside a
 // field, which the preamble is no place for, become spaces.
-void appendPreambleLine(OutputFile& file, const CsvRecord& line) {
+void appendPreambleLine(ByteBuffer& file, const CsvRecord& line) {
     for (std::size_t field = 0; field < line.fields.size(); ++field) {
         if (field != 0) {
             file.append('\t');
@@ -20,14 +33,16 @@ void appendPreambleLine(OutputFile& file, const CsvRecord& line) {
     file.append(kLineEnd);
 }
 
-void appendPreamble(OutputFile& file, const ImportedPlate& imported) {
+void appendPreamble(ByteBuffer& file, const ImportedPlate& imported) {
     for (const CsvRecord& line : imported.exportFile->headerLines) {
-        appendPreambleLine(file, line);
+        if (!joinsIntoBlank(line)) {
+            appendPreambleLine(file, line);
+        }
     }
     file.append(kLineEnd);
 }
 
-void appendHeader(OutputFile& file, const ImportedPlate& imported) {
+void appendHeader(ByteBuffer& file, const ImportedPlate& imported) {
     file.append("ID\tName\tDescription");
     for (const std::string_view analyte : imported.plate->analytes) {
         file.append('\t');
@@ -39,7 +54,7 @@ void appendHeader(OutputFile& file, const ImportedPlate& imported) {
 // A row: ID, name, description, then one cell per analyte from
 // `valueOf(analyte)`.
 template <typename ValueOf>
-void appendRow(OutputFile& file, std::string_view id, std::string_view name, std::string_view description,
+void appendRow(ByteBuffer& file, std::string_view id, std::string_view name, std::string_view description,
                std::size_t analytes, ValueOf valueOf) {
     file.append(id);
     file.append('\t');
@@ -57,7 +72,7 @@ std::string_view noValue(std::size_t /*analyte*/) { return {}; }
 
 }  // namespace
 
-void writeFiTable(OutputFile& file, const ImportedPlate& imported) {
+void writeFiTable(ByteBuffer& file, const ImportedPlate& imported) {
     const Plate& plate = *imported.plate;
     const std::size_t analytes = plate.analytes.size();
     appendPreamble(file, imported);
@@ -74,7 +89,7 @@ void writeFiTable(OutputFile& file, const ImportedPlate& imported) {
     }
 }
 
-void writeConcentrationTable(OutputFile& file, const ImportedPlate& imported) {
+void writeConcentrationTable(ByteBuffer& file, const ImportedPlate& imported) {
     const Plate& plate = *imported.plate;
     const std::size_t analytes = plate.analytes.size();
     appendPreamble(file, imported);
@@ -93,6 +108,21 @@ void writeConcentrationTable(OutputFile& file, const ImportedPlate& imported) {
     }
     file.append(kLineEnd);
     appendHeader(file, imported);
+}
+
+void writeDilutionTable(ByteBuffer& file, const ImportedPlate& imported) {
+    file.append("ID\tDilution");
+    file.append(kLineEnd);
+    std::unordered_set<std::string_view> written;
+    for (std::size_t sample = 0; sample < imported.plate->samples.size(); ++sample) {
+        const std::string& id = imported.ids[sample];
+        if (written.insert(id).second) {
+            file.append(id);
+            file.append('\t');
+            file.append(imported.dilutions[sample]);
+            file.append(kLineEnd);
+        }
+    }
 }
 
 }  // namespace luminex

@@ -76,6 +76,7 @@ std::optional<Problem> readPlate(const ExportBlock& block, Plate& plate) {
         }
         plate.analyteColumns.push_back(column);
         plate.analytes.push_back(name);
+        plate.exportAnalytes.push_back(name);
     }
     if (plate.analytes.empty()) {
         return Problem{headerLine, "the \"" + block.name() + "\" block names no analyte"};

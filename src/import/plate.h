@@ -29,9 +29,10 @@ struct PlateSample {
 };
 
 struct Plate {
-    const ExportBlock* block = nullptr;  // the chosen per-well block
-    std::vector<std::string_view> analytes;
-    std::vector<std::size_t> analyteColumns;  // each analyte's column in the block
+    const ExportBlock* block = nullptr;            // the chosen per-well block
+    std::vector<std::string_view> analytes;        // as the tables name them (see --rename-analyte)
+    std::vector<std::string_view> exportAnalytes;  // as the export names them
+    std::vector<std::size_t> analyteColumns;       // each analyte's column in the block
     std::vector<PlateWell> wells;
     std::vector<PlateSample> samples;
 

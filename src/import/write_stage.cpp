@@ -1,5 +1,6 @@
-// The stage that writes the tables.
+// The stage that writes the tables: all of them, or none.
 #include "import/import_stages.h"
+#include "import/table_set.h"
 
 namespace luminex {
 
@@ -7,9 +8,14 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
     const ImportSettings& settings = job.settings;
     job.fiPath = pathInFolder(settings.outputFolder, settings.fiFileName);
     job.concPath = pathInFolder(settings.outputFolder, settings.concFileName);
+    std::vector<std::string> paths{job.fiPath, job.concPath};
+    if (job.imported.hasDilutions) {
+        job.dilutionsPath = pathInFolder(settings.outputFolder, kDilutionTableName);
+        paths.push_back(job.dilutionsPath);
+    }
     if (!settings.force) {
         bool present = false;
-        for (const std::string& path : {job.fiPath, job.concPath}) {
+        for (const std::string& path : paths) {
             if (job.files.exists(path)) {
                 report.explain(path, "is there already (perhaps edited by hand); give --force to replace it");
                 present = true;
@@ -19,26 +25,17 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
             return false;
         }
     }
-    OutputFile fiFile(job.files);
-    OutputFile concFile(job.files);
-    for (const auto& [file, name] : {std::pair{&fiFile, &settings.fiFileName}, {&concFile, &settings.concFileName}}) {
-        const SystemStatus opened = file->open(settings.outputFolder, *name);
-        if (!opened.ok()) {
-            report.explain(pathInFolder(settings.outputFolder, *name), "cannot write it: " + opened.reason());
-            return false;
-        }
+    ByteBuffer fi;
+    ByteBuffer concentrations;
+    ByteBuffer dilutions;
+    writeFiTable(fi, job.imported);
+    writeConcentrationTable(concentrations, job.imported);
+    std::vector<PendingTable> tables{{settings.fiFileName, &fi}, {settings.concFileName, &concentrations}};
+    if (job.imported.hasDilutions) {
+        writeDilutionTable(dilutions, job.imported);
+        tables.push_back({kDilutionTableName, &dilutions});
     }
-    writeFiTable(fiFile, job.imported);
-    writeConcentrationTable(concFile, job.imported);
-    const SystemStatus fiWritten = fiFile.commit();
-    const SystemStatus concWritten = fiWritten.ok() ? concFile.commit() : SystemStatus();
-    if (!fiWritten.ok() || !concWritten.ok()) {
-        const std::string& failed = fiWritten.ok() ? job.concPath : job.fiPath;
-        report.explain(failed, "cannot write it: " + (fiWritten.ok() ? concWritten : fiWritten).reason() +
-                                   (fiWritten.ok() ? "; " + job.fiPath + " was written" : ""));
-        return false;
-    }
-    return true;
+    return writeTablesTogether(job.files, settings.outputFolder, tables, report);
 }
 
 }  // namespace luminex
