@@ -20,7 +20,11 @@ constexpr const char kConcentrationsSeparator[] = "\n=====concentrations=====\n"
 //              part may be absent)
 // in the current directory, which must be a private folder: the inputs are
 // written there, the tables land there, and everything is removed again
-// afterwards. Console output is discarded. Returns the exit status.
+// afterwards. Console output is discarded. Returns the exit status, or
+// kImportPropertyBroken (after saying why on standard error) when an import
+// that ended in 0 or 2 wrote tables the converter refuses, or tables in
+// which two sample names share an ID without a warning saying so.
+constexpr int kImportPropertyBroken = 100;
 int runImportFuzzInput(const std::uint8_t* data, std::size_t size);
 
 }  // namespace luminex::fuzzing
