@@ -1,5 +1,5 @@
 // The import's handling of where the tables go: another folder, other names,
-// and tables that are already there.
+// tables that are already there, and failures while replacing them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 
 #include "cli/import_program.h"
 #include "platform/env.h"
+#include "support/fault_file_system.h"
 #include "support/test_support.h"
 
 namespace luminex::testing {
@@ -17,10 +18,11 @@ namespace fs = std::filesystem;
 
 const fs::path kExport = fs::path(LUMINEX_PREP_E2E_FOLDER) / "exports" / "flexmap3d_quan_native.csv";
 
-int import(const std::vector<std::string>& arguments, CapturedConsole& console) {
+int import(const std::vector<std::string>& arguments, CapturedConsole& console,
+           const FileSystem& files = systemFileSystem()) {
     std::vector<std::string> commandLine{"luminex-prep-import"};
     commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
-    return luminexPrepImportMain(commandLine, console.console);
+    return luminexPrepImportMain(commandLine, console.console, files);
 }
 
 class ImportRun : public ::testing::Test {
@@ -66,6 +68,48 @@ TEST_F(ImportRun, WritesNothingIntoAFolderThatIsNotThere) {
     const std::string refusal = "luminex-prep-import: " + pathInFolder("missing", "fi.txt") + ": cannot write it: ";
     EXPECT_NE(console.err.str().find(refusal), std::string::npos) << console.err.str();
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"plate.csv"}));
+}
+
+// Whichever output operation fails, the three tables are either all new or
+// all the earlier ones, with no temporary file left beside them.
+TEST_F(ImportRun, AFailureWhileReplacingTheTablesLeavesAllOfTheEarlierOnes) {
+    const std::vector<std::string> tables{"dilutions.txt", "exp_conc.txt", "fi.txt"};
+    CapturedConsole first;
+    ASSERT_EQ(import({"plate.csv"}, first), 0) << first.err.str();
+    std::vector<std::string> fresh;
+    for (const std::string& table : tables) {
+        fresh.push_back(readFile(table));
+    }
+    const struct {
+        FileOperation operation;
+        const char* name;
+    } operations[] = {
+        {FileOperation::CreateTemporary, "create"},
+        {FileOperation::Write, "write"},
+        {FileOperation::Close, "close"},
+        {FileOperation::Replace, "replace"},
+    };
+    for (const auto& [operation, name] : operations) {
+        for (int nth = 1; nth <= 7; ++nth) {
+            SCOPED_TRACE(std::string(name) + " number " + std::to_string(nth));
+            for (const std::string& table : tables) {
+                writeFile(table, "earlier " + table + "\r\n");
+            }
+            CapturedConsole console;
+            const int status = import({"--force", "plate.csv"}, console, failingFileSystem(operation, nth, "no room"));
+            EXPECT_EQ(entriesOf("."),
+                      (std::vector<std::string>{"dilutions.txt", "exp_conc.txt", "fi.txt", "plate.csv"}));
+            for (std::size_t at = 0; at < tables.size(); ++at) {
+                EXPECT_EQ(readFile(tables[at]), status == 255 ? "earlier " + tables[at] + "\r\n" : fresh[at])
+                    << tables[at] << " after status " << status;
+            }
+            if (status == 255) {
+                EXPECT_NE(console.err.str().find("no room"), std::string::npos) << console.err.str();
+            } else {
+                EXPECT_EQ(status, 0) << console.err.str();
+            }
+        }
+    }
 }
 
 }  // namespace
