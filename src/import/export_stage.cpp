@@ -160,9 +160,9 @@ bool checkAnalytesStage(ImportJob& job, const Reporter& report) {
             const SystemStatus usable =
                 job.files.checkOutputName(job.settings.outputFolder, std::string(analyte) + suffix);
             if (!usable.ok()) {
-                report.explain(
-                    name, line,
-                    "the analyte " + quoted(analyte) + " cannot name the converter's files: " + usable.reason());
+                report.explain(name, line,
+                               "the analyte " + quoted(analyte) +
+                                   " cannot name the converter's files: " + usable.reason() + kRenameHint);
                 return false;
             }
         }

@@ -171,9 +171,13 @@ std::vector<std::string_view> nearestSampleNames(const Plate& plate, std::string
         return nearest;
     }
     // A typo is a few edits; further than a third of the name is another name.
-    std::size_t best = std::max<std::size_t>(1, name.size() / 3) + 1;
+    const std::size_t limit = std::max<std::size_t>(1, name.size() / 3) + 1;
+    std::size_t best = limit;
     for (const PlateSample& sample : plate.samples) {
-        const std::size_t distance = editDistance(name, sample.name, best);
+        const std::size_t distance = editDistance(name, sample.name, limit);
+        if (distance == limit) {
+            continue;
+        }
         if (distance < best) {
             best = distance;
             nearest.clear();
