@@ -10,6 +10,8 @@
 #include "platform/env.h"
 #include "support/fault_file_system.h"
 #include "support/test_support.h"
+#include "tables/line_fields.h"
+#include "tables/table_reader.h"
 
 namespace luminex::testing {
 namespace {
@@ -68,6 +70,42 @@ TEST_F(ImportRun, WritesNothingIntoAFolderThatIsNotThere) {
     const std::string refusal = "luminex-prep-import: " + pathInFolder("missing", "fi.txt") + ": cannot write it: ";
     EXPECT_NE(console.err.str().find(refusal), std::string::npos) << console.err.str();
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"plate.csv"}));
+}
+
+// An export of `analytes` analytes and two wells.
+std::string exportWithAnalytes(std::size_t analytes) {
+    std::string header = "\"Location\",\"Sample\"";
+    std::string values;
+    for (std::size_t analyte = 0; analyte < analytes; ++analyte) {
+        header += ",\"A" + std::to_string(analyte) + "\"";
+        values += ",\"1\"";
+    }
+    return "\"Program\",\"xPONENT\"\r\n\"Results\"\r\n\"DataType:\",\"Median\"\r\n" + header +
+           ",\"Total Events\"\r\n\"1(1,A1)\",\"Standard1\"" + values + ",\"50\"\r\n\"2(1,A2)\",\"Unknown1\"" + values +
+           ",\"50\"\r\n";
+}
+
+// The converter reads at most kMaxFields fields a line, and a table line is
+// the ID, the name, the description and the analytes: one analyte more
+// than that holds is refused before anything is written.
+TEST_F(ImportRun, WritesNoTableWiderThanTheConverterReads) {
+    const std::size_t most = kMaxFields - 3;
+    writeFile("widest.csv", exportWithAnalytes(most));
+    CapturedConsole widest;
+    ASSERT_EQ(import({"widest.csv"}, widest), 2) << widest.err.str();
+    for (const char* table : {"fi.txt", "exp_conc.txt"}) {
+        Table first;
+        Table second;
+        EXPECT_EQ(readTables(table, first, second, systemFileSystem(), widest.report), 0) << widest.err.str();
+        EXPECT_GT(first.rows(), 0u) << table;
+    }
+
+    writeFile("wider.csv", exportWithAnalytes(most + 1));
+    CapturedConsole wider;
+    EXPECT_EQ(import({"--force", "wider.csv"}, wider), 255);
+    EXPECT_NE(wider.err.str().find("a table line would hold 5001 fields, and the converter reads at most 5000"),
+              std::string::npos)
+        << wider.err.str();
 }
 
 // Whichever output operation fails, the three tables are either all new or
