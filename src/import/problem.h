@@ -12,7 +12,8 @@ namespace luminex {
 
 // A refusal, a warning or a note about one of the import's files, with the
 // line it concerns (0: none applies). Warnings and notes carry their
-// "warning: " or "note: " in `text`.
+// "warning: " or "note: " in `text`; a warning makes the import end in
+// status 2, a note does not.
 struct Problem {
     std::size_t line = 0;
     std::string text;
