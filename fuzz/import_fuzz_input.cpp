@@ -118,6 +118,9 @@ int runImportFuzzInput(const std::uint8_t* data, std::size_t size) {
     if ((options & 16) != 0) {
         arguments.emplace_back("--force");
     }
+    if ((options & 32) != 0) {
+        arguments.emplace_back("--decimal-comma");
+    }
     std::ostream discarded(nullptr);
     std::ostringstream errors;
     Console console{discarded, errors};

@@ -66,6 +66,7 @@ seeds = {
     "stray cell": b"\x00" + header + median
     + block(native, b"Standard Expected", 2).split(b"\n", 2)[2].replace(b"\n\n", b',"STRAY"\n\n', 1),
     "mixed encodings": b"\x00" + (header + median).replace(b"Standard2", b"IFN-\xce\xb3 M\xfcller", 1),
+    "decimal commas": b"\x22" + (header + median).replace(b'","', b'";"').replace(b".5", b",5"),
     "two dilutions": b"\x00" + header + median
     + b'"DataType:","Dilution Factor"\n"Location","Sample","Dilution Factor"\n"1(1,A1)","Standard1","1"\n'
     b'"2(1,B1)","Standard1","4"\n\n',
