@@ -13,6 +13,7 @@
 #include "cli/import_program.h"
 #include "cli/program.h"
 #include "input_files.h"
+#include "run/run_settings.h"
 
 namespace luminex::fuzzing {
 
@@ -27,8 +28,8 @@ std::string_view takeUntil(std::string_view& rest, std::string_view separator) {
     return part;
 }
 
-std::string contentsOf(const char* name) {
-    std::ifstream file(name, std::ios::binary);
+std::string contentsOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
@@ -73,8 +74,8 @@ std::vector<std::string> sharedIds(const std::string& fi) {
 // What joins the two programs: tables the import wrote (status 0 or 2) are
 // tables the converter reads, and no two sample names in them share an ID
 // unless a warning said so. Empty when that holds.
-std::string brokenProperty(const std::string& importErrors) {
-    for (const std::string& id : sharedIds(contentsOf("fi.txt"))) {
+std::string brokenProperty(const std::string& folder, const std::string& importErrors) {
+    for (const std::string& id : sharedIds(contentsOf(inputPath(folder, "fi.txt")))) {
         if (importErrors.find("both have the ID \"" + id + "\"") == std::string::npos) {
             return "two sample names share the ID \"" + id + "\" without a warning";
         }
@@ -82,8 +83,12 @@ std::string brokenProperty(const std::string& importErrors) {
     std::ostream discarded(nullptr);
     std::ostringstream errors;
     Console console{discarded, errors};
-    const int converted = luminexPrepMain({"luminex-prep"}, console);
-    if (converted == -1 || converted == 1 || converted == 255) {
+    RunSettings settings;
+    settings.fiFileName = inputPath(folder, "fi.txt");
+    settings.expConcFileName = inputPath(folder, "exp_conc.txt");
+    settings.outputFolder = folder;
+    const int converted = luminexPrepMain({"luminex-prep"}, settings, console);
+    if (converted == 1 || converted == 255) {
         return "the converter refused the tables (status " + std::to_string(converted) + "): " + errors.str();
     }
     return {};
@@ -91,18 +96,18 @@ std::string brokenProperty(const std::string& importErrors) {
 
 }  // namespace
 
-int runImportFuzzInput(const std::uint8_t* data, std::size_t size) {
+int runImportFuzzInput(const std::string& folder, const std::uint8_t* data, std::size_t size) {
     const std::uint8_t options = size > 0 ? data[0] : 0;
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     rest = size > 0 ? rest.substr(1) : rest;
     const std::string_view exported = takeUntil(rest, kRolesSeparator);
     const std::string_view roles = takeUntil(rest, kConcentrationsSeparator);
     const std::string_view concentrations = rest;
-    writeInputFile("export.csv", exported);
-    writeInputFile("roles.txt", roles);
-    writeInputFile("concentrations.txt", concentrations);
+    writeInputFile(folder, "export.csv", exported);
+    writeInputFile(folder, "roles.txt", roles);
+    writeInputFile(folder, "concentrations.txt", concentrations);
 
-    std::vector<std::string> arguments{"luminex-prep-import", "export.csv"};
+    std::vector<std::string> arguments{"luminex-prep-import", "-o", folder, inputPath(folder, "export.csv")};
     if ((options & 1) != 0) {
         arguments.insert(arguments.end(), {"--statistic", "Net MFI"});
     }
@@ -110,10 +115,10 @@ int runImportFuzzInput(const std::uint8_t* data, std::size_t size) {
         arguments.emplace_back("--separator=;");
     }
     if ((options & 4) != 0) {
-        arguments.insert(arguments.end(), {"-r", "roles.txt"});
+        arguments.insert(arguments.end(), {"-r", inputPath(folder, "roles.txt")});
     }
     if ((options & 8) != 0) {
-        arguments.insert(arguments.end(), {"-c", "concentrations.txt"});
+        arguments.insert(arguments.end(), {"-c", inputPath(folder, "concentrations.txt")});
     }
     if ((options & 16) != 0) {
         arguments.emplace_back("--force");
@@ -126,13 +131,13 @@ int runImportFuzzInput(const std::uint8_t* data, std::size_t size) {
     Console console{discarded, errors};
     int status = luminexPrepImportMain(arguments, console);
     if (status == 0 || status == 2) {
-        const std::string broken = brokenProperty(errors.str());
+        const std::string broken = brokenProperty(folder, errors.str());
         if (!broken.empty()) {
             std::fprintf(stderr, "import ended in %d, but %s\n", status, broken.c_str());
             status = kImportPropertyBroken;
         }
     }
-    removeEverythingHere();
+    removeEverythingIn(folder);
     return status;
 }
 

@@ -21,7 +21,7 @@ bool joinsIntoBlank(const CsvRecord& line) {
 
 // A header line's fields joined by tabs. Tabs and line breaks inside a
 // field, which the preamble is no place for, become spaces.
-void appendPreambleLine(ByteBuffer& file, const CsvRecord& line) {
+void appendPreambleLine(OutputFile& file, const CsvRecord& line) {
     for (std::size_t field = 0; field < line.fields.size(); ++field) {
         if (field != 0) {
             file.append('\t');
@@ -33,7 +33,7 @@ void appendPreambleLine(ByteBuffer& file, const CsvRecord& line) {
     file.append(kLineEnd);
 }
 
-void appendPreamble(ByteBuffer& file, const ImportedPlate& imported) {
+void appendPreamble(OutputFile& file, const ImportedPlate& imported) {
     for (const CsvRecord& line : imported.exportFile->headerLines) {
         if (!joinsIntoBlank(line)) {
             appendPreambleLine(file, line);
@@ -42,7 +42,7 @@ void appendPreamble(ByteBuffer& file, const ImportedPlate& imported) {
     file.append(kLineEnd);
 }
 
-void appendHeader(ByteBuffer& file, const ImportedPlate& imported) {
+void appendHeader(OutputFile& file, const ImportedPlate& imported) {
     file.append("ID\tName\tDescription");
     for (const std::string_view analyte : imported.plate->analytes) {
         file.append('\t');
@@ -54,7 +54,7 @@ void appendHeader(ByteBuffer& file, const ImportedPlate& imported) {
 // A row: ID, name, description, then one cell per analyte from
 // `valueOf(analyte)`.
 template <typename ValueOf>
-void appendRow(ByteBuffer& file, std::string_view id, std::string_view name, std::string_view description,
+void appendRow(OutputFile& file, std::string_view id, std::string_view name, std::string_view description,
                std::size_t analytes, ValueOf valueOf) {
     file.append(id);
     file.append('\t');
@@ -72,7 +72,7 @@ std::string_view noValue(std::size_t /*analyte*/) { return {}; }
 
 }  // namespace
 
-void writeFiTable(ByteBuffer& file, const ImportedPlate& imported) {
+void writeFiTable(OutputFile& file, const ImportedPlate& imported) {
     const Plate& plate = *imported.plate;
     const std::size_t analytes = plate.analytes.size();
     appendPreamble(file, imported);
@@ -89,7 +89,7 @@ void writeFiTable(ByteBuffer& file, const ImportedPlate& imported) {
     }
 }
 
-void writeConcentrationTable(ByteBuffer& file, const ImportedPlate& imported) {
+void writeConcentrationTable(OutputFile& file, const ImportedPlate& imported) {
     const Plate& plate = *imported.plate;
     const std::size_t analytes = plate.analytes.size();
     appendPreamble(file, imported);
@@ -110,7 +110,7 @@ void writeConcentrationTable(ByteBuffer& file, const ImportedPlate& imported) {
     appendHeader(file, imported);
 }
 
-void writeDilutionTable(ByteBuffer& file, const ImportedPlate& imported) {
+void writeDilutionTable(OutputFile& file, const ImportedPlate& imported) {
     file.append("ID\tDilution");
     file.append(kLineEnd);
     std::unordered_set<std::string_view> written;

@@ -9,7 +9,7 @@
 #include "import/concentrations.h"
 #include "import/plate.h"
 #include "import/xponent_export.h"
-#include "io/byte_buffer.h"
+#include "io/output_file.h"
 
 namespace luminex {
 
@@ -33,13 +33,13 @@ struct ImportedPlate {
 // distinct sample (ID, name, dilution factor, empty analyte cells); a blank
 // line; table 2, one row per well in the export's order (ID, name, well,
 // the chosen statistic's values as they are). Lines end in CR LF.
-void writeFiTable(ByteBuffer& file, const ImportedPlate& imported);
+void writeFiTable(OutputFile& file, const ImportedPlate& imported);
 
 // The expected concentration file: the same preamble and header; the units
 // row; one row per standard in level order with its expected
 // concentrations (empty where none are known); a blank line; the header
 // alone as table 2.
-void writeConcentrationTable(ByteBuffer& file, const ImportedPlate& imported);
+void writeConcentrationTable(OutputFile& file, const ImportedPlate& imported);
 
 // The name of the dilution table, beside the other two.
 constexpr const char* kDilutionTableName = "dilutions.txt";
@@ -48,7 +48,7 @@ constexpr const char* kDilutionTableName = "dilutions.txt";
 // one row per sample ID, in order of first appearance, with the dilution
 // factor of that ID's first sample (empty where the export gives none).
 // Lines end in CR LF.
-void writeDilutionTable(ByteBuffer& file, const ImportedPlate& imported);
+void writeDilutionTable(OutputFile& file, const ImportedPlate& imported);
 
 }  // namespace luminex
 

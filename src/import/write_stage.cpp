@@ -1,21 +1,40 @@
 // The stage that writes the tables: all of them, or none.
 #include "import/import_stages.h"
-#include "import/table_set.h"
+#include "io/output_file_set.h"
 
 namespace luminex {
 
+namespace {
+
+// What a person must know after the set could not be committed: which
+// name holds which file, where that is not simply the earlier one.
+std::string whatIsWhere(const OutputSetCommit& result) {
+    std::string where;
+    for (const std::string& path : result.newFiles) {
+        where += "; " + path + " is the new table";
+    }
+    for (const auto& [path, kept] : result.earlierFilesKeptAs) {
+        where += "; the earlier " + path + " is kept as " + kept;
+    }
+    return where.empty() ? "; every earlier table is as it was" : where;
+}
+
+}  // namespace
+
 bool writeTablesStage(ImportJob& job, const Reporter& report) {
     const ImportSettings& settings = job.settings;
-    job.fiPath = pathInFolder(settings.outputFolder, settings.fiFileName);
-    job.concPath = pathInFolder(settings.outputFolder, settings.concFileName);
-    std::vector<std::string> paths{job.fiPath, job.concPath};
+    const std::string& folder = settings.outputFolder;
+    std::vector<std::string> names{settings.fiFileName, settings.concFileName};
     if (job.imported.hasDilutions) {
-        job.dilutionsPath = pathInFolder(settings.outputFolder, kDilutionTableName);
-        paths.push_back(job.dilutionsPath);
+        names.emplace_back(kDilutionTableName);
+        job.dilutionsPath = pathInFolder(folder, kDilutionTableName);
     }
+    job.fiPath = pathInFolder(folder, settings.fiFileName);
+    job.concPath = pathInFolder(folder, settings.concFileName);
     if (!settings.force) {
         bool present = false;
-        for (const std::string& path : paths) {
+        for (const std::string& name : names) {
+            const std::string path = pathInFolder(folder, name);
             if (job.files.exists(path)) {
                 report.explain(path, "is there already (perhaps edited by hand); give --force to replace it");
                 present = true;
@@ -25,17 +44,35 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
             return false;
         }
     }
-    ByteBuffer fi;
-    ByteBuffer concentrations;
-    ByteBuffer dilutions;
-    writeFiTable(fi, job.imported);
-    writeConcentrationTable(concentrations, job.imported);
-    std::vector<PendingTable> tables{{settings.fiFileName, &fi}, {settings.concFileName, &concentrations}};
-    if (job.imported.hasDilutions) {
-        writeDilutionTable(dilutions, job.imported);
-        tables.push_back({kDilutionTableName, &dilutions});
+    OutputFileSet set(job.files);
+    std::vector<OutputFile*> files(names.size(), nullptr);
+    for (std::size_t at = 0; at < names.size(); ++at) {
+        const SystemStatus opened = set.open(folder, names[at], files[at]);
+        if (!opened.ok()) {
+            report.explain(pathInFolder(folder, names[at]),
+                           "cannot write it: " + opened.reason() + "; every earlier table is as it was");
+            return false;
+        }
     }
-    return writeTablesTogether(job.files, settings.outputFolder, tables, report);
+    writeFiTable(*files[0], job.imported);
+    writeConcentrationTable(*files[1], job.imported);
+    if (job.imported.hasDilutions) {
+        writeDilutionTable(*files[2], job.imported);
+    }
+    const OutputSetCommit result = set.commit();
+    for (const std::string& left : result.temporariesLeft) {
+        report.explain(left);
+    }
+    if (!result.ok()) {
+        report.explain(result.failedPath, "cannot write it: " + result.status.reason() + whatIsWhere(result));
+        return false;
+    }
+    for (const std::string& backup : result.backupsLeft) {
+        job.exportWarnings.push_back({0, "warning: an earlier table, kept as " + backup +
+                                             " while the new ones took their names, could not "
+                                             "be removed: remove it by hand"});
+    }
+    return true;
 }
 
 }  // namespace luminex

@@ -2,14 +2,15 @@
 #define LUMINEX_PREP_RUN_IMPORT_SETTINGS_H
 
 #include "import/import_settings.h"
+#include "report/exit_status.h"
 
 namespace luminex {
 
-// Exit statuses of an import.
-constexpr int kImportDone = 0;
-constexpr int kImportUsage = 1;
-constexpr int kImportNeedsAPerson = 2;  // written, but see the warnings
-constexpr int kImportRefused = 255;     // nothing written
+// Exit codes of an import, the shared statuses' own.
+constexpr int kImportDone = exitCode(ExitStatus::Done);
+constexpr int kImportUsage = exitCode(ExitStatus::Usage);
+constexpr int kImportNeedsAPerson = exitCode(ExitStatus::NeedsAPerson);  // written, but see the warnings
+constexpr int kImportRefused = exitCode(ExitStatus::Refused);            // nothing written
 
 }  // namespace luminex
 

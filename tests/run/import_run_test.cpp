@@ -2,6 +2,7 @@
 // tables that are already there, and failures while replacing them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,30 +125,58 @@ TEST_F(ImportRun, AFailureWhileReplacingTheTablesLeavesAllOfTheEarlierOnes) {
     } operations[] = {
         {FileOperation::CreateTemporary, "create"},
         {FileOperation::Write, "write"},
+        {FileOperation::KeepPermissions, "permissions"},
         {FileOperation::Close, "close"},
         {FileOperation::Replace, "replace"},
     };
     for (const auto& [operation, name] : operations) {
-        for (int nth = 1; nth <= 7; ++nth) {
-            SCOPED_TRACE(std::string(name) + " number " + std::to_string(nth));
+        for (int skip = 0; skip <= 6; ++skip) {
+            SCOPED_TRACE(std::string(name) + " after " + std::to_string(skip));
             for (const std::string& table : tables) {
                 writeFile(table, "earlier " + table + "\r\n");
             }
+            FaultFileSystem files;
+            files.failOn(operation, "*.txt", "no room", skip, 1);
             CapturedConsole console;
-            const int status = import({"--force", "plate.csv"}, console, failingFileSystem(operation, nth, "no room"));
+            const int status = import({"--force", "plate.csv"}, console, files);
             EXPECT_EQ(entriesOf("."),
                       (std::vector<std::string>{"dilutions.txt", "exp_conc.txt", "fi.txt", "plate.csv"}));
             for (std::size_t at = 0; at < tables.size(); ++at) {
                 EXPECT_EQ(readFile(tables[at]), status == 255 ? "earlier " + tables[at] + "\r\n" : fresh[at])
                     << tables[at] << " after status " << status;
             }
+            EXPECT_EQ(status, files.failures() == 0 ? 0 : 255) << console.err.str();
             if (status == 255) {
-                EXPECT_NE(console.err.str().find("no room"), std::string::npos) << console.err.str();
-            } else {
-                EXPECT_EQ(status, 0) << console.err.str();
+                EXPECT_NE(console.err.str().find("no room; every earlier table is as it was"), std::string::npos)
+                    << console.err.str();
             }
         }
     }
+}
+
+// When an earlier table cannot be put back either, the refusal says which
+// name holds the new table and where the earlier one is kept.
+TEST_F(ImportRun, AFailedReplacementThatCannotBeUndoneSaysWhichFileIsWhich) {
+    writeFile("fi.txt", "earlier fi\r\n");
+    writeFile("exp_conc.txt", "earlier exp_conc\r\n");
+    FaultFileSystem files;
+    files.failOn(FileOperation::Replace, "exp_conc.txt", "no room");
+    files.failOn(FileOperation::Replace, "fi.txt", "locked", 1);
+    CapturedConsole console;
+    EXPECT_EQ(import({"--force", "plate.csv"}, console, files), 255);
+    const std::string err = console.err.str();
+    EXPECT_NE(err.find("exp_conc.txt: cannot write it: no room; fi.txt is the new table; "), std::string::npos) << err;
+    for (const char* table : {"fi.txt", "exp_conc.txt"}) {
+        const std::size_t kept = err.find(std::string("the earlier ") + table + " is kept as ");
+        ASSERT_NE(kept, std::string::npos) << err;
+        const std::size_t begin =
+            kept + std::string("the earlier ").size() + std::strlen(table) + std::string(" is kept as ").size();
+        const std::string backup = err.substr(begin, err.find_first_of(";\n", begin) - begin);
+        EXPECT_EQ(readFile(backup),
+                  std::string("earlier ") + (table == std::string("fi.txt") ? "fi" : "exp_conc") + "\r\n");
+    }
+    EXPECT_NE(readFile("fi.txt"), "earlier fi\r\n");
+    EXPECT_FALSE(fs::exists("exp_conc.txt"));
 }
 
 }  // namespace
