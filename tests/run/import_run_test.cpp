@@ -154,6 +154,23 @@ TEST_F(ImportRun, AFailureWhileReplacingTheTablesLeavesAllOfTheEarlierOnes) {
     }
 }
 
+#ifndef _WIN32
+// A lab that made its tables read-only to the group keeps them so.
+TEST_F(ImportRun, ReplacedTablesKeepTheirPermissionBits) {
+    CapturedConsole first;
+    ASSERT_EQ(import({"plate.csv"}, first), 0) << first.err.str();
+    const auto groupReadOnly = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    for (const char* table : {"fi.txt", "exp_conc.txt", "dilutions.txt"}) {
+        fs::permissions(table, groupReadOnly);
+    }
+    CapturedConsole again;
+    ASSERT_EQ(import({"--force", "plate.csv"}, again), 0) << again.err.str();
+    for (const char* table : {"fi.txt", "exp_conc.txt", "dilutions.txt"}) {
+        EXPECT_EQ(fs::status(table).permissions() & fs::perms::all, groupReadOnly) << table;
+    }
+}
+#endif
+
 // When an earlier table cannot be put back either, the refusal says which
 // name holds the new table and where the earlier one is kept.
 TEST_F(ImportRun, AFailedReplacementThatCannotBeUndoneSaysWhichFileIsWhich) {
