@@ -31,10 +31,16 @@ void useDecimalPoints(ImportJob& job) {
             }
         }
     }
-    for (const char* name : {kDilutionBlock, kConcentrationBlock}) {
+    // The numbers of these blocks start at this column; before it stand the
+    // location and the sample name, or the standard's name.
+    const struct {
+        const char* name;
+        std::size_t firstNumber;
+    } blocks[] = {{kDilutionBlock, 2}, {kConcentrationBlock, 1}};
+    for (const auto& [name, firstNumber] : blocks) {
         const ExportBlock* block = job.exportFile.block(name);
         for (std::size_t row = 1; block != nullptr && row < block->rows(); ++row) {
-            for (std::size_t column = 1; column < block->width(row); ++column) {
+            for (std::size_t column = firstNumber; column < block->width(row); ++column) {
                 if (hasDecimalComma(block->cell(row, column))) {
                     useDecimalPoint(job.exportText.bytes, block->cell(row, column));
                 }
