@@ -32,7 +32,11 @@ bool readConcentrationsStage(ImportJob& job, const Reporter& report) {
             }
         }
     } else if (const ExportBlock* block = job.exportFile.block(kConcentrationBlock)) {
-        concentrationsFromBlock(*block, job.plate, job.imported.ids, job.concentrations, job.concentrationWarnings);
+        if (const auto problem = concentrationsFromBlock(*block, job.plate, job.imported.ids, job.concentrations,
+                                                         job.concentrationWarnings)) {
+            explainProblem(report, job.settings.exportFile, *problem);
+            return false;
+        }
         job.concentrationsSource = job.settings.exportFile;
         job.imported.concentrations = &job.concentrations;
     }

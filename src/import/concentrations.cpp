@@ -76,10 +76,11 @@ bool isNumber(std::string_view text) {
     return at == text.size();
 }
 
-void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const std::vector<std::string>& ids,
-                             ExpectedConcentrations& concentrations, std::vector<Problem>& warnings) {
+std::optional<Problem> concentrationsFromBlock(const ExportBlock& block, const Plate& plate,
+                                               const std::vector<std::string>& ids,
+                                               ExpectedConcentrations& concentrations, std::vector<Problem>& warnings) {
     if (block.rows() == 0) {
-        return;
+        return std::nullopt;
     }
     std::vector<std::string_view> header;
     for (std::size_t column = 0; column < block.width(0); ++column) {
@@ -109,11 +110,19 @@ void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const
         const auto found = byName.find(plate.samples[sample].name);
         if (found != byName.end() && roleOfId(ids[sample]) == SampleRole::Standard) {
             const std::size_t row = found->second;
-            concentrations.byId.emplace(ids[sample], rowOf(block.lineOf(row), columns, [&](std::size_t column) {
-                                            return block.cell(row, column);
-                                        }));
+            ExpectedConcentrations::Row values =
+                rowOf(block.lineOf(row), columns, [&](std::size_t column) { return block.cell(row, column); });
+            for (const std::string_view value : values.values) {
+                if (breaksTableCell(value)) {
+                    return Problem{values.line, "the expected concentration " + quoted(value) +
+                                                    " holds a tab or a line break, which a tab-separated table "
+                                                    "cannot hold"};
+                }
+            }
+            concentrations.byId.emplace(ids[sample], std::move(values));
         }
     }
+    return std::nullopt;
 }
 
 std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& plate,

@@ -33,8 +33,10 @@ struct ExpectedConcentrations {
 // Concentration" block, whose rows are the standards' sample names and whose
 // columns the analytes. An analyte the block lacks is a warning, and so is
 // a row with cells past the header (they are ignored).
-void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const std::vector<std::string>& ids,
-                             ExpectedConcentrations& concentrations, std::vector<Problem>& warnings);
+// Refused: a standard's value that a tab-separated table cannot hold.
+std::optional<Problem> concentrationsFromBlock(const ExportBlock& block, const Plate& plate,
+                                               const std::vector<std::string>& ids,
+                                               ExpectedConcentrations& concentrations, std::vector<Problem>& warnings);
 
 // Reads a concentrations file: a header row (an ID column, then the
 // analytes by name), then one row per standard ID. Its analytes must be
