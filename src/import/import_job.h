@@ -62,7 +62,8 @@ struct ImportJob {
     // Where the tables go.
     std::string fiPath;
     std::string concPath;
-    std::string dilutionsPath;  // empty: no dilution table is written
+    std::string dilutionsPath;     // empty: no dilution table is written
+    std::string removedDilutions;  // a dilution table of an earlier import, removed
 };
 
 }  // namespace luminex

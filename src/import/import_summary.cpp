@@ -116,6 +116,10 @@ void printSummary(std::ostream& out, const ImportJob& job) {
         << (job.dilutionsPath.empty() ? " and " + shown(job.concPath)
                                       : ", " + shown(job.concPath) + " and " + shown(job.dilutionsPath))
         << '\n';
+    if (!job.removedDilutions.empty()) {
+        out << "Removed " << shown(job.removedDilutions)
+            << ", the dilution table of an earlier import: this export has no dilutions\n";
+    }
     if (!job.standardLookalikes.empty()) {
         out << "No sample is a standard. A roles file (--roles FILE) holding these lines, each a sample name, a tab "
                "and its ID, would make the samples that look like standards the levels S1, S2, ... in this order "

@@ -31,6 +31,11 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
     }
     job.fiPath = pathInFolder(folder, settings.fiFileName);
     job.concPath = pathInFolder(folder, settings.concFileName);
+    // A dilution table of an earlier import, beside tables of an export
+    // without dilutions, would give this plate's samples another's.
+    const std::string staleDilutions =
+        job.imported.hasDilutions ? std::string() : pathInFolder(folder, kDilutionTableName);
+    const bool stale = !staleDilutions.empty() && job.files.exists(staleDilutions);
     if (!settings.force) {
         bool present = false;
         for (const std::string& name : names) {
@@ -39,6 +44,12 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
                 report.explain(path, "is there already (perhaps edited by hand); give --force to replace it");
                 present = true;
             }
+        }
+        if (stale) {
+            report.explain(staleDilutions,
+                           "is there already, but this export has no Dilution Factor block to "
+                           "replace it with; give --force to remove it");
+            present = true;
         }
         if (present) {
             return false;
@@ -66,6 +77,16 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
     if (!result.ok()) {
         report.explain(result.failedPath, "cannot write it: " + result.status.reason() + whatIsWhere(result));
         return false;
+    }
+    if (stale) {
+        const SystemStatus removed = job.files.remove(staleDilutions);
+        if (removed.ok()) {
+            job.removedDilutions = staleDilutions;
+        } else {
+            job.exportWarnings.push_back({0, "warning: " + staleDilutions +
+                                                 ", the dilution table of an earlier import, could not be removed (" +
+                                                 removed.reason() + "): remove it by hand"});
+        }
     }
     for (const std::string& backup : result.backupsLeft) {
         job.exportWarnings.push_back({0, "warning: an earlier table, kept as " + backup +

@@ -73,6 +73,20 @@ TEST_F(ImportRun, WritesNothingIntoAFolderThatIsNotThere) {
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"plate.csv"}));
 }
 
+// An export without dilutions must not leave an earlier import's dilution
+// table beside its own tables, for the fitter would read it.
+TEST_F(ImportRun, ForcedOverAnEarlierImportRemovesItsDilutionTable) {
+    const std::string text = readFile("plate.csv");
+    writeFile("plate.csv", text.substr(0, text.find("\"DataType:\",\"Dilution Factor\"")));
+    writeFile("dilutions.txt", "ID\tDilution\r\nX1\t400\r\n");
+    CapturedConsole console;
+    EXPECT_EQ(import({"--force", "plate.csv"}, console), 0) << console.err.str();
+    EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"exp_conc.txt", "fi.txt", "plate.csv"}));
+    EXPECT_NE(console.out.str().find("Removed dilutions.txt, the dilution table of an earlier import"),
+              std::string::npos)
+        << console.out.str();
+}
+
 // An export of `analytes` analytes and two wells.
 std::string exportWithAnalytes(std::size_t analytes) {
     std::string header = "\"Location\",\"Sample\"";

@@ -28,6 +28,8 @@ def edit(*pairs):
     return text
 
 
+NO_DILUTIONS = BASE[:BASE.index(b'"DataType:","Dilution Factor"')]
+
 CASES = {
     # Samples merged or dropped in silence.
     "ids_default_names_share_an_id": (edit((b'"Standard2"', b'"Standard01"')), [], {}),
@@ -64,6 +66,7 @@ CASES = {
     # The tables and the options.
     "option_fi_and_conc_one_file": (BASE, ["--fi", "t.txt", "--conc", "T.txt"], {}),
     "option_short_v": (None, ["-v"], {}),
+    "refused_earlier_dilution_table": (NO_DILUTIONS, [], {"dilutions.txt": b"ID\tDilution\r\nX1\t400\r\n"}),
     "rename_analyte_refusal_names_the_option": (edit((b'"antigen 2"', b'"CD40/CD40L"')), [], {}),
     "rename_analyte": (
         edit((b'"antigen 2"', b'"CD40/CD40L"')), ["--rename-analyte", "CD40/CD40L=CD40_CD40L"], {}),
