@@ -28,11 +28,12 @@ struct ImportedPlate {
 };
 
 // The FI file the converter reads: the export's header lines (fields
-// joined by tabs, a line that would read as blank left out) as its
-// preamble, a blank line; table 1, one row per
-// distinct sample (ID, name, dilution factor, empty analyte cells); a blank
-// line; table 2, one row per well in the export's order (ID, name, well,
-// the chosen statistic's values as they are). Lines end in CR LF.
+// joined by tabs; a line that would read as blank is left out, since the
+// converter would take it for the end of the preamble) as its preamble, a
+// blank line; table 1, one row per distinct sample (ID, name, dilution
+// factor, empty analyte cells); a blank line; table 2, one row per well in
+// the export's order (ID, name, well, the chosen statistic's values as they
+// are). Lines end in CR LF.
 void writeFiTable(OutputFile& file, const ImportedPlate& imported);
 
 // The expected concentration file: the same preamble and header; the units
