@@ -1,11 +1,19 @@
 #include "fuzz/import_fuzz_input.h"
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/import_program.h"
+#include "cli/program.h"
 #include "input_files.h"
+#include "run/run_settings.h"
 
 namespace luminex::fuzzing {
 
@@ -18,6 +26,72 @@ std::string_view takeUntil(std::string_view& rest, std::string_view separator) {
     const std::string_view part = rest.substr(0, at);
     rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + separator.size());
     return part;
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A line as the converter sees it: without its trailing spaces, tabs and CR.
+std::string_view trimmed(std::string_view line) {
+    const std::size_t end = line.find_last_not_of(" \t\r");
+    return end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
+}
+
+// The IDs of table 1 of an FI file that more than one sample name has.
+std::vector<std::string> sharedIds(const std::string& fi) {
+    std::map<std::string, std::set<std::string>> namesById;
+    std::string_view rest(fi);
+    int separators = 0;
+    bool inBlank = false;
+    bool header = false;
+    while (!rest.empty() && separators < 2) {
+        const std::string_view line = trimmed(takeUntil(rest, "\n"));
+        if (line.empty()) {
+            separators += inBlank ? 0 : 1;
+            inBlank = true;
+            header = true;
+            continue;
+        }
+        inBlank = false;
+        if (separators == 1 && !header) {
+            std::string_view fields = line;
+            const std::string id(takeUntil(fields, "\t"));
+            namesById[id].insert(std::string(takeUntil(fields, "\t")));
+        }
+        header = false;
+    }
+    std::vector<std::string> shared;
+    for (const auto& [id, names] : namesById) {
+        if (names.size() > 1) {
+            shared.push_back(id);
+        }
+    }
+    return shared;
+}
+
+// What joins the two programs: tables the import wrote (status 0 or 2) are
+// tables the converter reads, and no two sample names in them share an ID
+// unless a warning said so. Empty when that holds.
+std::string brokenProperty(const std::string& folder, const std::string& importErrors) {
+    for (const std::string& id : sharedIds(contentsOf(inputPath(folder, "fi.txt")))) {
+        if (importErrors.find("both have the ID \"" + id + "\"") == std::string::npos) {
+            return "two sample names share the ID \"" + id + "\" without a warning";
+        }
+    }
+    std::ostream discarded(nullptr);
+    std::ostringstream errors;
+    Console console{discarded, errors};
+    RunSettings settings;
+    settings.fiFileName = inputPath(folder, "fi.txt");
+    settings.expConcFileName = inputPath(folder, "exp_conc.txt");
+    settings.outputFolder = folder;
+    const int converted = luminexPrepMain({"luminex-prep"}, settings, console);
+    if (converted == 1 || converted == 255) {
+        return "the converter refused the tables (status " + std::to_string(converted) + "): " + errors.str();
+    }
+    return {};
 }
 
 }  // namespace
@@ -49,9 +123,20 @@ int runImportFuzzInput(const std::string& folder, const std::uint8_t* data, std:
     if ((options & 16) != 0) {
         arguments.emplace_back("--force");
     }
+    if ((options & 32) != 0) {
+        arguments.emplace_back("--decimal-comma");
+    }
     std::ostream discarded(nullptr);
-    Console console{discarded, discarded};
-    const int status = luminexPrepImportMain(arguments, console);
+    std::ostringstream errors;
+    Console console{discarded, errors};
+    int status = luminexPrepImportMain(arguments, console);
+    if (status == 0 || status == 2) {
+        const std::string broken = brokenProperty(folder, errors.str());
+        if (!broken.empty()) {
+            std::fprintf(stderr, "import ended in %d, but %s\n", status, broken.c_str());
+            status = kImportPropertyBroken;
+        }
+    }
     removeEverythingIn(folder);
     return status;
 }

@@ -57,6 +57,19 @@ seeds = {
     + block("magpix_named_standards_native.csv", b'"Median"', 4)
     + ROLES + b"African-Mix-Standard01\tS1\n"
     + CONCENTRATIONS + b"ID\tAMA1\tPP28\tSchisto\tPP65\tBSA\tMSP1\tHRPII\tCelTos\tCSP\tPfGarp\nS1\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\n",
+    # Inputs where the importer once wrote tables the converter reads
+    # otherwise than the import meant.
+    "blank header line": b"\x00" + b'"",""," "\n' + header + median,
+    "one id for two names": b"\x00" + header + median.replace(b"Standard2", b"Standard01", 1),
+    "numbers too large": b"\x00" + header
+    + median.replace(b"Standard1", b"Unknown99999999999999999999", 1).replace(b"Standard2", b"Patient", 1),
+    "stray cell": b"\x00" + header + median
+    + block(native, b"Standard Expected", 2).split(b"\n", 2)[2].replace(b"\n\n", b',"STRAY"\n\n', 1),
+    "mixed encodings": b"\x00" + (header + median).replace(b"Standard2", b"IFN-\xce\xb3 M\xfcller", 1),
+    "decimal commas": b"\x22" + (header + median).replace(b'","', b'";"').replace(b".5", b",5"),
+    "two dilutions": b"\x00" + header + median
+    + b'"DataType:","Dilution Factor"\n"Location","Sample","Dilution Factor"\n"1(1,A1)","Standard1","1"\n'
+    b'"2(1,B1)","Standard1","4"\n\n',
 }
 for title, seed in seeds.items():
     assert len(seed) < 4096, title

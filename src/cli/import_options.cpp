@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "import/import_tables.h"
+#include "names/file_name_key.h"
 #include "project_version.h"
 
 namespace luminex {
@@ -17,7 +19,7 @@ struct OptionSpec {
 const OptionSpec kOptions[] = {
     {"statistic", 's', true}, {"roles", 'r', true},    {"concentrations", 'c', true}, {"output-dir", 'o', true},
     {"fi", 0, true},          {"conc", 0, true},       {"separator", 0, true},        {"force", 'f', false},
-    {"help", 'h', false},     {"version", 'V', false},
+    {"help", 'h', false},     {"version", 'V', false}, {"rename-analyte", 0, true},   {"decimal-comma", 0, false},
 };
 
 const OptionSpec* findLong(const std::string& name) {
@@ -30,6 +32,10 @@ const OptionSpec* findLong(const std::string& name) {
 }
 
 const OptionSpec* findShort(char name) {
+    // -v prints the version too, as the converter's -v does.
+    if (name == 'v') {
+        return findLong("version");
+    }
     for (const OptionSpec& option : kOptions) {
         if (option.shortName != 0 && option.shortName == name) {
             return &option;
@@ -61,6 +67,8 @@ public:
         }
         if (name == "force") {
             settings_.force = true;
+        } else if (name == "decimal-comma") {
+            settings_.decimalComma = true;
         } else if (value.empty() && name != "output-dir") {
             return usageError("option '--" + name + "' needs a value that is not empty");
         } else if (name == "statistic") {
@@ -75,6 +83,15 @@ public:
             settings_.fiFileName = value;
         } else if (name == "conc") {
             settings_.concFileName = value;
+        } else if (name == "rename-analyte") {
+            const std::size_t equals = value.find('=');
+            if (equals == 0 || equals == std::string::npos || equals + 1 == value.size()) {
+                return usageError(
+                    "option '--rename-analyte' takes OLD=NEW, the export's name of an analyte and "
+                    "the name to write, not '" +
+                    value + "'");
+            }
+            settings_.renamedAnalytes.emplace_back(value.substr(0, equals), value.substr(equals + 1));
         } else if (name == "separator") {
             if (value == "," || value == ";") {
                 settings_.separator = value[0];
@@ -162,6 +179,23 @@ ImportOptionScan scanImportOptions(const std::vector<std::string>& arguments, Im
         return {false, kImportUsage};
     }
     settings.exportFile = operands[0];
+    // One name for two tables would leave only the one written last.
+    const struct {
+        const char* option;
+        const std::string& name;
+    } tableNames[] = {{"--fi", settings.fiFileName}, {"--conc", settings.concFileName}};
+    if (fileNameKey(settings.fiFileName) == fileNameKey(settings.concFileName)) {
+        scanner.usageError("--fi and --conc name one file, \"" + settings.fiFileName + "\" and \"" +
+                           settings.concFileName + "\": the two tables need two names");
+        return {false, kImportUsage};
+    }
+    for (const auto& table : tableNames) {
+        if (fileNameKey(table.name) == fileNameKey(kDilutionTableName)) {
+            scanner.usageError(std::string(table.option) + " names the file \"" + table.name +
+                               "\", which is the name of the dilution table written beside them");
+            return {false, kImportUsage};
+        }
+    }
     return {true, kImportDone};
 }
 
@@ -186,12 +220,39 @@ void printImportHelp(std::ostream& out, const std::string& programName) {
         << "                             (default: exp_conc.txt)\n"
         << "      --separator=CHAR       the export's fields are separated by CHAR\n"
         << "                             (',', ';' or 'tab'), whatever its first line says\n"
-        << "  -f, --force                replace tables that are already there\n"
+        << "      --rename-analyte=OLD=NEW\n"
+        << "                             write the export's analyte OLD as NEW, for a\n"
+        << "                             name that cannot name a file (CD40/CD40L);\n"
+        << "                             may be given several times\n"
+        << "      --decimal-comma        the export writes numbers with a decimal comma\n"
+        << "                             (26449,5): read them as 26449.5\n"
+        << "  -f, --force                replace tables that are already there (in\n"
+        << "                             luminex-prep, -f names the FI file instead)\n"
         << "  -h, --help                 show this help and exit\n"
-        << "  -V, --version              show the version and exit\n"
+        << "  -v, -V, --version          show the version and exit\n"
         << "\n"
         << "Sample IDs: Standard<n> becomes S<n>, Control<n> C<n>, Background<n> B,\n"
         << "Unknown<n> X<n>; any other name is a target sample, X<k>.\n"
+        << "\n"
+        << "A roles file gives sample names their IDs, one per line, the name and the\n"
+        << "ID separated by a tab; '#' begins a comment line, and a first line whose\n"
+        << "second field is ID is a header:\n"
+        << "\n"
+        << "  # name<TAB>ID\n"
+        << "  Sample<TAB>ID\n"
+        << "  African-Mix-Standard01<TAB>S1\n"
+        << "  African-Mix-Standard02<TAB>S2\n"
+        << "  QC high<TAB>C1\n"
+        << "\n"
+        << "A concentrations file is tab-separated: a header of ID and the analytes\n"
+        << "as the tables name them, then one row per standard ID:\n"
+        << "\n"
+        << "  ID<TAB>IL-6<TAB>TNF-a\n"
+        << "  S1<TAB>10000<TAB>5000\n"
+        << "  S2<TAB>2500<TAB>1250\n"
+        << "\n"
+        << "Besides fi.txt and exp_conc.txt, an export with a Dilution Factor block\n"
+        << "gives dilutions.txt (ID, Dilution), replaced together with them.\n"
         << "\n"
         << "Exit status: 0 written; 1 a usage error; 2 written, but a warning needs a\n"
         << "person; 255 refused, nothing written.\n";

@@ -13,12 +13,15 @@ namespace luminex {
 
 namespace {
 
-// For each plate analyte, its column among `header` (the first being the
-// ID's, never an analyte's), or header.size() if none.
-std::vector<std::size_t> analyteColumns(const std::vector<std::string_view>& header, const Plate& plate) {
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
+// For each analyte of `names`, its column among `header` (the first being
+// the ID's, never an analyte's), or kNoColumn if none.
+std::vector<std::size_t> analyteColumns(const std::vector<std::string_view>& header,
+                                        const std::vector<std::string_view>& names) {
     std::vector<std::size_t> columns;
-    for (const std::string_view analyte : plate.analytes) {
-        std::size_t found = header.size();
+    for (const std::string_view analyte : names) {
+        std::size_t found = kNoColumn;
         for (std::size_t column = 1; column < header.size(); ++column) {
             if (header[column] == analyte) {
                 found = column;
@@ -36,7 +39,7 @@ ExpectedConcentrations::Row rowOf(std::size_t line, const std::vector<std::size_
     ExpectedConcentrations::Row row;
     row.line = line;
     for (const std::size_t column : columns) {
-        row.values.push_back(cellAt(column));
+        row.values.push_back(column == kNoColumn ? std::string_view() : cellAt(column));
     }
     return row;
 }
@@ -73,18 +76,21 @@ bool isNumber(std::string_view text) {
     return at == text.size();
 }
 
-void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const std::vector<std::string>& ids,
-                             ExpectedConcentrations& concentrations, std::vector<Finding>& warnings) {
+std::optional<Problem> concentrationsFromBlock(const ExportBlock& block, const Plate& plate,
+                                               const std::vector<std::string>& ids,
+                                               ExpectedConcentrations& concentrations, std::vector<Problem>& warnings) {
     if (block.rows() == 0) {
-        return;
+        return std::nullopt;
     }
     std::vector<std::string_view> header;
     for (std::size_t column = 0; column < block.width(0); ++column) {
         header.push_back(block.cell(0, column));
     }
-    const std::vector<std::size_t> columns = analyteColumns(header, plate);
+    const std::vector<std::size_t> columns = analyteColumns(header, plate.exportAnalytes);
+    concentrations.hasColumn.assign(columns.size(), true);
     for (std::size_t analyte = 0; analyte < columns.size(); ++analyte) {
-        if (columns[analyte] == header.size()) {
+        if (columns[analyte] == kNoColumn) {
+            concentrations.hasColumn[analyte] = false;
             warnings.push_back({block.lineOf(0), "warning: the analyte " + quoted(plate.analytes[analyte]) +
                                                      " has no column here, so its expected concentrations are left "
                                                      "empty"});
@@ -93,24 +99,39 @@ void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const
     std::unordered_map<std::string_view, std::size_t> byName;
     for (std::size_t row = 1; row < block.rows(); ++row) {
         byName.emplace(block.cell(row, 0), row);
+        if (block.width(row) > header.size()) {
+            warnings.push_back({block.lineOf(row), "warning: this row of the " + quoted(block.name()) + " block has " +
+                                                       std::to_string(block.width(row)) + " cells, more than the " +
+                                                       std::to_string(header.size()) +
+                                                       " its header names: the cells past the header are ignored"});
+        }
     }
     for (std::size_t sample = 0; sample < plate.samples.size(); ++sample) {
         const auto found = byName.find(plate.samples[sample].name);
         if (found != byName.end() && roleOfId(ids[sample]) == SampleRole::Standard) {
             const std::size_t row = found->second;
-            concentrations.byId.emplace(ids[sample], rowOf(block.lineOf(row), columns, [&](std::size_t column) {
-                                            return block.cell(row, column);
-                                        }));
+            ExpectedConcentrations::Row values =
+                rowOf(block.lineOf(row), columns, [&](std::size_t column) { return block.cell(row, column); });
+            for (const std::string_view value : values.values) {
+                if (breaksTableCell(value)) {
+                    return Problem{values.line, "the expected concentration " + quoted(value) +
+                                                    " holds a tab or a line break, which a tab-separated table "
+                                                    "cannot hold"};
+                }
+            }
+            concentrations.byId.emplace(ids[sample], std::move(values));
         }
     }
+    return std::nullopt;
 }
 
-LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, ExpectedConcentrations& concentrations) {
+std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& plate,
+                                              ExpectedConcentrations& concentrations) {
     CsvRecord header;
     while (reader.next(header) && header.empty()) {
     }
     if (header.empty()) {
-        return {0, "the concentrations file has no header row (an ID column, then one column per analyte)"};
+        return Problem{0, "the concentrations file has no header row (an ID column, then one column per analyte)"};
     }
     std::unordered_set<std::string> plateAnalytes;
     for (const std::string_view analyte : plate.analytes) {
@@ -120,51 +141,52 @@ LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, Expect
     for (std::size_t column = 1; column < header.fields.size(); ++column) {
         const std::string name(header.fields[column]);
         if (plateAnalytes.count(name) == 0) {
-            return {header.line, "the analyte " + quoted(name) + " of column " + std::to_string(column + 1) +
-                                     " is not one of the export's"};
+            return Problem{header.line, "the analyte " + quoted(name) + " of column " + std::to_string(column + 1) +
+                                            " is not one of the export's"};
         }
         if (!named.insert(name).second) {
-            return {header.line, "the analyte " + quoted(name) + " is named twice"};
+            return Problem{header.line, "the analyte " + quoted(name) + " is named twice"};
         }
     }
     for (const std::string_view analyte : plate.analytes) {
         if (named.count(std::string(analyte)) == 0) {
-            return {header.line, "the export's analyte " + quoted(analyte) + " has no column here"};
+            return Problem{header.line, "the export's analyte " + quoted(analyte) + " has no column here"};
         }
     }
-    const std::vector<std::size_t> columns = analyteColumns(header.fields, plate);
+    const std::vector<std::size_t> columns = analyteColumns(header.fields, plate.analytes);
+    concentrations.hasColumn.assign(columns.size(), true);
     CsvRecord record;
     while (reader.next(record)) {
         if (record.empty()) {
             continue;
         }
         if (record.fields.size() > header.fields.size()) {
-            return {record.line, "this row has more fields than the header names"};
+            return Problem{record.line, "this row has more fields than the header names"};
         }
         if (breaksTableCell(record.field(0))) {
-            return {record.line, "the ID holds a line break, which a tab-separated table cannot hold"};
+            return Problem{record.line, "the ID holds a line break, which a tab-separated table cannot hold"};
         }
         for (const std::string_view value : record.fields) {
             if (breaksTableCell(value)) {
-                return {record.line, "a value holds a line break, which a tab-separated table cannot hold"};
+                return Problem{record.line, "a value holds a line break, which a tab-separated table cannot hold"};
             }
         }
         const auto [known, added] = concentrations.byId.emplace(
             std::string(record.field(0)),
             rowOf(record.line, columns, [&](std::size_t column) { return record.field(column); }));
         if (!added) {
-            return {record.line, "the standard " + quoted(record.field(0)) + " has a row on line " +
-                                     std::to_string(known->second.line) + " already"};
+            return Problem{record.line, "the standard " + quoted(record.field(0)) + " has a row on line " +
+                                            std::to_string(known->second.line) + " already"};
         }
     }
     if (reader.unclosedQuoteLine() != 0) {
-        return {reader.unclosedQuoteLine(), "a quote opened here is never closed"};
+        return Problem{reader.unclosedQuoteLine(), "a quote opened here is never closed"};
     }
-    return {};
+    return std::nullopt;
 }
 
 void checkSeries(const std::vector<std::string>& standards, const Plate& plate,
-                 const ExpectedConcentrations& concentrations, std::vector<Finding>& warnings) {
+                 const ExpectedConcentrations& concentrations, std::vector<Problem>& warnings) {
     for (std::size_t analyte = 0; analyte < plate.analytes.size(); ++analyte) {
         struct Level {
             const std::string* id;

@@ -2,6 +2,7 @@
 #define LUMINEX_PREP_IMPORT_CONCENTRATIONS_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "import/csv_reader.h"
 #include "import/plate.h"
+#include "import/problem.h"
 #include "import/sample_ids.h"
 
 namespace luminex {
@@ -22,24 +24,25 @@ struct ExpectedConcentrations {
         std::size_t line = 0;
     };
     std::unordered_map<std::string, Row> byId;
-};
-
-// A problem or a remark at a line, for the warnings of an import.
-struct Finding {
-    std::size_t line;  // 0: no line applies
-    std::string text;
+    // Per analyte: whether its source has a column for it (an analyte
+    // without one has empty values, and has been warned of as a whole).
+    std::vector<bool> hasColumn;
 };
 
 // Takes the concentrations from the export's "Standard Expected
 // Concentration" block, whose rows are the standards' sample names and whose
-// columns the analytes. An analyte the block lacks is a warning.
-void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const std::vector<std::string>& ids,
-                             ExpectedConcentrations& concentrations, std::vector<Finding>& warnings);
+// columns the analytes. An analyte the block lacks is a warning, and so is
+// a row with cells past the header (they are ignored).
+// Refused: a standard's value that a tab-separated table cannot hold.
+std::optional<Problem> concentrationsFromBlock(const ExportBlock& block, const Plate& plate,
+                                               const std::vector<std::string>& ids,
+                                               ExpectedConcentrations& concentrations, std::vector<Problem>& warnings);
 
 // Reads a concentrations file: a header row (an ID column, then the
 // analytes by name), then one row per standard ID. Its analytes must be
-// exactly the plate's, in any order.
-LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, ExpectedConcentrations& concentrations);
+// exactly the plate's as the tables name them, in any order.
+std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& plate,
+                                              ExpectedConcentrations& concentrations);
 
 // True for a number as curve-fitting software reads one: an optional sign,
 // digits with at most one decimal point, an optional exponent. "26.mar"
@@ -52,7 +55,7 @@ bool isNumber(std::string_view text);
 // fall from one level to the next. `standards` are standard IDs in level
 // order.
 void checkSeries(const std::vector<std::string>& standards, const Plate& plate,
-                 const ExpectedConcentrations& concentrations, std::vector<Finding>& warnings);
+                 const ExpectedConcentrations& concentrations, std::vector<Problem>& warnings);
 
 }  // namespace luminex
 

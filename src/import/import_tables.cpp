@@ -1,10 +1,23 @@
 #include "import/import_tables.h"
 
+#include <unordered_set>
+
 namespace luminex {
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+
+// True when the line the fields of `line` make would read as blank to the
+// converter, which takes a line of spaces and tabs for a table separator.
+bool joinsIntoBlank(const CsvRecord& line) {
+    for (const std::string_view field : line.fields) {
+        if (field.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // A header line's fields joined by tabs. Tabs and line breaks inside a
 // field, which the preamble is no place for, become spaces.
@@ -22,7 +35,9 @@ void appendPreambleLine(OutputFile& file, const CsvRecord& line) {
 
 void appendPreamble(OutputFile& file, const ImportedPlate& imported) {
     for (const CsvRecord& line : imported.exportFile->headerLines) {
-        appendPreambleLine(file, line);
+        if (!joinsIntoBlank(line)) {
+            appendPreambleLine(file, line);
+        }
     }
     file.append(kLineEnd);
 }
@@ -93,6 +108,21 @@ void writeConcentrationTable(OutputFile& file, const ImportedPlate& imported) {
     }
     file.append(kLineEnd);
     appendHeader(file, imported);
+}
+
+void writeDilutionTable(OutputFile& file, const ImportedPlate& imported) {
+    file.append("ID\tDilution");
+    file.append(kLineEnd);
+    std::unordered_set<std::string_view> written;
+    for (std::size_t sample = 0; sample < imported.plate->samples.size(); ++sample) {
+        const std::string& id = imported.ids[sample];
+        if (written.insert(id).second) {
+            file.append(id);
+            file.append('\t');
+            file.append(imported.dilutions[sample]);
+            file.append(kLineEnd);
+        }
+    }
 }
 
 }  // namespace luminex

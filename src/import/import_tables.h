@@ -20,6 +20,7 @@ struct ImportedPlate {
     const Plate* plate = nullptr;
     std::vector<std::string> ids;                            // per sample
     std::vector<std::string_view> dilutions;                 // per sample; empty when unknown
+    bool hasDilutions = false;                               // the export has a Dilution Factor block
     std::vector<std::string_view> units;                     // per analyte; empty when unknown
     std::vector<std::string> standards;                      // distinct standard IDs, in level order
     std::vector<std::size_t> standardSamples;                // per standard: the first sample with that ID
@@ -27,10 +28,12 @@ struct ImportedPlate {
 };
 
 // The FI file the converter reads: the export's header lines (fields
-// joined by tabs) as its preamble, a blank line; table 1, one row per
-// distinct sample (ID, name, dilution factor, empty analyte cells); a blank
-// line; table 2, one row per well in the export's order (ID, name, well,
-// the chosen statistic's values as they are). Lines end in CR LF.
+// joined by tabs; a line that would read as blank is left out, since the
+// converter would take it for the end of the preamble) as its preamble, a
+// blank line; table 1, one row per distinct sample (ID, name, dilution
+// factor, empty analyte cells); a blank line; table 2, one row per well in
+// the export's order (ID, name, well, the chosen statistic's values as they
+// are). Lines end in CR LF.
 void writeFiTable(OutputFile& file, const ImportedPlate& imported);
 
 // The expected concentration file: the same preamble and header; the units
@@ -38,6 +41,15 @@ void writeFiTable(OutputFile& file, const ImportedPlate& imported);
 // concentrations (empty where none are known); a blank line; the header
 // alone as table 2.
 void writeConcentrationTable(OutputFile& file, const ImportedPlate& imported);
+
+// The name of the dilution table, beside the other two.
+constexpr const char* kDilutionTableName = "dilutions.txt";
+
+// The dilution table the fitter reads: a header line "ID", "Dilution", then
+// one row per sample ID, in order of first appearance, with the dilution
+// factor of that ID's first sample (empty where the export gives none).
+// Lines end in CR LF.
+void writeDilutionTable(OutputFile& file, const ImportedPlate& imported);
 
 }  // namespace luminex
 

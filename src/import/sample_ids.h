@@ -2,6 +2,7 @@
 #define LUMINEX_PREP_IMPORT_SAMPLE_IDS_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "import/csv_reader.h"
 #include "import/plate.h"
+#include "import/problem.h"
 
 namespace luminex {
 
@@ -21,7 +23,8 @@ enum class SampleRole { Standard, Control, Background, Target };
 SampleRole roleOfId(std::string_view id);
 
 // A role-by-name mapping read from a roles file: one sample name and its ID
-// per line, separated by a tab.
+// per line, separated by a tab. Lines beginning with '#' are comments; a
+// first line whose second field is "ID" is a header.
 struct RoleMapping {
     std::string id;
     std::size_t line;
@@ -30,15 +33,10 @@ struct RoleMapping {
 // By sample name, a view into the roles file's text.
 using RolesFile = std::unordered_map<std::string_view, RoleMapping>;
 
-// A problem with a line of a file, or none when `message` is empty.
-struct LineProblem {
-    std::size_t line = 0;
-    std::string message;
-};
-
 // Reads the records of a roles file, whose text must outlive `roles`.
-// Refused: a line that is not a name and an ID, and a name given two IDs.
-LineProblem readRoles(CsvReader& reader, RolesFile& roles);
+// Refused: a line that is not a name and an ID, a blank ID, and a name
+// given two IDs.
+std::optional<Problem> readRoles(CsvReader& reader, RolesFile& roles);
 
 // The ID of every sample of `plate`, by index. The instrument's default
 // names give Standard<n> the ID S<n>, Control<n> C<n>, Background<n> B and
@@ -47,12 +45,21 @@ LineProblem readRoles(CsvReader& reader, RolesFile& roles);
 // first appearance after the highest Unknown<n>. Wells of one name share one
 // ID. Refused: an ID of the roles file that another sample has by its
 // default name, and one ID given to samples whose names say different
-// roles. On success the used entries of `roles` are marked.
-std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids);
+// roles. Any other two names with one ID are a warning in `warnings`. A
+// default name's number beyond 18 digits makes it a typed name. On success
+// the used entries of `roles` are marked.
+std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids,
+                            std::vector<Problem>& warnings);
+
+// The sample names of `plate` nearest to `name`, for a name that matches
+// none: those equal to it once case and surrounding spaces are ignored; else
+// up to three fewest edits away, when that is at most a third of its length.
+std::vector<std::string_view> nearestSampleNames(const Plate& plate, std::string_view name);
 
 // The level of a standard ID, for ordering: the number after its letter
-// (S10 comes after S9), or the largest number when it has none.
-unsigned long levelOf(std::string_view id);
+// (S10 comes after S9), or the largest number when it has none or one of
+// more than 18 digits.
+unsigned long long levelOf(std::string_view id);
 
 }  // namespace luminex
 

@@ -43,8 +43,12 @@ TEST(FuzzCorpus, EveryConversionInputEndsWithADocumentedStatus) {
     replay({"corpus", "regressions"}, fuzzing::runFuzzInput);
 }
 
+// An import that ends in 0 or 2 also wrote tables the converter reads, with
+// no two sample names sharing an ID unwarned (runImportFuzzInput checks
+// both); the conversion corpus, taken as imports, is one more source of
+// odd inputs for that.
 TEST(FuzzCorpus, EveryImportInputEndsWithADocumentedStatus) {
-    replay({"import-corpus", "import-regressions"}, fuzzing::runImportFuzzInput);
+    replay({"import-corpus", "import-regressions", "corpus"}, fuzzing::runImportFuzzInput);
 }
 
 }  // namespace

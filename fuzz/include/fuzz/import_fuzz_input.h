@@ -15,7 +15,7 @@ constexpr const char kConcentrationsSeparator[] = "\n=====concentrations=====\n"
 //   byte 0     the options: bit 0 --statistic "Net MFI" (else Median),
 //              bit 1 --separator ';', bit 2 --roles with the roles file,
 //              bit 3 --concentrations with the concentrations file,
-//              bit 4 --force
+//              bit 4 --force, bit 5 --decimal-comma
 //   bytes 1... the export, then kRolesSeparator and the roles file, then
 //              kConcentrationsSeparator and the concentrations file (each
 //              part may be absent)
@@ -23,8 +23,12 @@ constexpr const char kConcentrationsSeparator[] = "\n=====concentrations=====\n"
 // there, the tables land there (through the importer's output folder), and
 // everything is removed again afterwards. The current directory is never
 // used. Console output is discarded. Returns the exit code (see
-// report/exit_status.h). What may run at once: one call at a time per
+// report/exit_status.h), or kImportPropertyBroken (after saying why on
+// standard error) when an import that ended in 0 or 2 wrote tables the
+// converter refuses, or tables in which two sample names share an ID
+// without a warning saying so. What may run at once: one call at a time per
 // process (the program's own rule).
+constexpr int kImportPropertyBroken = 100;
 int runImportFuzzInput(const std::string& folder, const std::uint8_t* data, std::size_t size);
 
 }  // namespace luminex::fuzzing
