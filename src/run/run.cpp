@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "assay/expected_concentrations.h"
 #include "assay/header_check.h"
 #include "report/reporter.h"
 #include "run/assay_data_parser.h"
@@ -87,6 +88,7 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
     MergedTable standardMeasures;
     MergedTable targets;
     complete &= parser.collectStandards(fiSecond, expFirst, standards, standardMeasures, report) == 0;
+    complete &= reportUnusableConcentrations(standards, analytes, report) == 0;
     complete &= parser.collectTargets(fiFirst, fiSecond, targets, report) == 0;
     complete &= parser.reportMissingWells(fiFirst, standards, standardMeasures, targets, report) == 0;
     out << "Done.........." << '\n';
