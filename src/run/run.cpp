@@ -19,15 +19,16 @@ void printReadingSummary(std::ostream& out, const std::string& fileName, std::si
     out << "===================\n" << std::endl;
 }
 
-// Reads one input file's two tables and prints its summary. False when the
-// file was refused; its messages are printed by then.
-bool readInput(const AssayDataParser& parser, const std::string& fileName, const RunSettings& settings, Table& first,
-               Table& second, const FileSystem& files, const Reporter& report) {
-    if (parser.readTables(fileName, settings.linesBeforeHeader, first, second, files, report) != 0) {
-        return false;
+// Reads one input file's two tables and prints its summary unless the file
+// was refused. Returns the reader's outcome (kTablesRead...); its messages
+// are printed by then.
+int readInput(const AssayDataParser& parser, const std::string& fileName, const RunSettings& settings, Table& first,
+              Table& second, const FileSystem& files, const Reporter& report) {
+    const int read = parser.readTables(fileName, settings.linesBeforeHeader, first, second, files, report);
+    if (read != kTablesRefused) {
+        printReadingSummary(report.out(), fileName, first.rows() + second.rows());
     }
-    printReadingSummary(report.out(), fileName, first.rows() + second.rows());
-    return true;
+    return read;
 }
 
 }  // namespace
@@ -42,8 +43,15 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
     Table expFirst;
     Table expSecond;
 
-    if (!readInput(parser, settings.fiFileName, settings, fiFirst, fiSecond, files, report) ||
-        !readInput(parser, settings.expConcFileName, settings, expFirst, expSecond, files, report)) {
+    // Every stage runs even after an earlier one failed, so the files hold
+    // all that could be assembled; the status then says the run is incomplete.
+    bool complete = true;
+    const auto read = [&](const std::string& fileName, Table& first, Table& second) {
+        const int outcome = readInput(parser, fileName, settings, first, second, files, report);
+        complete &= outcome == kTablesRead;
+        return outcome != kTablesRefused;
+    };
+    if (!read(settings.fiFileName, fiFirst, fiSecond) || !read(settings.expConcFileName, expFirst, expSecond)) {
         return {kRunRefusedInput, true};
     }
 
@@ -81,9 +89,6 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
         return {kRunRefusedInput};
     }
 
-    // Every stage runs even after an earlier one failed, so the files hold
-    // all that could be assembled; the status then says the run is incomplete.
-    bool complete = true;
     StandardTable standards;
     MergedTable standardMeasures;
     MergedTable targets;
