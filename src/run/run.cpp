@@ -1,9 +1,12 @@
 #include "run/run.h"
 
+#include <memory>
+#include <optional>
 #include <ostream>
 
 #include "assay/expected_concentrations.h"
 #include "assay/header_check.h"
+#include "assay/instrument_export.h"
 #include "report/reporter.h"
 #include "run/assay_data_parser.h"
 
@@ -19,16 +22,34 @@ void printReadingSummary(std::ostream& out, const std::string& fileName, std::si
     out << "===================\n" << std::endl;
 }
 
-// Reads one input file's two tables and prints its summary unless the file
-// was refused. Returns the reader's outcome (kTablesRead...); its messages
-// are printed by then.
+// Reads one input file's two tables, and its text into `text`, and prints
+// its summary unless the file was refused. Returns the reader's outcome
+// (kTablesRead...); its messages are printed by then.
 int readInput(const AssayDataParser& parser, const std::string& fileName, const RunSettings& settings, Table& first,
-              Table& second, const FileSystem& files, const Reporter& report) {
-    const int read = parser.readTables(fileName, settings.linesBeforeHeader, first, second, files, report);
+              Table& second, std::shared_ptr<const ByteBuffer>& text, const FileSystem& files,
+              const Reporter& report) {
+    const int read = parser.readTables(fileName, settings.linesBeforeHeader, first, second, files, report, text);
     if (read != kTablesRefused) {
         printReadingSummary(report.out(), fileName, first.rows() + second.rows());
     }
     return read;
+}
+
+// Explains each input file that is an instrument's export rather than a
+// table file, which is why its tables make no sense. True when one was.
+bool explainInstrumentExports(const RunSettings& settings, const std::shared_ptr<const ByteBuffer> (&texts)[2],
+                              const Reporter& report) {
+    bool explained = false;
+    const std::string* names[] = {&settings.fiFileName, &settings.expConcFileName};
+    for (std::size_t file = 0; file < 2; ++file) {
+        if (const auto mark = texts[file] ? instrumentExportMark(texts[file]->view()) : std::nullopt) {
+            report.explain(*names[file], "this is an instrument export (" + *mark +
+                                             "), not a table file: convert it with luminex-prep-import first, "
+                                             "which writes fi.txt and exp_conc.txt from it");
+            explained = true;
+        }
+    }
+    return explained;
 }
 
 }  // namespace
@@ -46,26 +67,36 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
     // Every stage runs even after an earlier one failed, so the files hold
     // all that could be assembled; the status then says the run is incomplete.
     bool complete = true;
-    const auto read = [&](const std::string& fileName, Table& first, Table& second) {
-        const int outcome = readInput(parser, fileName, settings, first, second, files, report);
+    // The texts the tables were read from (they share them), to tell why an
+    // input was refused.
+    std::shared_ptr<const ByteBuffer> texts[2];
+    const auto read = [&](const std::string& fileName, Table& first, Table& second,
+                          std::shared_ptr<const ByteBuffer>& text) {
+        const int outcome = readInput(parser, fileName, settings, first, second, text, files, report);
         complete &= outcome == kTablesRead;
         return outcome != kTablesRefused;
     };
-    if (!read(settings.fiFileName, fiFirst, fiSecond) || !read(settings.expConcFileName, expFirst, expSecond)) {
+    if (!read(settings.fiFileName, fiFirst, fiSecond, texts[0]) ||
+        !read(settings.expConcFileName, expFirst, expSecond, texts[1])) {
         return {kRunRefusedInput, true};
     }
 
     out << "Starting parsing the data..........." << '\n';
     if (!parser.checkAnalyteNames(fiFirst, fiSecond, expFirst, expSecond)) {
         out << "******ERROR:the analyte names are not consistent, please check the file ......" << '\n';
-        explainHeaderDifference({fiFirst, fiSecond, expFirst, expSecond, settings.fiFileName, settings.expConcFileName},
-                                report);
+        if (!explainInstrumentExports(settings, texts, report)) {
+            explainHeaderDifference(
+                {fiFirst, fiSecond, expFirst, expSecond, settings.fiFileName, settings.expConcFileName}, report);
+        }
         return {kRunRefusedInput};
     }
     const AnalyteNames analytes = parser.extractAnalyteNames(fiFirst);
     if (analytes.empty()) {
         // As a comma-separated file gives: each header is one long cell.
         out << "******ERROR:the tables have no analyte columns, please check the file ......" << '\n';
+        if (explainInstrumentExports(settings, texts, report)) {
+            return {kRunRefusedInput};
+        }
         report.explain(settings.fiFileName, fiFirst.lineOf(0),
                        "the header has " + std::to_string(fiFirst.headerWidth()) +
                            (fiFirst.headerWidth() == 1 ? " column" : " columns") +

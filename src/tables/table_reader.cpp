@@ -80,6 +80,13 @@ UnreadRows findUnreadRows(std::string_view text, std::size_t firstUnreadLine, st
 
 int readTables(const std::string& fileName, Table& first, Table& second, const FileSystem& files,
                const Reporter& report) {
+    std::shared_ptr<const ByteBuffer> text;
+    return readTables(fileName, first, second, files, report, text);
+}
+
+int readTables(const std::string& fileName, Table& first, Table& second, const FileSystem& files,
+               const Reporter& report, std::shared_ptr<const ByteBuffer>& text) {
+    text.reset();
     auto bytes = std::make_shared<ByteBuffer>();
     const InputRead read = readInputFile(files, fileName, *bytes);
     if (read.outcome == InputRead::Outcome::CannotOpen) {
@@ -95,6 +102,7 @@ int readTables(const std::string& fileName, Table& first, Table& second, const F
     }
 
     const BlockParse parse = parseTables(fileName, bytes, first, second);
+    text = bytes;
     switch (parse.stop) {
         case BlockParse::Stop::TooManyFields:
             refuse(report, "a line of file", fileName, " has more than 5000 fields, please check.......");

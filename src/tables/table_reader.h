@@ -1,8 +1,10 @@
 #ifndef LUMINEX_PREP_TABLES_TABLE_READER_H
 #define LUMINEX_PREP_TABLES_TABLE_READER_H
 
+#include <memory>
 #include <string>
 
+#include "io/byte_buffer.h"
 #include "platform/env.h"
 #include "report/reporter.h"
 #include "tables/table.h"
@@ -26,6 +28,12 @@ constexpr int kTablesReadRowsLeft = 2;
 // at once on different tables, with a FileSystem and Reporter that are.
 int readTables(const std::string& fileName, Table& first, Table& second, const FileSystem& files,
                const Reporter& report);
+// The same; `text` also receives the whole text the tables were read from
+// (null when the file was not read), for a later look at what the tables
+// leave out, such as a preamble. Its table lines end in a line feed right
+// after their last field.
+int readTables(const std::string& fileName, Table& first, Table& second, const FileSystem& files,
+               const Reporter& report, std::shared_ptr<const ByteBuffer>& text);
 
 }  // namespace luminex
 
