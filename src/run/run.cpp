@@ -78,7 +78,7 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
     };
     if (!read(settings.fiFileName, fiFirst, fiSecond, texts[0]) ||
         !read(settings.expConcFileName, expFirst, expSecond, texts[1])) {
-        return {kRunRefusedInput, true};
+        return {ExitStatus::Refused, true};
     }
 
     out << "Starting parsing the data..........." << '\n';
@@ -88,21 +88,21 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
             explainHeaderDifference(
                 {fiFirst, fiSecond, expFirst, expSecond, settings.fiFileName, settings.expConcFileName}, report);
         }
-        return {kRunRefusedInput};
+        return {ExitStatus::Refused};
     }
     const AnalyteNames analytes = parser.extractAnalyteNames(fiFirst);
     if (analytes.empty()) {
         // As a comma-separated file gives: each header is one long cell.
         out << "******ERROR:the tables have no analyte columns, please check the file ......" << '\n';
         if (explainInstrumentExports(settings, texts, report)) {
-            return {kRunRefusedInput};
+            return {ExitStatus::Refused};
         }
         report.explain(settings.fiFileName, fiFirst.lineOf(0),
                        "the header has " + std::to_string(fiFirst.headerWidth()) +
                            (fiFirst.headerWidth() == 1 ? " column" : " columns") +
                            " and no analyte column after ID, Name and Description; are the fields separated by "
                            "tabs?");
-        return {kRunRefusedInput};
+        return {ExitStatus::Refused};
     }
     if (const auto repeated = parser.findRepeatedAnalyteName(analytes)) {
         out << "******ERROR:the analyte name \"" << analytes[repeated->second]
@@ -117,7 +117,7 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
                 (first == second ? ""
                                  : " on file systems that ignore case or Unicode normalisation (Windows, a Mac, "
                                    "an exFAT stick)"));
-        return {kRunRefusedInput};
+        return {ExitStatus::Refused};
     }
 
     StandardTable standards;
@@ -131,11 +131,11 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
 
     out << "Writing the output files to the disk.............." << '\n';
     out.flush();
-    complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, files, report) == 0;
-    complete &= parser.writeTargetFiles(analytes, targets, files, report) == 0;
+    complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, settings.outputFolder, files, report) == 0;
+    complete &= parser.writeTargetFiles(analytes, targets, settings.outputFolder, files, report) == 0;
     out << "Done........" << '\n';
 
-    return {complete ? kRunSucceeded : kRunIncomplete};
+    return {complete ? ExitStatus::Done : ExitStatus::NeedsAPerson};
 }
 
 }  // namespace luminex
