@@ -6,6 +6,7 @@
 
 #include "assay/expected_concentrations.h"
 #include "assay/header_check.h"
+#include "assay/input_files_kept.h"
 #include "assay/instrument_export.h"
 #include "report/reporter.h"
 #include "run/assay_data_parser.h"
@@ -131,8 +132,11 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
 
     out << "Writing the output files to the disk.............." << '\n';
     out.flush();
-    complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, settings.outputFolder, files, report) == 0;
-    complete &= parser.writeTargetFiles(analytes, targets, settings.outputFolder, files, report) == 0;
+    const InputKeepingFileSystem outputFiles(files, {{settings.fiFileName, "the FI file"},
+                                                     {settings.expConcFileName, "the expected concentration file"}});
+    complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, settings.outputFolder,
+                                             outputFiles, report) == 0;
+    complete &= parser.writeTargetFiles(analytes, targets, settings.outputFolder, outputFiles, report) == 0;
     out << "Done........" << '\n';
 
     return {complete ? ExitStatus::Done : ExitStatus::NeedsAPerson};
