@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "assay/expected_concentrations.h"
+#include "assay/files_of_other_runs.h"
 #include "assay/header_check.h"
 #include "assay/input_files_kept.h"
 #include "assay/instrument_export.h"
@@ -137,6 +138,7 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
     complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, settings.outputFolder,
                                              outputFiles, report) == 0;
     complete &= parser.writeTargetFiles(analytes, targets, settings.outputFolder, outputFiles, report) == 0;
+    noteFilesOfOtherRuns(analytes, settings.outputFolder, files, report);
     out << "Done........" << '\n';
 
     return {complete ? ExitStatus::Done : ExitStatus::NeedsAPerson};
