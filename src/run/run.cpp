@@ -9,6 +9,7 @@
 #include "assay/header_check.h"
 #include "assay/input_files_kept.h"
 #include "assay/instrument_export.h"
+#include "assay/unlisted_standards.h"
 #include "report/reporter.h"
 #include "run/assay_data_parser.h"
 
@@ -127,6 +128,7 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
     MergedTable targets;
     complete &= parser.collectStandards(fiSecond, expFirst, standards, standardMeasures, report) == 0;
     complete &= reportUnusableConcentrations(standards, analytes, report) == 0;
+    complete &= reportUnlistedStandardWells(fiSecond, standards, report) == 0;
     complete &= parser.collectTargets(fiFirst, fiSecond, targets, report) == 0;
     complete &= parser.reportMissingWells(fiFirst, standards, standardMeasures, targets, report) == 0;
     out << "Done.........." << '\n';

@@ -123,7 +123,9 @@ int readTables(const std::string& fileName, Table& first, Table& second, const F
                                       " from here to the end of the file were not read";
             const UnreadRows unread = findUnreadRows(bytes->view(), parse.line, parse.unreadLines);
             if (unread.count == 0) {
-                report.explain(fileName, parse.line, explanation);
+                // Nothing the output files would hold: what follows the
+                // tables is the lab's own.
+                report.explain(fileName, parse.line, "note: " + explanation);
                 break;
             }
             // A table cut short by a stray blank line: its later wells are

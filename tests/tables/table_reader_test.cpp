@@ -206,7 +206,9 @@ TEST(Reader, NamesTheFirstStandardOrTargetRowLeftUnreadAfterTheThirdSeparator) {
         testing::CapturedConsole console;
         EXPECT_EQ(read((folder / "input.txt").string(), first, second, console), c.status);
         const std::string err = console.err.str();
-        const std::string place = "input.txt:8: reading stopped at the third blank-line separator: ";
+        // Lines that the output files would not hold anyway are only noted.
+        const std::string place = std::string("input.txt:8: ") + (c.status == kTablesRead ? "note: " : "") +
+                                  "reading stopped at the third blank-line separator: ";
         ASSERT_NE(err.find(place), std::string::npos) << err;
         EXPECT_EQ(err.substr(err.find("were not read") + 13), c.tail + "\n");
         EXPECT_EQ(rowsOf(second), (Rows{{"I"}, {"X1"}}));
