@@ -128,9 +128,9 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
     MergedTable targets;
     complete &= parser.collectStandards(fiSecond, expFirst, standards, standardMeasures, report) == 0;
     complete &= reportUnusableConcentrations(standards, analytes, report) == 0;
-    complete &= reportUnlistedStandardWells(fiSecond, standards, report) == 0;
     complete &= parser.collectTargets(fiFirst, fiSecond, targets, report) == 0;
     complete &= parser.reportMissingWells(fiFirst, standards, standardMeasures, targets, report) == 0;
+    complete &= reportUnlistedStandardWells(fiSecond, standards, report) == 0;
     out << "Done.........." << '\n';
 
     out << "Writing the output files to the disk.............." << '\n';
