@@ -48,8 +48,7 @@ bool isPlainNumber(std::string_view cell) {
     return at == cell.size();
 }
 
-int reportUnusableConcentrations(const StandardTable& standards, const AnalyteNames& analytes,
-                                 const Reporter& report) {
+int reportUnusableConcentrations(const StandardTable& standards, const AnalyteNames& analytes, const Reporter& report) {
     int status = 0;
     std::vector<std::string> unusable;  // each as it is named in the explanation
     for (std::size_t row = 0; row < standards.rows(); ++row) {

@@ -20,8 +20,7 @@ bool isPlainNumber(std::string_view cell);
 // the concentration file, naming its ID and each such analyte with its
 // cell. A curve cannot be fitted through such a standard, so the files are
 // written but a person must look. 0, or -1 when any was explained.
-int reportUnusableConcentrations(const StandardTable& standards, const AnalyteNames& analytes,
-                                 const Reporter& report);
+int reportUnusableConcentrations(const StandardTable& standards, const AnalyteNames& analytes, const Reporter& report);
 
 }  // namespace luminex
 

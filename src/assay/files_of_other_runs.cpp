@@ -38,8 +38,7 @@ void noteFilesOfOtherRuns(const AnalyteNames& analytes, const std::string& folde
     for (const std::string& name : names) {
         // An entry that could not receive an output file, a folder, is no
         // run's file.
-        if (isAnalyteFileName(name) && ours.count(fileNameKey(name)) == 0 &&
-            files.checkOutputName(folder, name).ok()) {
+        if (isAnalyteFileName(name) && ours.count(fileNameKey(name)) == 0 && files.checkOutputName(folder, name).ok()) {
             others.push_back(name);
         }
     }
@@ -52,11 +51,10 @@ void noteFilesOfOtherRuns(const AnalyteNames& analytes, const std::string& folde
         list += at == 0 ? "" : at + 1 == others.size() ? " and " : ", ";
         list += quoted(others[at]);
     }
-    const std::string text = "also holds " + std::to_string(others.size()) +
-                             (others.size() == 1 ? " file" : " files") +
-                             " of analytes this run does not have, from an earlier run, maybe of another plate: " +
-                             list + "; " + (others.size() == 1 ? "it is" : "they are") + " left as " +
-                             (others.size() == 1 ? "it is" : "they are");
+    const std::string text =
+        "also holds " + std::to_string(others.size()) + (others.size() == 1 ? " file" : " files") +
+        " of analytes this run does not have, from an earlier run, maybe of another plate: " + list + "; " +
+        (others.size() == 1 ? "it is" : "they are") + " left as " + (others.size() == 1 ? "it is" : "they are");
     if (folder.empty()) {
         report.explain("note: the current folder " + text);
     } else {

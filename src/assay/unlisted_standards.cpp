@@ -33,13 +33,12 @@ int reportUnlistedStandardWells(const Table& fiSecond, const StandardTable& stan
     }
     for (std::size_t id = 0; id < firstWells.size(); ++id) {
         const std::string shown = quoted(fiSecond[firstWells[id]].id());
-        const std::string wells = wellCounts[id] == 1
-                                      ? "the well of the standard " + shown + " is"
-                                      : "the " + std::to_string(wellCounts[id]) + " wells of the standard " + shown +
-                                            ", the first here, are";
+        const std::string wells = wellCounts[id] == 1 ? "the well of the standard " + shown + " is"
+                                                      : "the " + std::to_string(wellCounts[id]) +
+                                                            " wells of the standard " + shown + ", the first here, are";
         report.explain(fiSecond.fileName(), fiSecond.lineOf(firstWells[id]),
-                       wells + " in no calibration file: " + standards.listings().fileName() +
-                           " lists no standard " + shown + " to give its expected concentration");
+                       wells + " in no calibration file: " + standards.listings().fileName() + " lists no standard " +
+                           shown + " to give its expected concentration");
     }
     return firstWells.empty() ? 0 : -1;
 }

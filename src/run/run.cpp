@@ -29,8 +29,7 @@ void printReadingSummary(std::ostream& out, const std::string& fileName, std::si
 // its summary unless the file was refused. Returns the reader's outcome
 // (kTablesRead...); its messages are printed by then.
 int readInput(const AssayDataParser& parser, const std::string& fileName, const RunSettings& settings, Table& first,
-              Table& second, std::shared_ptr<const ByteBuffer>& text, const FileSystem& files,
-              const Reporter& report) {
+              Table& second, std::shared_ptr<const ByteBuffer>& text, const FileSystem& files, const Reporter& report) {
     const int read = parser.readTables(fileName, settings.linesBeforeHeader, first, second, files, report, text);
     if (read != kTablesRefused) {
         printReadingSummary(report.out(), fileName, first.rows() + second.rows());
@@ -135,10 +134,10 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
 
     out << "Writing the output files to the disk.............." << '\n';
     out.flush();
-    const InputKeepingFileSystem outputFiles(files, {{settings.fiFileName, "the FI file"},
-                                                     {settings.expConcFileName, "the expected concentration file"}});
-    complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, settings.outputFolder,
-                                             outputFiles, report) == 0;
+    const InputKeepingFileSystem outputFiles(
+        files, {{settings.fiFileName, "the FI file"}, {settings.expConcFileName, "the expected concentration file"}});
+    complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, settings.outputFolder, outputFiles,
+                                             report) == 0;
     complete &= parser.writeTargetFiles(analytes, targets, settings.outputFolder, outputFiles, report) == 0;
     noteFilesOfOtherRuns(analytes, settings.outputFolder, files, report);
     out << "Done........" << '\n';

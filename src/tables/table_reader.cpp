@@ -117,10 +117,9 @@ int readTables(const std::string& fileName, Table& first, Table& second, const F
             return kTablesRefused;
         case BlockParse::Stop::ThirdSeparator: {
             report.out() << "Finish reading the file..........." << '\n';
-            std::string explanation = "reading stopped at the third blank-line separator: " +
-                                      std::to_string(parse.unreadLines) +
-                                      (parse.unreadLines == 1 ? " line" : " lines") +
-                                      " from here to the end of the file were not read";
+            std::string explanation =
+                "reading stopped at the third blank-line separator: " + std::to_string(parse.unreadLines) +
+                (parse.unreadLines == 1 ? " line" : " lines") + " from here to the end of the file were not read";
             const UnreadRows unread = findUnreadRows(bytes->view(), parse.line, parse.unreadLines);
             if (unread.count == 0) {
                 // Nothing the output files would hold: what follows the
@@ -130,12 +129,12 @@ int readTables(const std::string& fileName, Table& first, Table& second, const F
             }
             // A table cut short by a stray blank line: its later wells are
             // lost, which a person must see.
-            const std::string first =
+            const std::string firstRow =
                 "line " + std::to_string(unread.firstLine) + " (" + quoted(unread.firstId) + ")";
             explanation += unread.count == 1
-                               ? ", among them the row of a standard or a target at " + first + ", which is missing"
+                               ? ", among them the row of a standard or a target at " + firstRow + ", which is missing"
                                : ", among them " + std::to_string(unread.count) +
-                                     " rows of standards or targets, the first at " + first + ", which are missing";
+                                     " rows of standards or targets, the first at " + firstRow + ", which are missing";
             explanation += " from the output files; is the blank line before this one a stray one?";
             report.explain(fileName, parse.line, explanation);
             return kTablesReadRowsLeft;

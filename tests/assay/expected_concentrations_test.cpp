@@ -12,8 +12,9 @@ TEST(PlainNumber, IsTheWholeCellAsCopied) {
     for (const char* cell : {"0", "52000", "-3", "+3", "12.7", "12.", ".5", "-.5", "1e3", "1E-3", "2.5e+10", "007"}) {
         EXPECT_TRUE(isPlainNumber(cell)) << cell;
     }
-    for (const char* cell : {"", "1,5", "NaN", "nan", "inf", "---", "***", " 12", "12 ", "1 2", "+", "-", ".", "e3",
-                             "1e", "1e+", "1.2.3", "0x1A", "1e3.5", "12%", "<12.5", "OOR <", "\xC2\xA0" "12"}) {
+    for (const char* cell :
+         {"",  "1,5", "NaN", "nan", "inf",   "---",  "***",   " 12", "12 ",   "1 2",   "+",       "-",
+          ".", "e3",  "1e",  "1e+", "1.2.3", "0x1A", "1e3.5", "12%", "<12.5", "OOR <", "\u00A012"}) {
         EXPECT_FALSE(isPlainNumber(cell)) << cell;
     }
 }
@@ -25,7 +26,7 @@ TEST(UnusableConcentrations, OneLinePerStandardNamingEachAnalyteAndItsCell) {
         "Units\t\t\tpg/ml\tpg/ml\tpg/ml",
         "S1\tStd1\tneat\t100\t200\t300",
         "S2\tStd2\t1:4\t\t1,5\t75",
-        "B\tBlank\t\t---",   // not a standard
+        "B\tBlank\t\t---",      // not a standard
         "s3\tStd3\t1:16\tNaN",  // its last cells were trimmed away
         "S4\tStd4\t1:64\t1.5e2\t-2\t+.5\tnot an analyte",
     });

@@ -17,7 +17,7 @@ TEST(InstrumentExport, IsKnownByItsFirstFieldOrADataTypeRowHoweverItWasSaved) {
         {"\"Program\",\"xPONENT\",\"\",\"MAGPIX\"\r\n", program},
         {"Program,xPONENT,,FlexMAP 3D,,,\r\n", program},
         {"\xEF\xBB\xBF\"Program\",\"xPONENT\"\n", program},
-        {"Program\txPONENT\n", ""},  // a table file's preamble may begin so
+        {"Program\txPONENT\n", ""},                             // a table file's preamble may begin so
         {"Program\txPONENT\n\nDataType:\tMedian\n", dataType},  // an export saved as tab-delimited text
         {"Program;xPONENT\n", program},
         {"Program", program},

@@ -55,7 +55,8 @@ constexpr std::size_t kFill = 4094;
 // A name that clears the screen, writes the clipboard and turns the line
 // around, and one whose override the console's buffer cuts.
 void printHostileNames(std::ostream& out) {
-    out << "Start reading the file:\"\x1B[2J\x1B]52;c;ZWNobw==\x07\xE2\x80\xAE" "fdp\tIFN-\xCE\xB3\x9B\"\n";
+    out << "Start reading the file:\"\x1B[2J\x1B]52;c;ZWNobw==\x07\xE2\x80\xAE"
+           "fdp\tIFN-\xCE\xB3\x9B\"\n";
     out << std::string(kFill, 'a') << "\xE2\x80\xAE\n" << std::flush;
 }
 
@@ -80,9 +81,10 @@ TEST(StandardConsole, KeepsEveryByteIntoAPipe) {
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
     const std::string received = capturedStandardOutput(pipeEnds[1], pipeEnds[0], printHostileNames);
-    EXPECT_EQ(received, "Start reading the file:\"\x1B[2J\x1B]52;c;ZWNobw==\x07\xE2\x80\xAE"
-                        "fdp\tIFN-\xCE\xB3\x9B\"\n" +
-                            std::string(kFill, 'a') + "\xE2\x80\xAE\n");
+    EXPECT_EQ(received,
+              "Start reading the file:\"\x1B[2J\x1B]52;c;ZWNobw==\x07\xE2\x80\xAE"
+              "fdp\tIFN-\xCE\xB3\x9B\"\n" +
+                  std::string(kFill, 'a') + "\xE2\x80\xAE\n");
 }
 
 }  // namespace
