@@ -21,18 +21,22 @@ std::pair<std::string, std::string> folderAndName(const std::string& path) {
 }  // namespace
 
 InputKeepingFileSystem::InputKeepingFileSystem(const FileSystem& target, std::vector<RunInput> inputs)
-    : FileSystemWrapper(target), inputs_(std::move(inputs)) {}
+    : FileSystemWrapper(target) {
+    for (RunInput& input : inputs) {
+        auto [folder, name] = folderAndName(input.path);
+        inputs_.push_back({std::move(input), std::move(folder), fileNameKey(name)});
+    }
+}
 
 SystemStatus InputKeepingFileSystem::checkOutputName(const std::string& folder, const std::string& name) const {
     const std::string output = pathInFolder(folder, name);
-    for (const RunInput& input : inputs_) {
+    const std::string nameKey = fileNameKey(name);
+    for (const auto& [input, inputFolder, inputNameKey] : inputs_) {
         if (target().sameFile(input.path, output)) {
             return SystemStatus::failure("it is " + input.role + " \"" + input.path +
                                          "\" of this run, which is left as it was");
         }
-        const auto [inputFolder, inputName] = folderAndName(input.path);
-        if (fileNameKey(inputName) == fileNameKey(name) &&
-            target().sameFile(inputFolder, folder.empty() ? "." : folder)) {
+        if (inputNameKey == nameKey && target().sameFile(inputFolder, folder.empty() ? "." : folder)) {
             return SystemStatus::failure(
                 "its name and that of " + input.role + " \"" + input.path +
                 "\" of this run, in the same folder, differ only in case or Unicode form, which makes them one "

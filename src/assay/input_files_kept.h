@@ -30,7 +30,13 @@ public:
     SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override;
 
 private:
-    std::vector<RunInput> inputs_;
+    struct KeptInput {
+        RunInput input;
+        std::string folder;   // "." for the current directory
+        std::string nameKey;  // fileNameKey of its last name
+    };
+
+    std::vector<KeptInput> inputs_;
 };
 
 }  // namespace luminex
