@@ -122,6 +122,7 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
         return {ExitStatus::Refused};
     }
 
+    complete &= reportUnnamedAnalytes(analytes, fiFirst, report) == 0;
     StandardTable standards;
     MergedTable standardMeasures;
     MergedTable targets;
