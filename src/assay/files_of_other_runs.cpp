@@ -23,8 +23,8 @@ bool isAnalyteFileName(std::string_view name) {
 
 }  // namespace
 
-void noteFilesOfOtherRuns(const AnalyteNames& analytes, const std::string& folder, const FileSystem& files,
-                          const Reporter& report) {
+void noteFilesOfOtherRuns(const AnalyteNames& analytes, const std::vector<std::string>& inputs,
+                          const std::string& folder, const FileSystem& files, const Reporter& report) {
     std::vector<std::string> names;
     if (!files.listFolder(folder, names).ok()) {
         return;
@@ -38,7 +38,13 @@ void noteFilesOfOtherRuns(const AnalyteNames& analytes, const std::string& folde
     for (const std::string& name : names) {
         // An entry that could not receive an output file, a folder, is no
         // run's file.
-        if (isAnalyteFileName(name) && ours.count(fileNameKey(name)) == 0 && files.checkOutputName(folder, name).ok()) {
+        if (!isAnalyteFileName(name) || ours.count(fileNameKey(name)) != 0 ||
+            !files.checkOutputName(folder, name).ok()) {
+            continue;
+        }
+        const std::string path = pathInFolder(folder, name);
+        if (std::none_of(inputs.begin(), inputs.end(),
+                         [&](const std::string& input) { return files.sameFile(input, path); })) {
             others.push_back(name);
         }
     }

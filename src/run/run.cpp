@@ -140,7 +140,8 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
     complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, settings.outputFolder, outputFiles,
                                              report) == 0;
     complete &= parser.writeTargetFiles(analytes, targets, settings.outputFolder, outputFiles, report) == 0;
-    noteFilesOfOtherRuns(analytes, settings.outputFolder, files, report);
+    noteFilesOfOtherRuns(analytes, {settings.fiFileName, settings.expConcFileName}, settings.outputFolder, files,
+                         report);
     out << "Done........" << '\n';
 
     return {complete ? ExitStatus::Done : ExitStatus::NeedsAPerson};

@@ -17,7 +17,10 @@ TEST(FilesOfOtherRuns, AreNamedInOneNoteAndLeftAsTheyAre) {
     }
     std::filesystem::create_directory(folder / "archive_calibration.txt");
     testing::CapturedConsole console;
-    noteFilesOfOtherRuns({"IL-6", "TNF-a"}, folder.path().string(), systemFileSystem(), console.report);
+    // The run's own input keeps its name out of the note.
+    testing::writeFile(folder / "plate7_target.txt", "input");
+    noteFilesOfOtherRuns({"IL-6", "TNF-a"}, {(folder / "plate7_target.txt").string()}, folder.path().string(),
+                         systemFileSystem(), console.report);
     EXPECT_EQ(console.out.str(), "");
     EXPECT_EQ(console.err.str(),
               "luminex-prep: " + folder.path().string() +
@@ -27,7 +30,8 @@ TEST(FilesOfOtherRuns, AreNamedInOneNoteAndLeftAsTheyAre) {
     EXPECT_EQ(testing::readFile(folder / "IL-10_target.txt"), "earlier");
 
     testing::CapturedConsole quiet;
-    noteFilesOfOtherRuns({"IL-6", "IL-10", "IL-1b", ""}, folder.path().string(), systemFileSystem(), quiet.report);
+    noteFilesOfOtherRuns({"IL-6", "IL-10", "IL-1b", "", "plate7"}, {}, folder.path().string(), systemFileSystem(),
+                         quiet.report);
     EXPECT_EQ(quiet.err.str(), "");
 }
 
