@@ -48,15 +48,18 @@ SystemStatus OutputFileSet::open(const std::string& folder, const std::string& n
     return status;
 }
 
-void OutputFileSet::abandon() {
+std::vector<std::string> OutputFileSet::abandon() {
     finished_ = true;
+    std::vector<std::string> left;
     for (const std::unique_ptr<OutputFile>& file : files_) {
-        if (file->isOpen()) {
-            file->abandon();
-        } else if (file->isFinished()) {
-            file->discard();
+        const SystemStatus removed = file->isOpen()       ? file->abandon()
+                                     : file->isFinished() ? file->discard()
+                                                          : SystemStatus();
+        if (!removed.ok()) {
+            left.push_back(removed.reason());
         }
     }
+    return left;
 }
 
 OutputSetCommit OutputFileSet::commit() {
@@ -66,7 +69,7 @@ OutputSetCommit OutputFileSet::commit() {
         result.status = file->finish();
         if (!result.status.ok()) {
             result.failedPath = file->path();
-            abandon();
+            result.temporariesLeft = abandon();
             return result;
         }
     }
@@ -110,7 +113,10 @@ OutputSetCommit OutputFileSet::commit() {
     // Undo in reverse order, so each name gets back what it held.
     for (const std::unique_ptr<OutputFile>& file : files_) {
         if (file->isFinished()) {
-            file->discard();
+            const SystemStatus removed = file->discard();
+            if (!removed.ok()) {
+                result.temporariesLeft.push_back(removed.reason());
+            }
         }
     }
     for (auto undo = placed.rbegin(); undo != placed.rend(); ++undo) {

@@ -11,8 +11,9 @@ void reportFileFailure(const Reporter& report, const FileSystem& files, FileFail
     std::string explanation = "not written: " + status.reason();
     // Only a name that can hold a file can hold one from before.
     if (files.checkOutputName(folder, fileName).ok()) {
-        explanation += files.exists(pathInFolder(folder, fileName)) ? "; the file of that name from before is left as it was"
-                                              : "; there is no file of that name";
+        explanation += files.exists(pathInFolder(folder, fileName))
+                           ? "; the file of that name from before is left as it was"
+                           : "; there is no file of that name";
     }
     report.explain(fileName, explanation);
 }

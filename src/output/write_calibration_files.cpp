@@ -43,8 +43,8 @@ private:
 int writeCalibrationFiles(const AnalyteNames& analytes, const StandardTable& standards,
                           const MergedTable& standardMeasures, const std::string& folder, const FileSystem& files,
                           const Reporter& report) {
-    return writeAnalyteFiles(analytes, kCalibrationSuffix, CalibrationLines(standards, standardMeasures), folder,
-                             files, report);
+    return writeAnalyteFiles(analytes, kCalibrationSuffix, CalibrationLines(standards, standardMeasures), folder, files,
+                             report);
 }
 
 }  // namespace luminex

@@ -155,9 +155,7 @@ public:
     bool sameFile(const std::string& first, const std::string& second) const override {
         return target_.sameFile(first, second);
     }
-    bool processMayBeRunning(std::uint64_t processId) const override {
-        return target_.processMayBeRunning(processId);
-    }
+    bool processMayBeRunning(std::uint64_t processId) const override { return target_.processMayBeRunning(processId); }
 
 private:
     const FileSystem& target_;
