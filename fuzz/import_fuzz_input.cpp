@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/import_program.h"
+#include "cli/import_program.h"
 #include "input_files.h"
 
 namespace luminex::fuzzing {

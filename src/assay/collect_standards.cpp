@@ -1,8 +1,9 @@
+#include "assay/standards_and_targets.h"
+
 #include <vector>
 
 #include "assay/id_index.h"
 #include "assay/skipped_well.h"
-#include "run/assay_data_parser.h"
 
 namespace luminex {
 
@@ -15,8 +16,8 @@ constexpr std::size_t kFirstWellRow = 1;
 
 }  // namespace
 
-int AssayDataParser::collectStandards(const Table& fiSecond, const Table& expFirst, StandardTable& standards,
-                                      MergedTable& standardMeasures, const Reporter& report) const {
+int collectStandards(const Table& fiSecond, const Table& expFirst, StandardTable& standards,
+                     MergedTable& standardMeasures, const Reporter& report) {
     standards = StandardTable(expFirst);
     standardMeasures = MergedTable(fiSecond);
     if (expFirst.rows() > 1 && isStandardId(expFirst[1].id())) {

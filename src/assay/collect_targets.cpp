@@ -1,11 +1,11 @@
+#include "assay/standards_and_targets.h"
+
 #include "assay/id_index.h"
 #include "assay/skipped_well.h"
-#include "run/assay_data_parser.h"
 
 namespace luminex {
 
-int AssayDataParser::collectTargets(const Table& fiFirst, const Table& fiSecond, MergedTable& targets,
-                                    const Reporter& report) const {
+int collectTargets(const Table& fiFirst, const Table& fiSecond, MergedTable& targets, const Reporter& report) {
     targets = MergedTable(fiSecond, fiFirst);
     // Where each target ID first occurs among the sample descriptions. Rows
     // whose ID is not a target ID can never match and are left out.

@@ -3,8 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "assay/file_name_key.h"
-#include "run/assay_data_parser.h"
+#include "names/file_name_key.h"
 
 namespace luminex {
 
@@ -22,8 +21,7 @@ std::string cellOrNone(const std::vector<std::string_view>& cells, std::size_t c
 
 }  // namespace
 
-bool AssayDataParser::checkAnalyteNames(const Table& fiFirst, const Table& fiSecond, const Table& expFirst,
-                                        const Table& expSecond) const {
+bool checkAnalyteNames(const Table& fiFirst, const Table& fiSecond, const Table& expFirst, const Table& expSecond) {
     // A table without rows has no header to agree with: the file held fewer
     // than two tables.
     if (fiFirst.rows() == 0 || fiSecond.rows() == 0 || expFirst.rows() == 0 || expSecond.rows() == 0) {
@@ -34,7 +32,7 @@ bool AssayDataParser::checkAnalyteNames(const Table& fiFirst, const Table& fiSec
     return fiSecond[0].text() == header && expFirst[0].text() == header && expSecond[0].text() == header;
 }
 
-AnalyteNames AssayDataParser::extractAnalyteNames(const Table& fiFirst) const {
+AnalyteNames extractAnalyteNames(const Table& fiFirst) {
     AnalyteNames analytes;
     if (fiFirst.rows() == 0) {
         return analytes;
@@ -48,7 +46,7 @@ AnalyteNames AssayDataParser::extractAnalyteNames(const Table& fiFirst) const {
     return analytes;
 }
 
-std::optional<AnalyteCollision> AssayDataParser::findRepeatedAnalyteName(const AnalyteNames& analytes) const {
+std::optional<AnalyteCollision> findRepeatedAnalyteName(const AnalyteNames& analytes) {
     // Compared as the file systems that will receive the files compare
     // names: "IL-6" and "il-6" would share their files on a Windows share.
     std::unordered_map<std::string, std::size_t> seen;

@@ -1,12 +1,23 @@
 #ifndef LUMINEX_PREP_ASSAY_HEADER_CHECK_H
 #define LUMINEX_PREP_ASSAY_HEADER_CHECK_H
 
+#include <optional>
 #include <string>
 
-#include "run/reporter.h"
+#include "assay/analyte_names.h"
+#include "report/reporter.h"
 #include "tables/table.h"
 
 namespace luminex {
+
+// True when all four tables have a header and the headers are identical.
+bool checkAnalyteNames(const Table& fiFirst, const Table& fiSecond, const Table& expFirst, const Table& expSecond);
+// The header cells of `fiFirst` from kFirstAnalyteColumn on.
+AnalyteNames extractAnalyteNames(const Table& fiFirst);
+// The first name that repeats an earlier one, if any, in the way a
+// case-insensitive or normalising file system compares names (see
+// fileNameKey): two such columns would write the same output files.
+std::optional<AnalyteCollision> findRepeatedAnalyteName(const AnalyteNames& analytes);
 
 // The four tables whose headers must agree, with the names of their files.
 struct InputTables {

@@ -1,13 +1,13 @@
+#include "assay/missing_wells.h"
+
 #include <vector>
 
 #include "assay/id_index.h"
-#include "run/assay_data_parser.h"
 
 namespace luminex {
 
-int AssayDataParser::reportMissingWells(const Table& fiFirst, const StandardTable& standards,
-                                        const MergedTable& standardMeasures, const MergedTable& targets,
-                                        const Reporter& report) const {
+int reportMissingWells(const Table& fiFirst, const StandardTable& standards, const MergedTable& standardMeasures,
+                       const MergedTable& targets, const Reporter& report) {
     std::ostream& out = report.out();
     const Table& wells = standardMeasures.wells();
     const std::string& fiFileName = wells.fileName();

@@ -1,7 +1,7 @@
 #ifndef LUMINEX_PREP_ASSAY_SKIPPED_WELL_H
 #define LUMINEX_PREP_ASSAY_SKIPPED_WELL_H
 
-#include "run/reporter.h"
+#include "report/reporter.h"
 #include "tables/table.h"
 
 namespace luminex {

@@ -1,5 +1,5 @@
+#include "cli/import_program.h"
 #include "cli/standard_console.h"
-#include "import/import_program.h"
 #include "platform/env.h"
 
 int main(int argc, char* argv[]) {

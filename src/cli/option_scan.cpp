@@ -8,7 +8,7 @@
 
 #include "cli/getopt.h"
 #include "cli/help_texts.h"
-#include "run/reporter.h"
+#include "report/reporter.h"
 
 namespace luminex {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run/console.h"
+#include "report/console.h"
 #include "run/run_settings.h"
 
 namespace luminex {

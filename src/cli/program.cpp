@@ -2,8 +2,9 @@
 
 #include <new>
 
+#include "cli/help_texts.h"
 #include "cli/option_scan.h"
-#include "run/reporter.h"
+#include "report/reporter.h"
 #include "run/run.h"
 
 namespace luminex {
@@ -16,7 +17,11 @@ int luminexPrepMain(const std::vector<std::string>& arguments, Console& console,
         const OptionScanResult scan = scanOptions(arguments, settings, console);
         status = scan.exitStatus;
         if (scan.startRun) {
-            status = runConversion(settings, programName, console, files);
+            const ConversionOutcome outcome = runConversion(settings, programName, console, files);
+            if (outcome.inputUnreadable) {
+                printUsage(console.out, programName.c_str());
+            }
+            status = outcome.status;
         }
     } catch (const std::bad_alloc&) {
         // A study too large for the machine: the run's tables are released

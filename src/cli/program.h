@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/env.h"
-#include "run/console.h"
+#include "report/console.h"
 
 namespace luminex {
 

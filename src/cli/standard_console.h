@@ -6,7 +6,7 @@
 #include <streambuf>
 
 #include "platform/env.h"
-#include "run/console.h"
+#include "report/console.h"
 
 namespace luminex {
 

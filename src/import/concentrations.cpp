@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "import/digits.h"
-#include "run/reporter.h"
+#include "report/reporter.h"
 
 namespace luminex {
 

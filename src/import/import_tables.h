@@ -9,7 +9,7 @@
 #include "import/concentrations.h"
 #include "import/plate.h"
 #include "import/xponent_export.h"
-#include "output/output_file.h"
+#include "io/output_file.h"
 
 namespace luminex {
 

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "import/digits.h"
-#include "run/reporter.h"
+#include "report/reporter.h"
 
 namespace luminex {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "import/digits.h"
-#include "run/reporter.h"
+#include "report/reporter.h"
 #include "tables/row.h"
 
 namespace luminex {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "output/output_file.h"
+#include "io/output_file.h"
 #include "platform/env.h"
-#include "run/reporter.h"
+#include "report/reporter.h"
 #include "tables/line_fields.h"
 #include "tables/row.h"
 

@@ -1,5 +1,7 @@
+#include "output/per_analyte_files.h"
+
+#include "names/analyte_file_names.h"
 #include "output/analyte_files.h"
-#include "run/assay_data_parser.h"
 
 namespace luminex {
 
@@ -38,10 +40,9 @@ private:
 
 }  // namespace
 
-int AssayDataParser::writeCalibrationFiles(const AnalyteNames& analytes, const StandardTable& standards,
-                                           const MergedTable& standardMeasures, const FileSystem& files,
-                                           const Reporter& report) const {
-    return writeAnalyteFiles(analytes, "_calibration.txt", CalibrationLines(standards, standardMeasures), files,
+int writeCalibrationFiles(const AnalyteNames& analytes, const StandardTable& standards,
+                          const MergedTable& standardMeasures, const FileSystem& files, const Reporter& report) {
+    return writeAnalyteFiles(analytes, kCalibrationSuffix, CalibrationLines(standards, standardMeasures), files,
                              report);
 }
 

@@ -1,5 +1,7 @@
+#include "output/per_analyte_files.h"
+
+#include "names/analyte_file_names.h"
 #include "output/analyte_files.h"
-#include "run/assay_data_parser.h"
 
 namespace luminex {
 
@@ -31,9 +33,9 @@ private:
 
 }  // namespace
 
-int AssayDataParser::writeTargetFiles(const AnalyteNames& analytes, const MergedTable& targets, const FileSystem& files,
-                                      const Reporter& report) const {
-    return writeAnalyteFiles(analytes, "_target.txt", TargetLines(targets), files, report);
+int writeTargetFiles(const AnalyteNames& analytes, const MergedTable& targets, const FileSystem& files,
+                     const Reporter& report) {
+    return writeAnalyteFiles(analytes, kTargetSuffix, TargetLines(targets), files, report);
 }
 
 }  // namespace luminex

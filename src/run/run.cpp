@@ -3,9 +3,8 @@
 #include <ostream>
 
 #include "assay/header_check.h"
-#include "cli/help_texts.h"
+#include "report/reporter.h"
 #include "run/assay_data_parser.h"
-#include "run/reporter.h"
 
 namespace luminex {
 
@@ -20,11 +19,10 @@ void printReadingSummary(std::ostream& out, const std::string& fileName, std::si
 }
 
 // Reads one input file's two tables and prints its summary. False when the
-// file was refused; its messages and the usage text are printed by then.
+// file was refused; its messages are printed by then.
 bool readInput(const AssayDataParser& parser, const std::string& fileName, const RunSettings& settings, Table& first,
                Table& second, const FileSystem& files, const Reporter& report) {
     if (parser.readTables(fileName, settings.linesBeforeHeader, first, second, files, report) != 0) {
-        printUsage(report.out(), report.programName().c_str());
         return false;
     }
     printReadingSummary(report.out(), fileName, first.rows() + second.rows());
@@ -33,8 +31,8 @@ bool readInput(const AssayDataParser& parser, const std::string& fileName, const
 
 }  // namespace
 
-int runConversion(const RunSettings& settings, const std::string& programName, Console& console,
-                  const FileSystem& files) {
+ConversionOutcome runConversion(const RunSettings& settings, const std::string& programName, Console& console,
+                                const FileSystem& files) {
     const Reporter report(console, programName);
     std::ostream& out = report.out();
     const AssayDataParser parser;
@@ -45,7 +43,7 @@ int runConversion(const RunSettings& settings, const std::string& programName, C
 
     if (!readInput(parser, settings.fiFileName, settings, fiFirst, fiSecond, files, report) ||
         !readInput(parser, settings.expConcFileName, settings, expFirst, expSecond, files, report)) {
-        return kRunRefusedInput;
+        return {kRunRefusedInput, true};
     }
 
     out << "Starting parsing the data..........." << '\n';
@@ -53,7 +51,7 @@ int runConversion(const RunSettings& settings, const std::string& programName, C
         out << "******ERROR:the analyte names are not consistent, please check the file ......" << '\n';
         explainHeaderDifference({fiFirst, fiSecond, expFirst, expSecond, settings.fiFileName, settings.expConcFileName},
                                 report);
-        return kRunRefusedInput;
+        return {kRunRefusedInput};
     }
     const AnalyteNames analytes = parser.extractAnalyteNames(fiFirst);
     if (analytes.empty()) {
@@ -64,7 +62,7 @@ int runConversion(const RunSettings& settings, const std::string& programName, C
                            (fiFirst.headerWidth() == 1 ? " column" : " columns") +
                            " and no analyte column after ID, Name and Description; are the fields separated by "
                            "tabs?");
-        return kRunRefusedInput;
+        return {kRunRefusedInput};
     }
     if (const auto repeated = parser.findRepeatedAnalyteName(analytes)) {
         out << "******ERROR:the analyte name \"" << analytes[repeated->second]
@@ -79,7 +77,7 @@ int runConversion(const RunSettings& settings, const std::string& programName, C
                 (first == second ? ""
                                  : " on file systems that ignore case or Unicode normalisation (Windows, a Mac, "
                                    "an exFAT stick)"));
-        return kRunRefusedInput;
+        return {kRunRefusedInput};
     }
 
     // Every stage runs even after an earlier one failed, so the files hold
@@ -99,7 +97,7 @@ int runConversion(const RunSettings& settings, const std::string& programName, C
     complete &= parser.writeTargetFiles(analytes, targets, files, report) == 0;
     out << "Done........" << '\n';
 
-    return complete ? kRunSucceeded : kRunIncomplete;
+    return {complete ? kRunSucceeded : kRunIncomplete};
 }
 
 }  // namespace luminex

@@ -11,16 +11,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "io/byte_buffer.h"
+
 #include "platform/intrinsics.h"
 
 namespace luminex {
 
 // The widest line a table may hold. Wider lines are refused, never cut.
 constexpr std::size_t kMaxFields = 5000;
-
-// Bytes that must follow a line's final line feed in memory: the field
-// search reads whole 8-byte words, the last of which may reach past it.
-constexpr std::size_t kLinePadding = 8;
 
 // Drops trailing spaces, tabs, line feeds and carriage returns; leading
 // characters are kept.

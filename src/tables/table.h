@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/byte_buffer.h"
+#include "io/byte_buffer.h"
 #include "tables/row.h"
 
 namespace luminex {

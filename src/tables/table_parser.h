@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "tables/byte_buffer.h"
+#include "io/byte_buffer.h"
 #include "tables/table.h"
 
 namespace luminex {

@@ -1,7 +1,8 @@
+#include "tables/table_reader.h"
+
 #include <memory>
 
-#include "run/assay_data_parser.h"
-#include "tables/input_file.h"
+#include "io/input_file.h"
 #include "tables/line_fields.h"
 #include "tables/table_parser.h"
 
@@ -38,8 +39,8 @@ void explainUnreadable(const Reporter& report, const std::string& fileName, cons
 
 }  // namespace
 
-int AssayDataParser::readTables(const std::string& fileName, int /*linesBeforeHeader*/, Table& first, Table& second,
-                                const FileSystem& files, const Reporter& report) const {
+int readTables(const std::string& fileName, Table& first, Table& second, const FileSystem& files,
+               const Reporter& report) {
     auto bytes = std::make_shared<ByteBuffer>();
     const InputRead read = readInputFile(files, fileName, *bytes);
     if (read.outcome == InputRead::Outcome::CannotOpen) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/import_program.h"
 #include "cli/program.h"
-#include "import/import_program.h"
 #include "support/test_support.h"
 
 namespace luminex::testing {

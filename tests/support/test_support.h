@@ -9,8 +9,8 @@
 
 #include "assay/merged_table.h"
 #include "platform/env.h"
-#include "run/console.h"
-#include "run/reporter.h"
+#include "report/console.h"
+#include "report/reporter.h"
 #include "tables/table.h"
 
 namespace luminex::testing {

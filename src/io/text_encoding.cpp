@@ -1,10 +1,8 @@
-#include "tables/text_encoding.h"
+#include "io/text_encoding.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-
-#include "tables/line_fields.h"
 
 namespace luminex {
 

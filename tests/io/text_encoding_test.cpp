@@ -1,4 +1,4 @@
-#include "tables/text_encoding.h"
+#include "io/text_encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#ifndef LUMINEX_PREP_TABLES_BYTE_BUFFER_H
-#define LUMINEX_PREP_TABLES_BYTE_BUFFER_H
+#ifndef LUMINEX_PREP_IO_BYTE_BUFFER_H
+#define LUMINEX_PREP_IO_BYTE_BUFFER_H
 
 #include <algorithm>
 #include <cstddef>
@@ -7,6 +7,11 @@
 #include <string_view>
 
 namespace luminex {
+
+// Bytes that must follow a line's final line feed in memory: the field
+// search reads whole 8-byte words, the last of which may reach past it.
+// Readers reserve this much beyond the text, so a table needs no copy.
+constexpr std::size_t kLinePadding = 8;
 
 // A growable block of bytes, such as the whole contents of an input file.
 // Growing it never zero-fills: that would be a wasted pass over study-sized

@@ -1,4 +1,4 @@
-#include "assay/file_name_key.h"
+#include "names/file_name_key.h"
 
 #include <vector>
 

@@ -1,10 +1,9 @@
-#include "tables/input_file.h"
+#include "io/input_file.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tables/line_fields.h"
-#include "tables/text_encoding.h"
+#include "io/text_encoding.h"
 
 namespace luminex {
 

@@ -1,11 +1,11 @@
-#ifndef LUMINEX_PREP_IMPORT_IMPORT_PROGRAM_H
-#define LUMINEX_PREP_IMPORT_IMPORT_PROGRAM_H
+#ifndef LUMINEX_PREP_CLI_IMPORT_PROGRAM_H
+#define LUMINEX_PREP_CLI_IMPORT_PROGRAM_H
 
 #include <string>
 #include <vector>
 
 #include "platform/env.h"
-#include "run/console.h"
+#include "report/console.h"
 
 namespace luminex {
 

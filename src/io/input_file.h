@@ -1,11 +1,11 @@
-#ifndef LUMINEX_PREP_TABLES_INPUT_FILE_H
-#define LUMINEX_PREP_TABLES_INPUT_FILE_H
+#ifndef LUMINEX_PREP_IO_INPUT_FILE_H
+#define LUMINEX_PREP_IO_INPUT_FILE_H
 
 #include <cstddef>
 #include <string>
 
+#include "io/byte_buffer.h"
 #include "platform/env.h"
-#include "tables/byte_buffer.h"
 
 namespace luminex {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "import/import_program.h"
+#include "cli/import_program.h"
 #include "platform/env.h"
 #include "support/test_support.h"
 

@@ -1,5 +1,5 @@
-#ifndef LUMINEX_PREP_ASSAY_FILE_NAME_KEY_H
-#define LUMINEX_PREP_ASSAY_FILE_NAME_KEY_H
+#ifndef LUMINEX_PREP_NAMES_FILE_NAME_KEY_H
+#define LUMINEX_PREP_NAMES_FILE_NAME_KEY_H
 
 #include <string>
 #include <string_view>

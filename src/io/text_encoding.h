@@ -1,9 +1,9 @@
-#ifndef LUMINEX_PREP_TABLES_TEXT_ENCODING_H
-#define LUMINEX_PREP_TABLES_TEXT_ENCODING_H
+#ifndef LUMINEX_PREP_IO_TEXT_ENCODING_H
+#define LUMINEX_PREP_IO_TEXT_ENCODING_H
 
 #include <cstddef>
 
-#include "tables/byte_buffer.h"
+#include "io/byte_buffer.h"
 
 namespace luminex {
 

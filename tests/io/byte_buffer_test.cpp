@@ -1,6 +1,6 @@
-#include "tables/byte_buffer.h"
+#include "io/byte_buffer.h"
 
-#include "tables/copy_bytes.h"
+#include "io/copy_bytes.h"
 
 #include <gtest/gtest.h>
 

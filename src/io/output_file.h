@@ -1,5 +1,5 @@
-#ifndef LUMINEX_PREP_OUTPUT_OUTPUT_FILE_H
-#define LUMINEX_PREP_OUTPUT_OUTPUT_FILE_H
+#ifndef LUMINEX_PREP_IO_OUTPUT_FILE_H
+#define LUMINEX_PREP_IO_OUTPUT_FILE_H
 
 #include <cstddef>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/copy_bytes.h"
 #include "platform/env.h"
-#include "tables/copy_bytes.h"
 
 namespace luminex {
 

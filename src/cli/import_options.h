@@ -1,12 +1,12 @@
-#ifndef LUMINEX_PREP_IMPORT_IMPORT_OPTIONS_H
-#define LUMINEX_PREP_IMPORT_IMPORT_OPTIONS_H
+#ifndef LUMINEX_PREP_CLI_IMPORT_OPTIONS_H
+#define LUMINEX_PREP_CLI_IMPORT_OPTIONS_H
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "import/import_settings.h"
-#include "run/console.h"
+#include "report/console.h"
+#include "run/import_settings.h"
 
 namespace luminex {
 

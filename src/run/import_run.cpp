@@ -1,19 +1,20 @@
-#include "import/import_run.h"
+#include "run/import_run.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "assay/file_name_key.h"
 #include "import/concentrations.h"
 #include "import/csv_reader.h"
 #include "import/import_tables.h"
 #include "import/plate.h"
 #include "import/sample_ids.h"
 #include "import/xponent_export.h"
-#include "output/output_file.h"
-#include "run/reporter.h"
-#include "tables/input_file.h"
-#include "tables/text_encoding.h"
+#include "io/input_file.h"
+#include "io/output_file.h"
+#include "io/text_encoding.h"
+#include "names/analyte_file_names.h"
+#include "names/file_name_key.h"
+#include "report/reporter.h"
 
 namespace luminex {
 
@@ -83,7 +84,7 @@ bool checkAnalyteNames(const Plate& plate, const ImportSettings& settings, const
                                ": the converter refuses such tables");
             return false;
         }
-        for (const char* suffix : {"_calibration.txt", "_target.txt"}) {
+        for (const char* suffix : kAnalyteFileSuffixes) {
             const SystemStatus usable = files.checkOutputName(settings.outputFolder, std::string(name) + suffix);
             if (!usable.ok()) {
                 report.explain(

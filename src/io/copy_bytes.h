@@ -1,5 +1,5 @@
-#ifndef LUMINEX_PREP_TABLES_COPY_BYTES_H
-#define LUMINEX_PREP_TABLES_COPY_BYTES_H
+#ifndef LUMINEX_PREP_IO_COPY_BYTES_H
+#define LUMINEX_PREP_IO_COPY_BYTES_H
 
 #include <cstddef>
 #include <cstring>

@@ -1,11 +1,11 @@
-#ifndef LUMINEX_PREP_IMPORT_IMPORT_RUN_H
-#define LUMINEX_PREP_IMPORT_IMPORT_RUN_H
+#ifndef LUMINEX_PREP_RUN_IMPORT_RUN_H
+#define LUMINEX_PREP_RUN_IMPORT_RUN_H
 
 #include <string>
 
-#include "import/import_settings.h"
 #include "platform/env.h"
-#include "run/console.h"
+#include "report/console.h"
+#include "run/import_settings.h"
 
 namespace luminex {
 

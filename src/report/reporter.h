@@ -1,12 +1,12 @@
-#ifndef LUMINEX_PREP_RUN_REPORTER_H
-#define LUMINEX_PREP_RUN_REPORTER_H
+#ifndef LUMINEX_PREP_REPORT_REPORTER_H
+#define LUMINEX_PREP_REPORT_REPORTER_H
 
 #include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include "run/console.h"
+#include "report/console.h"
 
 namespace luminex {
 

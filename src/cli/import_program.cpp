@@ -1,10 +1,10 @@
-#include "import/import_program.h"
+#include "cli/import_program.h"
 
 #include <new>
 
-#include "import/import_options.h"
-#include "import/import_run.h"
-#include "run/reporter.h"
+#include "cli/import_options.h"
+#include "report/reporter.h"
+#include "run/import_run.h"
 
 namespace luminex {
 

@@ -1,4 +1,4 @@
-#include "tables/byte_buffer.h"
+#include "io/byte_buffer.h"
 
 #include <cstring>
 #include <new>
