@@ -5,6 +5,7 @@ unusual shapes.
 
     python3 bench/run_benchmark.py BUILD_FOLDER [--runs 5] [--sizes 100000,...]
                                    [--data FOLDER] [--cores 0,1] [--no-shapes]
+                                   [--baseline OTHER_BUILD_FOLDER]
                                    [--stages [--stage-arguments ARGS]]
 
 BUILD_FOLDER is a build configured with -DLUMINEX_PREP_BENCH=ON; it holds
@@ -35,6 +36,10 @@ Shapes (tool only): a standard listed many times (against the same output
 from as many distinct standards), one ID with many wells, many distinct
 standards, 4,997 analytes, IDs crafted to fill one probe run of an unseeded
 hash, and a study of a single analyte; each at N and 2N.
+
+--baseline times another build's tool on the studies too, in a fresh folder
+right after each floor, for a before-and-after comparison under the same
+conditions.
 
 --stages then runs the stage benchmarks (bench/stage_benchmarks.cpp) on the
 smallest study, passing them --stage-arguments."""
@@ -114,11 +119,13 @@ def generated(command, folder):
 class Input:
     """One generated input folder and the timings taken on it."""
 
-    def __init__(self, runner, tool, folder, with_floor):
+    def __init__(self, runner, tool, folder, with_floor, baseline=None):
         self.runner, self.with_floor = runner, with_floor
         self.inputs = [str(folder / "fi.txt"), str(folder / "exp_conc.txt")]
         self.command = [str(tool), "-f", self.inputs[0], "-e", self.inputs[1]]
+        self.baseline = [str(baseline), "-f", self.inputs[0], "-e", self.inputs[1]] if baseline else None
         self.tool_times, self.cpu_times, self.peaks, self.floor_times, self.floor_cpu = [], [], [], [], []
+        self.baseline_times, self.baseline_peaks = [], []
         self.input_bytes = sum(os.path.getsize(p) for p in self.inputs)
         # One untimed run warms the page cache and measures the output.
         run = runner.fresh_folder()
@@ -145,6 +152,14 @@ class Input:
             self.floor_times.append(seconds)
             self.floor_cpu.append(cpu)
         shutil.rmtree(run)
+        if self.baseline:
+            run = self.runner.fresh_folder()
+            seconds, peak, status, _ = self.runner.timed(self.baseline, run)
+            if status != 0:
+                raise SystemExit(f"the baseline ended with status {status} in {run}")
+            self.baseline_times.append(seconds)
+            self.baseline_peaks.append(peak)
+            shutil.rmtree(run)
 
     def result(self):
         result = {
@@ -155,6 +170,8 @@ class Input:
             "peak": max(self.peaks),
             "floor": None,
         }
+        if self.baseline_times:
+            result.update(baseline=statistics.median(self.baseline_times), baseline_peak=max(self.baseline_peaks))
         if self.floor_times:
             paired = [tool / floor for tool, floor in zip(self.tool_times, self.floor_times)]
             result.update(floor=statistics.median(self.floor_times), floor_cpu=statistics.median(self.floor_cpu),
@@ -220,16 +237,25 @@ def verdict(ok):
     return "meets" if ok else "MISSES"
 
 
-def run_studies(runner, tool, generate_study, inputs, sizes, runs):
+def run_studies(runner, tool, generate_study, inputs, sizes, runs, baseline):
     print(f"\nstudies: {ANALYTES} analytes, {REPLICATES} replicates; medians of {runs} runs; "
           "runs = lowest-highest tool / floor of single runs")
     print(STUDY_HEADER)
     studies = [Input(runner, tool, generated([generate_study, "--wells", str(wells), "--analytes", str(ANALYTES),
                                               "--replicates", str(REPLICATES), "--seed", str(SEED)],
-                                             inputs / f"study-{wells}"), True) for wells in sizes]
+                                             inputs / f"study-{wells}"), True, baseline) for wells in sizes]
     results = dict(zip(sizes, rounds(studies, runs)))
     for wells, r in results.items():
         print(study_row(wells, r), flush=True)
+    if baseline:
+        print(f"baseline {baseline}, run right after each floor:")
+        for wells, r in results.items():
+            print(f"{wells:>10,} wall {r['baseline']:.3f} s, {r['baseline'] / r['floor']:.2f} x floor, "
+                  f"peak {r['baseline_peak'] / 1e6:.1f} MB ({r['baseline_peak'] / r['input']:.2f} x input)")
+        for wells in sizes:
+            if wells * 2 in results:
+                print(f"baseline time({wells * 2:,}) / time({wells:,}) = "
+                      f"{results[wells * 2]['baseline'] / results[wells]['baseline']:.2f} wall")
     doublings = []
     for wells in sizes:
         if wells * 2 in results:
@@ -280,6 +306,8 @@ def main():
     parser.add_argument("--data", type=pathlib.Path, help="folder for inputs and runs (default: a temporary one)")
     parser.add_argument("--cores", help="processors to run on, as taskset takes them (0,1)")
     parser.add_argument("--no-shapes", action="store_true")
+    parser.add_argument("--baseline", type=pathlib.Path,
+                        help="another build whose tool is also timed on the studies, after each floor")
     parser.add_argument("--stages", action="store_true", help="also run the stage benchmarks on the smallest study")
     parser.add_argument("--stage-arguments", default="", help="arguments for the stage benchmarks")
     arguments = parser.parse_args()
@@ -298,7 +326,8 @@ def main():
         runner = Runner(root, pin)
         print(f"machine: {machine()}{', on processors ' + arguments.cores if arguments.cores else ''}")
         print(f"date: {time.strftime('%Y-%m-%d %H:%M')}; data in {root} ({file_system(root)})")
-        run_studies(runner, tool, generate_study, inputs, sizes, arguments.runs)
+        baseline = (arguments.baseline / "src" / "luminex-prep").resolve() if arguments.baseline else None
+        run_studies(runner, tool, generate_study, inputs, sizes, arguments.runs, baseline)
         if not arguments.no_shapes:
             run_shapes(runner, tool, generate_study, generate_shape, inputs, arguments.runs)
         if arguments.stages:
