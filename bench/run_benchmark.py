@@ -37,9 +37,9 @@ from as many distinct standards), one ID with many wells, many distinct
 standards, 4,997 analytes, IDs crafted to fill one probe run of an unseeded
 hash, and a study of a single analyte; each at N and 2N.
 
---baseline times another build's tool on the studies too, in a fresh folder
-right after each floor, for a before-and-after comparison under the same
-conditions.
+--baseline times another build's tool on the studies too, each run in a
+fresh folder, before the tool in odd rounds and after the floor in even
+ones, for a before-and-after comparison under the same conditions.
 
 --stages then runs the stage benchmarks (bench/stage_benchmarks.cpp) on the
 smallest study, passing them --stage-arguments."""
@@ -135,9 +135,14 @@ class Input:
             runner.timed(["sh", "-c", FLOOR] + self.inputs, run)
         shutil.rmtree(run)
 
-    def run_once(self):
+    def run_once(self, round_number):
         """One tool run in a fresh folder, then the floor in that folder, so
-        that both see the same state of the machine."""
+        that both see the same state of the machine. A baseline runs before
+        them in odd rounds and after them in even ones: what a run leaves
+        behind (the freeing of a removed folder's files, write-back) then
+        falls on both tools alike."""
+        if self.baseline and round_number % 2 == 1:
+            self.run_baseline()
         run = self.runner.fresh_folder()
         seconds, peak, status, cpu = self.runner.timed(self.command, run)
         if status != 0:
@@ -152,6 +157,10 @@ class Input:
             self.floor_times.append(seconds)
             self.floor_cpu.append(cpu)
         shutil.rmtree(run)
+        if self.baseline and round_number % 2 == 0:
+            self.run_baseline()
+
+    def run_baseline(self):
         if self.baseline:
             run = self.runner.fresh_folder()
             seconds, peak, status, _ = self.runner.timed(self.baseline, run)
@@ -211,9 +220,9 @@ def file_system(folder):
 def rounds(inputs, runs):
     # Rounds over all inputs: a slow spell of the machine then slows every
     # input alike instead of one, which keeps the ratios between sizes honest.
-    for _ in range(runs):
+    for round_number in range(runs):
         for item in inputs:
-            item.run_once()
+            item.run_once(round_number)
     return [item.result() for item in inputs]
 
 
@@ -248,7 +257,7 @@ def run_studies(runner, tool, generate_study, inputs, sizes, runs, baseline):
     for wells, r in results.items():
         print(study_row(wells, r), flush=True)
     if baseline:
-        print(f"baseline {baseline}, run right after each floor:")
+        print(f"baseline {baseline}, in the same rounds:")
         for wells, r in results.items():
             print(f"{wells:>10,} wall {r['baseline']:.3f} s, {r['baseline'] / r['floor']:.2f} x floor, "
                   f"peak {r['baseline_peak'] / 1e6:.1f} MB ({r['baseline_peak'] / r['input']:.2f} x input)")
@@ -307,7 +316,7 @@ def main():
     parser.add_argument("--cores", help="processors to run on, as taskset takes them (0,1)")
     parser.add_argument("--no-shapes", action="store_true")
     parser.add_argument("--baseline", type=pathlib.Path,
-                        help="another build whose tool is also timed on the studies, after each floor")
+                        help="another build whose tool is also timed on the studies, in the same rounds")
     parser.add_argument("--stages", action="store_true", help="also run the stage benchmarks on the smallest study")
     parser.add_argument("--stage-arguments", default="", help="arguments for the stage benchmarks")
     arguments = parser.parse_args()
