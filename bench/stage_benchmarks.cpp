@@ -1,7 +1,8 @@
 // Google Benchmarks of the conversion's stages, on a study written by
 // generate_study into the folder named by LUMINEX_PREP_BENCH_DATA (default
-// bench/data/100000, where run_benchmark.py puts its smallest study). Used
-// to tune single stages; the whole-run figures come from run_benchmark.py.
+// bench/data/100000). `run_benchmark.py BUILD --stages` runs them on its
+// smallest study. Used to tune single stages; the whole-run figures come
+// from run_benchmark.py.
 // The writers write into a fresh folder under the system's temporary folder.
 #include <benchmark/benchmark.h>
 

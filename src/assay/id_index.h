@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assay/id_hash.h"
+#include "platform/intrinsics.h"
 #include "tables/table.h"
 
 namespace luminex {
@@ -32,12 +33,14 @@ public:
     // Records `value` for `id` unless the ID is known; returns the value
     // kept for it. REQUIRES: value != kNoRow, and from the next call on the
     // index on, idOf(value) returns `id`.
-    RowIndex insertFirst(std::string_view id, RowIndex value) {
-        assert(value != kNoRow);
+    RowIndex insertFirst(std::string_view id, RowIndex value) { return insertFirst(id, hashId(id), value); }
+    // The same, for a caller that has the ID's hash already.
+    // REQUIRES: hash == hashId(id)
+    RowIndex insertFirst(std::string_view id, std::uint64_t hash, RowIndex value) {
+        assert(value != kNoRow && hash == hashId(id));
         if ((size_ + 1) * 10 > slots_.size() * 7) {
             grow();
         }
-        const std::uint64_t hash = hashId(id);
         Slot& slot = slots_[slotOf(id, hash)];
         if (slot.value == kNoRow) {
             slot = Slot{value, tagOf(hash)};
@@ -47,7 +50,14 @@ public:
     }
 
     // The value recorded for `id`, or kNoRow.
-    RowIndex find(std::string_view id) const { return slots_[slotOf(id, hashId(id))].value; }
+    RowIndex find(std::string_view id) const { return find(id, hashId(id)); }
+    // REQUIRES: hash == hashId(id)
+    RowIndex find(std::string_view id, std::uint64_t hash) const { return slots_[slotOf(id, hash)].value; }
+    // Asks the processor to fetch the first slot an ID of this hash probes.
+    // Only a hint, for a caller that looks IDs up some rows ahead of using
+    // them: the slots of a study-sized index lie far outside the caches,
+    // and the fetches of several lookups then overlap.
+    void prefetch(std::uint64_t hash) const { prefetchForRead(&slots_[firstSlotOf(hash)]); }
 
     std::size_t size() const { return size_; }
 
@@ -61,10 +71,13 @@ private:
     static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
     // The slot holding `id`, or the free slot where it belongs.
+    std::size_t firstSlotOf(std::uint64_t hash) const {
+        // Maps the low 32 bits onto [0, capacity) without a division.
+        return static_cast<std::size_t>((hash & 0xFFFFFFFFULL) * slots_.size() >> 32);
+    }
     std::size_t slotOf(std::string_view id, std::uint64_t hash) const {
         const std::size_t capacity = slots_.size();
-        // Maps the low 32 bits onto [0, capacity) without a division.
-        std::size_t at = static_cast<std::size_t>((hash & 0xFFFFFFFFULL) * capacity >> 32);
+        std::size_t at = firstSlotOf(hash);
         const std::uint32_t tag = tagOf(hash);
         for (;;) {
             const Slot& slot = slots_[at];

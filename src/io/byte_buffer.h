@@ -9,9 +9,10 @@
 namespace luminex {
 
 // Bytes that must follow a line's final line feed in memory: the field
-// search reads whole 8-byte words, the last of which may reach past it.
-// Readers reserve this much beyond the text, so a table needs no copy.
-constexpr std::size_t kLinePadding = 8;
+// search reads whole blocks of up to 16 bytes, the last of which may reach
+// past it. Readers reserve this much beyond the text, so a table needs no
+// copy.
+constexpr std::size_t kLinePadding = 16;
 
 // A growable block of bytes, such as the whole contents of an input file.
 // Growing it never zero-fills: that would be a wasted pass over study-sized

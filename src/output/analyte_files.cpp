@@ -2,7 +2,9 @@
 
 namespace luminex {
 
-const char kEmptyLine[kLinePadding] = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
+static_assert(kLinePadding == 16, "kEmptyLine holds one line feed per byte of padding");
+const char kEmptyLine[kLinePadding] = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
+                                       '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
 
 void reportFileFailure(const Reporter& report, const FileSystem& files, FileFailure failure, const std::string& analyte,
                        const std::string& folder, const std::string& fileName, const SystemStatus& status) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/output_file.h"
@@ -18,6 +19,12 @@ namespace luminex {
 // a study of tens of analytes needs one pass, few enough that the open files
 // and their buffers stay small.
 constexpr std::size_t kFilesPerPass = 64;
+
+// How many rows are written to one file before the next: the block's source
+// lines stay in the processor's cache while every file of the pass takes its
+// lines from them, and each file's buffer is filled in one stretch instead
+// of one line at a time across all of them.
+constexpr std::size_t kRowsPerBlock = 128;
 
 // A line source whose cells are all empty, for a line with a missing part.
 extern const char kEmptyLine[kLinePadding];
@@ -42,10 +49,11 @@ void reportFileFailure(const Reporter& report, const FileSystem& files, FileFail
 // All rows and sources must stay valid during the call.
 //
 // Each pass over the rows writes up to kFilesPerPass files at once, each
-// through its own small buffer, so the output never has to fit in memory.
-// Every source line is read through a cursor that only moves right, so a
-// line is scanned once for all analytes; between passes the cursors are
-// kept, one pointer per source. An analyte whose file cannot be made is
+// through its own small buffer, so the output never has to fit in memory;
+// the rows go in blocks of kRowsPerBlock, each written to every file of the
+// pass in turn. Every source line is read through a cursor that only moves
+// right, so a line is scanned once for all analytes; between passes the
+// cursors are kept, one pointer per source. An analyte whose file cannot be made is
 // reported after its pass, in analyte order, and the others are still
 // written; then 1 is returned.
 template <typename Lines>
@@ -58,8 +66,12 @@ int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suff
     std::vector<SystemStatus> opened(batch.size());
     const bool severalPasses = analytes.size() > kFilesPerPass;
     std::vector<const char*> resume;  // every source's cursor, at the next pass's first column
+    // One block of rows: their leads one after the other, and their sources'
+    // cursors, row by row.
+    std::string leads;
+    std::vector<std::size_t> leadEnds;
     std::vector<const char*> cursors;
-    std::string lead;
+    std::vector<std::size_t> sourceEnds;
     bool failed = false;
 
     for (std::size_t first = 0; first < analytes.size(); first += kFilesPerPass) {
@@ -74,18 +86,26 @@ int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suff
             }
         }
         std::size_t resumeAt = 0;
-        for (std::size_t row = 0; row < lines.rows(); ++row) {
-            lead.clear();
-            lines.appendLead(row, lead);
+        for (std::size_t blockStart = 0; blockStart < lines.rows(); blockStart += kRowsPerBlock) {
+            const std::size_t blockEnd = std::min(lines.rows(), blockStart + kRowsPerBlock);
+            const std::size_t blockResume = resumeAt;
+            leads.clear();
+            leadEnds.clear();
             cursors.clear();
-            lines.forEachSource(row, [&](const char* line) {
-                if (first == 0) {
-                    skipFields(line, kFirstAnalyteColumn);
-                    cursors.push_back(line);
-                } else {
-                    cursors.push_back(resume[resumeAt++]);
-                }
-            });
+            sourceEnds.clear();
+            for (std::size_t row = blockStart; row < blockEnd; ++row) {
+                lines.appendLead(row, leads);
+                leadEnds.push_back(leads.size());
+                lines.forEachSource(row, [&](const char* line) {
+                    if (first == 0) {
+                        skipFields(line, kFirstAnalyteColumn);
+                        cursors.push_back(line);
+                    } else {
+                        cursors.push_back(resume[resumeAt++]);
+                    }
+                });
+                sourceEnds.push_back(cursors.size());
+            }
             for (std::size_t slot = 0; slot < count; ++slot) {
                 OutputFile& file = batch[slot];
                 if (!file.isOpen()) {
@@ -94,20 +114,25 @@ int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suff
                     }
                     continue;
                 }
-                file.append(lead);
-                for (std::size_t source = 0; source < cursors.size(); ++source) {
-                    if (source != 0) {
-                        file.append('\t');
+                std::size_t leadBegin = 0;
+                std::size_t source = 0;
+                for (std::size_t line = 0; line < leadEnds.size(); ++line) {
+                    file.append(std::string_view(leads.data() + leadBegin, leadEnds[line] - leadBegin));
+                    leadBegin = leadEnds[line];
+                    for (const std::size_t lineStart = source; source < sourceEnds[line]; ++source) {
+                        if (source != lineStart) {
+                            file.append('\t');
+                        }
+                        file.append(takeField(cursors[source]));
                     }
-                    file.append(takeField(cursors[source]));
+                    file.append("\r\n");
                 }
-                file.append("\r\n");
             }
             if (severalPasses) {
                 if (first == 0) {
                     resume.insert(resume.end(), cursors.begin(), cursors.end());
                 } else {
-                    std::copy(cursors.begin(), cursors.end(), resume.begin() + (resumeAt - cursors.size()));
+                    std::copy(cursors.begin(), cursors.end(), resume.begin() + static_cast<std::ptrdiff_t>(blockResume));
                 }
             }
         }

@@ -22,6 +22,16 @@ inline unsigned countTrailingZeros(std::uint64_t value) {
 #endif
 }
 
+// Asks the processor to bring the memory at `address` into its caches for
+// reading; only a hint, which may do nothing.
+inline void prefetchForRead(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address, 0, 3);
+#else
+    (void)address;
+#endif
+}
+
 }  // namespace luminex
 
 #endif
