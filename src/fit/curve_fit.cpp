@@ -218,9 +218,9 @@ std::vector<Solution> startingPoints(const Problem& problem) {
     // Slopes in units of the log of concentration per log of concentration
     // over the standards' span: a curve whose transition takes the span.
     const double slopeUnit = 6.0 / span;
-    const std::vector<double> slopes = {-1.5, -0.6, -0.25, 0.25, 0.6, 1.5};
+    const std::vector<double> slopes = {-3.0, -1.5, -0.6, -0.25, 0.25, 0.6, 1.5, 3.0};
     std::vector<double> asymmetries = {1.0};
-    if (five) asymmetries = {0.2, 1.0, 5.0};
+    if (five) asymmetries = {0.1, 0.3, 1.0, 3.0, 10.0};
     constexpr int kMidpoints = 5;
 
     std::vector<Solution> starts;
@@ -372,7 +372,7 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         total += pointWeight(point.value, weights) * deviation * deviation;
     }
     fit.rSquared = 1.0 - fit.weightedSumOfSquares / total;
-    fit.covariance = covarianceOf(problem, best.theta, best.sumOfSquares);
+    fit.covariance = covarianceOf(problem, best.theta, fit.weightedSumOfSquares);
     return fit;
 }
 
