@@ -221,6 +221,31 @@ TEST_P(InstrumentExport, FitsAtLeastAsWellAndGivesItsResults) {
                 param.file, analytes.size(), worstRatio, curvesShort, judged, worstDeviation);
 }
 
+// What the instrument does with standards at or below zero: it keeps them.
+// Without them, its coefficients are far from the optimum on every one of
+// the LX200 sample's 18 curves that has some (with them they are at it, as
+// the test above shows).
+TEST(InstrumentStandards, KeptAtOrBelowZero) {
+    std::vector<Analyte> analytes = readAnalytes("lx200_30plex_damaged_concentrations.csv");
+    restoreHalvingSeries(analytes);
+    std::size_t curvesWithSome = 0;
+    for (const Analyte& analyte : analytes) {
+        const std::vector<CurvePoint> all = standardPoints(analyte);
+        std::vector<CurvePoint> positive;
+        for (const CurvePoint& point : all) {
+            if (point.value > 0) positive.push_back(point);
+        }
+        if (positive.size() == all.size()) continue;
+        ++curvesWithSome;
+        const CurveFit without = fitCurve(positive, CurveModel::FiveParameter, CurveWeights::InverseSquare);
+        ASSERT_EQ(without.outcome, FitOutcome::Fitted) << analyte.name;
+        EXPECT_GT(weightedSumOfSquares(analyte.instrument, positive, CurveWeights::InverseSquare),
+                  1.1 * without.weightedSumOfSquares)
+            << analyte.name;
+    }
+    EXPECT_EQ(curvesWithSome, 18u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, InstrumentExport,
                          ::testing::Values(ExportCase{"lx200_30plex_damaged_concentrations.csv", true, 30, 1943, 0},
                                            ExportCase{"flexmap3d_quan_native.csv", false, 3, 187, 1},
