@@ -1,0 +1,43 @@
+#include "fit/logistic_curve.h"
+
+#include <cmath>
+
+namespace luminex {
+
+namespace {
+
+// log(1 + e^s), without overflow for large s.
+double logOnePlusExp(double s) { return s > 0 ? s + std::log1p(std::exp(-s)) : std::log1p(std::exp(s)); }
+
+// log(e^v - 1) for v > 0, without overflow for large v.
+double logExpMinusOne(double v) { return v > 30 ? v + std::log1p(-std::exp(-v)) : std::log(std::expm1(v)); }
+
+}  // namespace
+
+double curveValue(const LogisticCurve& curve, double concentration) {
+    // (1 + (x/c)^d)^-f on the log scale, so that steep or extreme curves,
+    // whose (x/c)^d overflows, still give their values.
+    const double s = curve.d * std::log(concentration / curve.c);
+    return curve.a + curve.b * std::exp(-curve.f * logOnePlusExp(s));
+}
+
+CurveInverse invertCurve(const LogisticCurve& curve, double value) {
+    // u = 1 / (1 + (x/c)^d)^f runs over (0, 1): towards 1 as x -> 0 when d > 0.
+    const double u = (value - curve.a) / curve.b;
+    const bool risingU = curve.d < 0;  // u grows with x
+    if (!(u > 0.0)) {
+        return {risingU ? CurveSide::BeyondLowConcentrations : CurveSide::BeyondHighConcentrations, 0.0};
+    }
+    if (!(u < 1.0)) {
+        return {risingU ? CurveSide::BeyondHighConcentrations : CurveSide::BeyondLowConcentrations, 0.0};
+    }
+    // d log(x/c) = log(u^(-1/f) - 1), kept on the log scale (u near 1 keeps
+    // its digits through expm1; u near 0 does not overflow).
+    const double logT = logExpMinusOne(-std::log(u) / curve.f);
+    const double x = curve.c * std::exp(logT / curve.d);
+    if (!(x > 0.0)) return {CurveSide::BeyondLowConcentrations, 0.0};
+    if (!std::isfinite(x)) return {CurveSide::BeyondHighConcentrations, 0.0};
+    return {CurveSide::Inside, x};
+}
+
+}  // namespace luminex
