@@ -12,9 +12,14 @@ namespace luminex {
 // FiveParameter fits a, b, c, d and f; FourParameter fixes f = 1.
 enum class CurveModel { FiveParameter, FourParameter };
 
-// InverseSquare weighs each point by 1 / value^2, its own measured value (the
-// instrument's weighted fit); None is ordinary least squares.
+// InverseSquare weighs each point by 1 / value^2, its own measured value, as
+// the instrument's weighted fit does; like the instrument, it weighs a value
+// of exactly 0 by 1 (and a negative value by 1 / value^2 too). None is
+// ordinary least squares.
 enum class CurveWeights { InverseSquare, None };
+
+// The weight of a point with this measured value.
+double pointWeight(double value, CurveWeights weights);
 
 // One standard well: its expected concentration and its measured value.
 // Replicates are separate points.
@@ -26,8 +31,8 @@ struct CurvePoint {
 enum class FitOutcome {
     Fitted,
     TooFewLevels,    // fewer distinct concentrations than the model has parameters
-    NoDynamicRange,  // the largest value is less than 1.5 times the smallest
-    NotConverged,    // no start led to a minimum with a finite curve
+    NoDynamicRange,  // the largest value is not positive, or less than 1.5 times the smallest
+    NotConverged,    // no start led to a finite curve
 };
 
 struct CurveFit {
@@ -52,17 +57,22 @@ struct CurveFit {
 };
 
 // Fits the curve by weighted least squares: the global minimum of
-// weightedSumOfSquares over c > 0, f > 0 is sought from many starting
-// points derived from the data, each refined by Levenberg-Marquardt.
-// REQUIRES: every point has concentration > 0 and finite, a finite value,
-// and value > 0 under CurveWeights::InverseSquare (the caller leaves out,
-// and says so, the points that have not).
+// weightedSumOfSquares over b > 0, c > 0, f > 0 (FourParameter: f = 1) is
+// sought from a grid of starting shapes derived from the data, the best of
+// which are refined by Levenberg-Marquardt. Where the sum of squares has no
+// minimum but falls towards a limit as parameters run off to infinity (five
+// parameters on data that show no asymptote), the fit is where it settled
+// or where 1000 steps took it, with the extreme parameters that implies.
+// REQUIRES: every point has a finite concentration > 0 and a finite value
+// (the caller leaves out, and says so, the points that have not). Values at
+// or below 0 are allowed under either weights: the instrument fits them
+// (see pointWeight); a caller that wants them out filters them first.
 // Deterministic: the same points in the same order give the same bits.
 // Pure: may run on several threads at once.
 CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, CurveWeights weights);
 
-// sum over the points of w * (value - curveValue(curve, concentration))^2,
-// w = 1 / value^2 under InverseSquare and 1 under None. Same REQUIRES as fitCurve.
+// sum over the points of pointWeight(value) * (value - curveValue(curve, concentration))^2.
+// Same REQUIRES as fitCurve.
 double weightedSumOfSquares(const LogisticCurve& curve, const std::vector<CurvePoint>& points,
                             CurveWeights weights);
 

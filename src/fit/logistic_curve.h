@@ -8,7 +8,8 @@ namespace luminex {
 // with x a concentration and y a measured value. A four-parameter curve has
 // f = 1. With d > 0 the curve runs from a + b at x -> 0 to a at x -> infinity;
 // with d < 0 the other way round. Curves that fitCurve returns have c > 0,
-// f > 0, b != 0 and d != 0.
+// f > 0, d != 0 and, as the instrument's, b > 0: a is the asymptote of the
+// lower values, and d < 0 makes a rising curve, d > 0 a falling one.
 struct LogisticCurve {
     double a;
     double b;
