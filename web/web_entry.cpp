@@ -16,6 +16,5 @@
 extern "C" int luminex_prep_web_run(int argc, char** argv) {
     luminex::prepareProcess();
     luminex::StandardConsole console;
-    const int status = luminex::luminexPrepMain(std::vector<std::string>(argv, argv + argc), console.console());
-    return luminex::processExitStatus(status);
+    return luminex::luminexPrepMain(std::vector<std::string>(argv, argv + argc), console.console());
 }

@@ -13,6 +13,7 @@
 #include "fit/results_tables.h"
 #include "fit/tab_table.h"
 #include "io/output_file.h"
+#include "io/output_file_set.h"
 #include "names/analyte_file_names.h"
 #include "report/reporter.h"
 
@@ -119,6 +120,47 @@ bool writeResultFile(const FileSystem& files, const std::string& folder, const s
         return false;
     }
     return true;
+}
+
+// Writes curves.txt, concentrations.txt and report.html as one set, so that
+// they never come from different runs; false, after saying why and what
+// each name holds now, when the set could not be put in place.
+bool writeResults(const FileSystem& files, const std::string& folder, const std::vector<AnalyteResult>& results,
+                  const FitChoices& choices, const std::vector<FitNote>& notes, const Reporter& report) {
+    OutputFileSet set(files);
+    OutputFile* curves = nullptr;
+    OutputFile* concentrations = nullptr;
+    OutputFile* page = nullptr;
+    for (const auto& [name, file] : {std::pair{kCurvesFileName, &curves}, std::pair{kConcentrationsFileName,
+                                     &concentrations}, std::pair{kReportFileName, &page}}) {
+        const SystemStatus opened = set.open(folder, name, *file);
+        if (!opened.ok()) {
+            report.explain(pathInFolder(folder, name), "cannot write it: " + opened.reason());
+            return false;
+        }
+    }
+    writeCurvesTable(*curves, results, choices);
+    writeConcentrationsTable(*concentrations, results);
+    writeHtmlReport(*page, results, choices, notes);
+    const OutputSetCommit committed = set.commit();
+    for (const std::string& path : committed.backupsLeft) {
+        report.explain(path, "warning: a copy of an earlier result file, which could not be removed");
+    }
+    for (const std::string& left : committed.temporariesLeft) {
+        report.explain("warning: " + left);
+    }
+    if (committed.ok()) {
+        return true;
+    }
+    report.explain(committed.failedPath, "cannot write it: " + committed.status.reason() +
+                                             "; the earlier result files are left as they were");
+    for (const std::string& path : committed.newFiles) {
+        report.explain(path, "holds this run's new file all the same");
+    }
+    for (const auto& [path, keptAs] : committed.earlierFilesKeptAs) {
+        report.explain(path, "its earlier file could not be put back: it is kept as " + keptAs);
+    }
+    return false;
 }
 
 struct Counts {
@@ -295,23 +337,15 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         }
     }
     const FitChoices& choices = settings.choices;
-    bool allWritten =
-        writeResultFile(
-            files, settings.outputFolder, kCurvesFileName,
-            [&](OutputFile& file) { writeCurvesTable(file, results, choices); }, report) &&
-        writeResultFile(
-            files, settings.outputFolder, kConcentrationsFileName,
-            [&](OutputFile& file) { writeConcentrationsTable(file, results); }, report);
-    for (std::size_t at = 0; allWritten && at < results.size(); ++at) {
-        allWritten = writeResultFile(
-            files, settings.outputFolder, written[3 + at],
-            [&](OutputFile& file) { file.append(curveSvg(results[at])); }, report);
-    }
-    allWritten = allWritten && writeResultFile(
-                                   files, settings.outputFolder, kReportFileName,
-                                   [&](OutputFile& file) { writeHtmlReport(file, results, choices, notes); }, report);
-    if (!allWritten) {
+    if (!writeResults(files, settings.outputFolder, results, choices, notes, report)) {
         return kFitRefused;
+    }
+    for (std::size_t at = 0; at < results.size(); ++at) {
+        if (!writeResultFile(
+                files, settings.outputFolder, written[3 + at],
+                [&](OutputFile& file) { file.append(curveSvg(results[at])); }, report)) {
+            return kFitRefused;
+        }
     }
 
     bool needsAPerson = false;

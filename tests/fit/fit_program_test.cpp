@@ -213,7 +213,7 @@ void writeGoodAnalyte(const TempDir& folder) {
     writeFile(folder / "A_target.txt", "ID\tName\tA\tMeasure1\r\nX1\tdonor\tplasma\t5000\r\n");
 }
 
-TEST(FitRun, AFailedWriteLeavesTheFileAsItWasAndRefuses) {
+TEST(FitRun, AFailedWriteLeavesTheResultFilesAsTheyWereAndRefuses) {
     TempDir folder;
     writeGoodAnalyte(folder);
     writeFile(folder / "concentrations.txt", "earlier\n");
@@ -221,13 +221,15 @@ TEST(FitRun, AFailedWriteLeavesTheFileAsItWasAndRefuses) {
     std::ostringstream out;
     std::ostringstream err;
     Console console{out, err};
-    // The second file written is concentrations.txt.
-    const FileSystem& failing = failingFileSystem(FileOperation::Replace, 2, "disk full");
+    FaultFileSystem failing;
+    failing.failOn(FileOperation::Replace, "concentrations.txt", "disk full", 0, 1);
     EXPECT_EQ(luminexPrepFitMain({"luminex-prep-fit"}, console, failing), 255);
     EXPECT_NE(err.str().find("concentrations.txt: cannot write it: disk full"), std::string::npos) << err.str();
     EXPECT_EQ(readFile(folder / "concentrations.txt"), "earlier\n");
+    // curves.txt, already in place, is taken back: the tables never come
+    // from different runs.
     EXPECT_EQ(entriesOf(folder.path()),
-              (std::vector<std::string>{"A_calibration.txt", "A_target.txt", "concentrations.txt", "curves.txt"}));
+              (std::vector<std::string>{"A_calibration.txt", "A_target.txt", "concentrations.txt"}));
 }
 
 TEST(FitRun, TheSameInputsGiveTheSameBytesWhereverTheyAreWritten) {

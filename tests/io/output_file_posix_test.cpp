@@ -49,5 +49,27 @@ TEST_F(Plate, NewFilesGetTheUsualPermissions) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
+TEST_F(Plate, AReplacementKeepsThePermissionsOfTheFileItReplaces) {
+    writeFile("A_target.txt", kEarlier);
+    ASSERT_EQ(::chmod("A_target.txt", 0600), 0);
+    writeFile("B_target.txt", kEarlier);
+    ASSERT_EQ(::chmod("B_target.txt", 0640), 0);
+    const ::mode_t previous = ::umask(022);
+    const ProgramRun run = runProgram({});
+    ::umask(previous);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(readFile("A_target.txt"), kEarlier);
+    struct stat a {};
+    struct stat b {};
+    struct stat fresh {};
+    ASSERT_EQ(::stat("A_target.txt", &a), 0);
+    ASSERT_EQ(::stat("B_target.txt", &b), 0);
+    ASSERT_EQ(::stat("A_calibration.txt", &fresh), 0);
+    EXPECT_EQ(a.st_mode & 07777, 0600u);
+    EXPECT_EQ(b.st_mode & 07777, 0640u);
+    EXPECT_EQ(fresh.st_mode & 07777, 0644u);
+    EXPECT_EQ(a.st_uid, ::getuid());
+}
+
 }  // namespace
 }  // namespace luminex::testing
