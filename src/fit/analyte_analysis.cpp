@@ -24,8 +24,7 @@ std::pair<std::string, std::string> whyNoCurve(const CurveFit& fit, CurveModel m
                                           std::to_string(parametersOf(model)) + " parameters of the " +
                                           modelName(model)};
         case FitOutcome::NoDynamicRange:
-            return {"no dynamic range",
-                    "the standards' values do not span a factor of 1.5, so they hold no curve"};
+            return {"no dynamic range", "the standards' values do not span a factor of 1.5, so they hold no curve"};
         case FitOutcome::NotConverged:
             return {"not converged", "the fit found no curve from any of its starting points"};
         case FitOutcome::Fitted:
@@ -117,14 +116,14 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
     } else {
         const auto [reason, explanation] = whyNoCurve(result.fit, choices.model);
         result.outcome = reason;
-        notes.push_back({FitNote::Kind::Warning, notesFile, 0,
-                         "no curve: " + explanation + "; its values get no concentrations"});
+        notes.push_back(
+            {FitNote::Kind::Warning, notesFile, 0, "no curve: " + explanation + "; its values get no concentrations"});
     }
 
     if (result.inUse.present && !result.points.empty()) {
-        const auto [lowest, highest] =
-            std::minmax_element(result.points.begin(), result.points.end(),
-                                [](const CurvePoint& a, const CurvePoint& b) { return a.concentration < b.concentration; });
+        const auto [lowest, highest] = std::minmax_element(
+            result.points.begin(), result.points.end(),
+            [](const CurvePoint& a, const CurvePoint& b) { return a.concentration < b.concentration; });
         result.inUse.hasRange = true;
         result.inUse.lowestStandard = lowest->concentration;
         result.inUse.highestStandard = highest->concentration;

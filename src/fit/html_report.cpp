@@ -29,9 +29,8 @@ constexpr std::string_view kStyle =
 // Columns that hold numbers written with 17 digits: the page shows them
 // with fewer, the full number in the cell's title.
 bool isNumberColumn(const char* header) {
-    static const char* const kNumberColumns[] = {"A",        "B",        "C",             "D",     "F",
-                                                 "R2",       "LLOQ",     "ULOQ",          "Low95", "High95",
-                                                 "Dilution", "Recovery", "Concentration"};
+    static const char* const kNumberColumns[] = {
+        "A", "B", "C", "D", "F", "R2", "LLOQ", "ULOQ", "Low95", "High95", "Dilution", "Recovery", "Concentration"};
     for (const char* name : kNumberColumns) {
         if (std::strcmp(name, header) == 0) {
             return true;
@@ -124,8 +123,8 @@ void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analyte
     if (choices.useGivenCurves) {
         html += "concentrations from the given curves";
     } else {
-        appendEscaped(html, std::string("model ") + modelText(choices.model) + ", weights " +
-                                weightsText(choices.weights));
+        appendEscaped(html,
+                      std::string("model ") + modelText(choices.model) + ", weights " + weightsText(choices.weights));
     }
     appendEscaped(html, "; limits of quantification where the mean recovery is within " +
                             formatForReading(choices.recovery.low) + "-" + formatForReading(choices.recovery.high) +

@@ -60,9 +60,8 @@ std::string withDecimalPoint(const char* printed) {
 std::string printed(double value, bool fixed, int precision) {
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     char text[400];
-    const std::to_chars_result result =
-        std::to_chars(text, text + sizeof text, value, fixed ? std::chars_format::fixed : std::chars_format::general,
-                      precision);
+    const std::to_chars_result result = std::to_chars(
+        text, text + sizeof text, value, fixed ? std::chars_format::fixed : std::chars_format::general, precision);
     if (result.ec == std::errc()) {
         return std::string(text, result.ptr);
     }

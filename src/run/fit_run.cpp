@@ -131,8 +131,9 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     OutputFile* curves = nullptr;
     OutputFile* concentrations = nullptr;
     OutputFile* page = nullptr;
-    for (const auto& [name, file] : {std::pair{kCurvesFileName, &curves}, std::pair{kConcentrationsFileName,
-                                     &concentrations}, std::pair{kReportFileName, &page}}) {
+    for (const auto& [name, file] :
+         {std::pair{kCurvesFileName, &curves}, std::pair{kConcentrationsFileName, &concentrations},
+          std::pair{kReportFileName, &page}}) {
         const SystemStatus opened = set.open(folder, name, *file);
         if (!opened.ok()) {
             report.explain(pathInFolder(folder, name), "cannot write it: " + opened.reason());
@@ -311,11 +312,10 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
                              "there is no " + targetFileName(entry.analyte) + ": only the standards are back-fitted"});
         }
         const auto givenCurve = given.byAnalyte.find(entry.analyte);
-        results.push_back(analyzeAnalyte(entry.analyte, entry.hasCalibration ? &calibration : nullptr,
-                                         entry.hasTarget ? &target : nullptr,
-                                         givenCurve == given.byAnalyte.end() ? nullptr : &givenCurve->second,
-                                         haveDilutions ? &dilutions : nullptr, settings.choices, notes,
-                                         targetsWithoutDilution));
+        results.push_back(analyzeAnalyte(
+            entry.analyte, entry.hasCalibration ? &calibration : nullptr, entry.hasTarget ? &target : nullptr,
+            givenCurve == given.byAnalyte.end() ? nullptr : &givenCurve->second, haveDilutions ? &dilutions : nullptr,
+            settings.choices, notes, targetsWithoutDilution));
     }
     if (targetsWithoutDilution != 0) {
         notes.push_back({FitNote::Kind::Warning, dilutionsPath, 0,

@@ -142,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(ImportCases, ImportFixtureCase, ::testing::ValuesIn(cas
 
 class FitFixtureCase : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(FitFixtureCase, MatchesItsExpectedConsoleStatusAndFiles) { runCase(Program::Fitter, kFitCasesFolder / GetParam()); }
+TEST_P(FitFixtureCase, MatchesItsExpectedConsoleStatusAndFiles) {
+    runCase(Program::Fitter, kFitCasesFolder / GetParam());
+}
 
 // Native builds only: the files hold every number to its last digit, and
 // the last digits of pow and exp differ between C libraries.
