@@ -93,6 +93,12 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
     }
     const std::string& notesFile = result.hasCalibration ? result.calibration.path : result.target.path;
     if (choices.useGivenCurves) {
+        if (!result.hasCalibration) {
+            notes.push_back({FitNote::Kind::Warning, notesFile, 0,
+                             "there is no " + calibrationFileName(result.analyte) +
+                                 ", so no standards to judge the given curve by: no value is flagged "
+                                 "extrapolated, below LLOQ or above ULOQ"});
+        }
         if (given != nullptr) {
             result.inUse.present = true;
             result.inUse.curve = given->curve;
@@ -140,9 +146,9 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
         } else {
             result.hasRSquared = rSquaredOf(result.inUse.curve, result.points, choices.weights, result.rSquared);
         }
-    } else if (result.inUse.present) {
-        notes.push_back({FitNote::Kind::Note, notesFile, 0,
-                         "no standards to judge the given curve by: no value is flagged extrapolated, below "
+    } else if (result.inUse.present && result.hasCalibration) {
+        notes.push_back({FitNote::Kind::Warning, notesFile, 0,
+                         "no standard value to judge the given curve by: no value is flagged extrapolated, below "
                          "LLOQ or above ULOQ"});
     }
 

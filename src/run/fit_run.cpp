@@ -289,6 +289,15 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
             report.explain(settings.curvesFile, problem.line, problem.reason);
             return kFitRefused;
         }
+        for (const auto& [analyte, curve] : given.byAnalyte) {
+            if (std::none_of(analytes.begin(), analytes.end(),
+                             [&](const AnalyteOnDisk& entry) { return entry.analyte == analyte; }) &&
+                settings.analytes.empty()) {
+                notes.push_back({FitNote::Kind::Note, settings.curvesFile, curve.line,
+                                 "the curve of " + quoted(analyte) + " is not used: " +
+                                     folderLabel(settings.inputFolder) + " holds no file of that analyte"});
+            }
+        }
         for (const GivenCurves::Unusable& row : given.unusable) {
             notes.push_back({FitNote::Kind::Note, settings.curvesFile, row.line,
                              "no curve of " + quoted(row.analyte) + " taken: " + row.reason});

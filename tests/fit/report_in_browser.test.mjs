@@ -119,8 +119,11 @@ test('with a curves file the picture shows the given curve beside the fit', asyn
   const { page, requests, url, complaints } = await open(path.join(folder, 'report.html'));
   assert.deepEqual(requests, [url]);
   assert.deepEqual(complaints, []);
-  const curves = await page.evaluate(() => document.querySelectorAll('figure > svg path[stroke-width="2"]').length);
-  assert.equal(curves, 2);
+  // IL-6 has standards, so its fit is drawn beside the given curve; Orphan
+  // has only the given curve.
+  const curves = await page.evaluate(() => [...document.querySelectorAll('figure > svg')]
+    .map((svg) => [svg.querySelector('title').textContent, svg.querySelectorAll('path[stroke-width="2"]').length]));
+  assert.deepEqual(curves, [['IL-6', 2], ['Orphan', 1]]);
   const tables = await page.evaluate(() => [...document.querySelectorAll('td')].map((td) => td.textContent)
     .filter((text) => text.startsWith('given') || text.startsWith('fit')));
   assert.deepEqual(tables, ['given', 'fit', 'given (in use)']);
