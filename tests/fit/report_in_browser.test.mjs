@@ -126,6 +126,7 @@ test('with a curves file the picture shows the given curve beside the fit', asyn
   assert.deepEqual(curves, [['IL-6', 2], ['Orphan', 1]]);
   const tables = await page.evaluate(() => [...document.querySelectorAll('td')].map((td) => td.textContent)
     .filter((text) => text.startsWith('given') || text.startsWith('fit')));
-  assert.deepEqual(tables, ['given', 'fit', 'given (in use)']);
+  // The curves table's two outcomes, then IL-6's coefficients of both curves.
+  assert.deepEqual(tables, ['given', 'given', 'fit', 'given (in use)']);
   await page.close();
 });
