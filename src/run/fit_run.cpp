@@ -289,9 +289,11 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
             report.explain(settings.curvesFile, problem.line, problem.reason);
             return kFitRefused;
         }
-        for (const auto& [analyte, curve] : given.byAnalyte) {
+        for (const auto& entry : given.byAnalyte) {
+            const std::string& analyte = entry.first;
+            const GivenCurve& curve = entry.second;
             if (std::none_of(analytes.begin(), analytes.end(),
-                             [&](const AnalyteOnDisk& entry) { return entry.analyte == analyte; }) &&
+                             [&](const AnalyteOnDisk& onDisk) { return onDisk.analyte == analyte; }) &&
                 settings.analytes.empty()) {
                 notes.push_back({FitNote::Kind::Note, settings.curvesFile, curve.line,
                                  "the curve of " + quoted(analyte) + " is not used: " +
