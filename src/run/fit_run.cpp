@@ -318,6 +318,15 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
             (entry.hasTarget && !readAnalyte(files, targetPath, target, report))) {
             return kFitRefused;
         }
+        for (const MeasuredRow& row : target.rows) {
+            const auto unreadable = dilutions.unreadable.find(row.id);
+            if (unreadable != dilutions.unreadable.end()) {
+                report.explain(dilutionsPath, unreadable->second.line,
+                               unreadable->second.reason + ", and the target " + quoted(row.id) + " of " + targetPath +
+                                   " needs it");
+                return kFitRefused;
+            }
+        }
         if (!entry.hasTarget) {
             notes.push_back({FitNote::Kind::Warning, calibrationPath, 0,
                              "there is no " + targetFileName(entry.analyte) + ": only the standards are back-fitted"});

@@ -151,25 +151,31 @@ TabTable tableOfLines(const std::vector<std::vector<std::string>>& lines) {
     return table;
 }
 
-TEST(DilutionTable, RefusesWhatWouldPutAWrongFactorOnAConcentration) {
+TEST(DilutionTable, AFactorThatCannotBeTakenMarksItsId) {
     struct Case {
         const char* what;
         std::vector<std::vector<std::string>> lines;
-        std::size_t line;  // 0: taken
+        bool refused;
+        std::size_t unreadableLine;  // of X1; 0: X1 has its factor
     };
     const Case cases[] = {
-        {"columns in any order", {{"Dilution", "ID"}, {"2", "X1"}, {"2", "X1"}}, 0},
-        {"no Dilution column", {{"ID", "Factor"}, {"X1", "2"}}, 1},
-        {"a ratio", {{"ID", "Dilution"}, {"X1", "1:10"}}, 2},
-        {"zero", {{"ID", "Dilution"}, {"X1", "0"}}, 2},
-        {"empty", {{"ID", "Dilution"}, {"X1", "4"}, {"X2"}}, 3},
-        {"two factors for one ID", {{"ID", "Dilution"}, {"X1", "2"}, {"X1", "4"}}, 3},
+        {"columns in any order", {{"Dilution", "ID"}, {"2", "X1"}, {"2", "X1"}}, false, 0},
+        {"no Dilution column", {{"ID", "Factor"}, {"X1", "2"}}, true, 0},
+        {"a ratio", {{"ID", "Dilution"}, {"X1", "1:10"}}, false, 2},
+        {"zero", {{"ID", "Dilution"}, {"X1", "0"}}, false, 2},
+        {"empty", {{"ID", "Dilution"}, {"X2", "4"}, {"X1"}}, false, 3},
+        {"two factors for one ID", {{"ID", "Dilution"}, {"X1", "2"}, {"X1", "4"}, {"X1", "2"}}, false, 3},
     };
     for (const Case& c : cases) {
         DilutionTable dilutions;
         const DilutionProblem problem = dilutionsFromTable(tableOfLines(c.lines), dilutions);
-        EXPECT_EQ(problem.reason.empty(), c.line == 0) << c.what;
-        EXPECT_EQ(problem.line, c.line) << c.what;
+        EXPECT_EQ(!problem.reason.empty(), c.refused) << c.what;
+        if (c.refused) {
+            continue;
+        }
+        const auto unreadable = dilutions.unreadable.find("X1");
+        EXPECT_EQ(unreadable == dilutions.unreadable.end() ? 0 : unreadable->second.line, c.unreadableLine) << c.what;
+        EXPECT_EQ(dilutions.byId.count("X1"), c.unreadableLine == 0 ? 1u : 0u) << c.what;
     }
 }
 
