@@ -1,0 +1,96 @@
+#include "fit/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace luminex {
+
+namespace {
+
+std::size_t skipDigits(std::string_view text, std::size_t& at) {
+    const std::size_t begin = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        ++at;
+    }
+    return at - begin;
+}
+
+bool hasNumberForm(std::string_view text) {
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        ++at;
+    }
+    std::size_t digits = skipDigits(text, at);
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        digits += skipDigits(text, at);
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            ++at;
+        }
+        if (skipDigits(text, at) == 0) {
+            return false;
+        }
+    }
+    return at == text.size();
+}
+
+// printf's decimal point follows the C locale, which a program embedding the
+// library may have changed; the files always use '.'.
+std::string withDecimalPoint(const char* printed) {
+    std::string text = printed;
+    for (char& c : text) {
+        if (c == ',') {
+            c = '.';
+        }
+    }
+    return text;
+}
+
+// `value` as printf's "%.*g" (general) or "%.*f" (fixed) would print it in
+// the C locale. std::to_chars promises the same characters, many times
+// faster; where the standard library lacks it (Emscripten's), printf.
+std::string printed(double value, bool fixed, int precision) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    char text[400];
+    const std::to_chars_result result = std::to_chars(
+        text, text + sizeof text, value, fixed ? std::chars_format::fixed : std::chars_format::general, precision);
+    if (result.ec == std::errc()) {
+        return std::string(text, result.ptr);
+    }
+#endif
+    char text2[400];
+    std::snprintf(text2, sizeof text2, fixed ? "%.*f" : "%.*g", precision, value);
+    return withDecimalPoint(text2);
+}
+
+}  // namespace
+
+bool parseNumber(std::string_view text, double& value) {
+    if (!hasNumberForm(text)) {
+        return false;
+    }
+    // The programs never change the C locale, so strtod reads '.' as the point.
+    const std::string copy(text);
+    const double parsed = std::strtod(copy.c_str(), nullptr);
+    if (!std::isfinite(parsed)) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+std::string formatNumber(double value) { return printed(value, false, 17); }
+
+std::string formatForReading(double value, int digits) { return printed(value, false, digits); }
+
+std::string formatFixed(double value, int decimals) { return printed(value, true, decimals); }
+
+}  // namespace luminex
