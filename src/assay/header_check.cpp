@@ -1,6 +1,5 @@
 #include "assay/header_check.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "names/file_name_key.h"
@@ -49,13 +48,9 @@ AnalyteNames extractAnalyteNames(const Table& fiFirst) {
 std::optional<AnalyteCollision> findRepeatedAnalyteName(const AnalyteNames& analytes) {
     // Compared as the file systems that will receive the files compare
     // names: "IL-6" and "il-6" would share their files on a Windows share.
-    std::unordered_map<std::string, std::size_t> seen;
-    seen.reserve(analytes.size());
-    for (std::size_t index = 0; index < analytes.size(); ++index) {
-        const auto [at, added] = seen.emplace(fileNameKey(analytes[index]), index);
-        if (!added) {
-            return AnalyteCollision{at->second, index};
-        }
+    const std::vector<std::string_view> names(analytes.begin(), analytes.end());
+    if (const auto clash = findFileNameClash(names)) {
+        return AnalyteCollision{clash->first, clash->second};
     }
     return std::nullopt;
 }

@@ -74,7 +74,7 @@ bool isNumber(std::string_view text) {
 }
 
 void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const std::vector<std::string>& ids,
-                             ExpectedConcentrations& concentrations, std::vector<Finding>& warnings) {
+                             ExpectedConcentrations& concentrations, std::vector<Problem>& warnings) {
     if (block.rows() == 0) {
         return;
     }
@@ -105,12 +105,13 @@ void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const
     }
 }
 
-LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, ExpectedConcentrations& concentrations) {
+std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& plate,
+                                              ExpectedConcentrations& concentrations) {
     CsvRecord header;
     while (reader.next(header) && header.empty()) {
     }
     if (header.empty()) {
-        return {0, "the concentrations file has no header row (an ID column, then one column per analyte)"};
+        return Problem{0, "the concentrations file has no header row (an ID column, then one column per analyte)"};
     }
     std::unordered_set<std::string> plateAnalytes;
     for (const std::string_view analyte : plate.analytes) {
@@ -120,16 +121,16 @@ LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, Expect
     for (std::size_t column = 1; column < header.fields.size(); ++column) {
         const std::string name(header.fields[column]);
         if (plateAnalytes.count(name) == 0) {
-            return {header.line, "the analyte " + quoted(name) + " of column " + std::to_string(column + 1) +
-                                     " is not one of the export's"};
+            return Problem{header.line, "the analyte " + quoted(name) + " of column " + std::to_string(column + 1) +
+                                            " is not one of the export's"};
         }
         if (!named.insert(name).second) {
-            return {header.line, "the analyte " + quoted(name) + " is named twice"};
+            return Problem{header.line, "the analyte " + quoted(name) + " is named twice"};
         }
     }
     for (const std::string_view analyte : plate.analytes) {
         if (named.count(std::string(analyte)) == 0) {
-            return {header.line, "the export's analyte " + quoted(analyte) + " has no column here"};
+            return Problem{header.line, "the export's analyte " + quoted(analyte) + " has no column here"};
         }
     }
     const std::vector<std::size_t> columns = analyteColumns(header.fields, plate);
@@ -139,32 +140,32 @@ LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, Expect
             continue;
         }
         if (record.fields.size() > header.fields.size()) {
-            return {record.line, "this row has more fields than the header names"};
+            return Problem{record.line, "this row has more fields than the header names"};
         }
         if (breaksTableCell(record.field(0))) {
-            return {record.line, "the ID holds a line break, which a tab-separated table cannot hold"};
+            return Problem{record.line, "the ID holds a line break, which a tab-separated table cannot hold"};
         }
         for (const std::string_view value : record.fields) {
             if (breaksTableCell(value)) {
-                return {record.line, "a value holds a line break, which a tab-separated table cannot hold"};
+                return Problem{record.line, "a value holds a line break, which a tab-separated table cannot hold"};
             }
         }
         const auto [known, added] = concentrations.byId.emplace(
             std::string(record.field(0)),
             rowOf(record.line, columns, [&](std::size_t column) { return record.field(column); }));
         if (!added) {
-            return {record.line, "the standard " + quoted(record.field(0)) + " has a row on line " +
-                                     std::to_string(known->second.line) + " already"};
+            return Problem{record.line, "the standard " + quoted(record.field(0)) + " has a row on line " +
+                                            std::to_string(known->second.line) + " already"};
         }
     }
     if (reader.unclosedQuoteLine() != 0) {
-        return {reader.unclosedQuoteLine(), "a quote opened here is never closed"};
+        return Problem{reader.unclosedQuoteLine(), "a quote opened here is never closed"};
     }
-    return {};
+    return std::nullopt;
 }
 
 void checkSeries(const std::vector<std::string>& standards, const Plate& plate,
-                 const ExpectedConcentrations& concentrations, std::vector<Finding>& warnings) {
+                 const ExpectedConcentrations& concentrations, std::vector<Problem>& warnings) {
     for (std::size_t analyte = 0; analyte < plate.analytes.size(); ++analyte) {
         struct Level {
             const std::string* id;

@@ -2,6 +2,7 @@
 #define LUMINEX_PREP_IMPORT_CONCENTRATIONS_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "import/csv_reader.h"
 #include "import/plate.h"
+#include "import/problem.h"
 #include "import/sample_ids.h"
 
 namespace luminex {
@@ -24,22 +26,17 @@ struct ExpectedConcentrations {
     std::unordered_map<std::string, Row> byId;
 };
 
-// A problem or a remark at a line, for the warnings of an import.
-struct Finding {
-    std::size_t line;  // 0: no line applies
-    std::string text;
-};
-
 // Takes the concentrations from the export's "Standard Expected
 // Concentration" block, whose rows are the standards' sample names and whose
 // columns the analytes. An analyte the block lacks is a warning.
 void concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const std::vector<std::string>& ids,
-                             ExpectedConcentrations& concentrations, std::vector<Finding>& warnings);
+                             ExpectedConcentrations& concentrations, std::vector<Problem>& warnings);
 
 // Reads a concentrations file: a header row (an ID column, then the
 // analytes by name), then one row per standard ID. Its analytes must be
 // exactly the plate's, in any order.
-LineProblem readConcentrationsFile(CsvReader& reader, const Plate& plate, ExpectedConcentrations& concentrations);
+std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& plate,
+                                              ExpectedConcentrations& concentrations);
 
 // True for a number as curve-fitting software reads one: an optional sign,
 // digits with at most one decimal point, an optional exponent. "26.mar"
@@ -52,7 +49,7 @@ bool isNumber(std::string_view text);
 // fall from one level to the next. `standards` are standard IDs in level
 // order.
 void checkSeries(const std::vector<std::string>& standards, const Plate& plate,
-                 const ExpectedConcentrations& concentrations, std::vector<Finding>& warnings);
+                 const ExpectedConcentrations& concentrations, std::vector<Problem>& warnings);
 
 }  // namespace luminex
 

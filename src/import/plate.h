@@ -2,10 +2,12 @@
 #define LUMINEX_PREP_IMPORT_PLATE_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "import/problem.h"
 #include "import/xponent_export.h"
 
 namespace luminex {
@@ -40,12 +42,6 @@ struct Plate {
     std::size_t lineOf(const PlateWell& well) const { return block->lineOf(well.row); }
 };
 
-// Why a per-well block could not be read: the line and the message.
-struct PlateProblem {
-    std::size_t line = 0;
-    std::string message;  // empty: no problem
-};
-
 // Reads `block` (whose header row names Location, Sample, the analytes and
 // Total Events) into `plate`. A location must have the form N(P,Well),
 // such as 1(1,A1) or 384(1,P24); the well is the part after the comma
@@ -53,7 +49,8 @@ struct PlateProblem {
 // Location or Sample, a location of another form, a well given twice, a row
 // wider than the header, a block without wells, cells that a tab-separated
 // table cannot hold (tabs, line breaks). `block` must outlive `plate`.
-PlateProblem readPlate(const ExportBlock& block, Plate& plate);
+// Returns why it refused, if it did.
+std::optional<Problem> readPlate(const ExportBlock& block, Plate& plate);
 
 // The parts of a location "N(P,Well)": the plate number P, the well, and
 // "P,Well" together; false when `location` has another form.

@@ -81,30 +81,31 @@ unsigned long levelOf(std::string_view id) {
     return isAllDigits(digits) ? numberOf(digits) : std::numeric_limits<unsigned long>::max();
 }
 
-LineProblem readRoles(CsvReader& reader, RolesFile& roles) {
+std::optional<Problem> readRoles(CsvReader& reader, RolesFile& roles) {
     CsvRecord record;
     while (reader.next(record)) {
         if (record.empty()) {
             continue;
         }
         if (record.fields.size() != 2 || record.fields[0].empty()) {
-            return {record.line, "a line of a roles file holds a sample name and its ID, separated by a tab"};
+            return Problem{record.line, "a line of a roles file holds a sample name and its ID, separated by a tab"};
         }
         const std::string_view name = record.fields[0];
         const std::string id(record.fields[1]);
         if (breaksTableCell(id) || breaksTableCell(name)) {
-            return {record.line, "a name or an ID holds a line break, which a tab-separated table cannot hold"};
+            return Problem{record.line, "a name or an ID holds a line break, which a tab-separated table cannot hold"};
         }
         const auto [known, added] = roles.emplace(name, RoleMapping{id, record.line});
         if (!added && known->second.id != id) {
-            return {record.line, "the sample " + quoted(name) + " is given the ID " + quoted(id) + " here and " +
-                                     quoted(known->second.id) + " on line " + std::to_string(known->second.line)};
+            return Problem{record.line, "the sample " + quoted(name) + " is given the ID " + quoted(id) + " here and " +
+                                            quoted(known->second.id) + " on line " +
+                                            std::to_string(known->second.line)};
         }
     }
     if (reader.unclosedQuoteLine() != 0) {
-        return {reader.unclosedQuoteLine(), "a quote opened here is never closed"};
+        return Problem{reader.unclosedQuoteLine(), "a quote opened here is never closed"};
     }
-    return {};
+    return std::nullopt;
 }
 
 std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids) {

@@ -2,6 +2,7 @@
 #define LUMINEX_PREP_IMPORT_SAMPLE_IDS_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "import/csv_reader.h"
 #include "import/plate.h"
+#include "import/problem.h"
 
 namespace luminex {
 
@@ -30,15 +32,9 @@ struct RoleMapping {
 // By sample name, a view into the roles file's text.
 using RolesFile = std::unordered_map<std::string_view, RoleMapping>;
 
-// A problem with a line of a file, or none when `message` is empty.
-struct LineProblem {
-    std::size_t line = 0;
-    std::string message;
-};
-
 // Reads the records of a roles file, whose text must outlive `roles`.
 // Refused: a line that is not a name and an ID, and a name given two IDs.
-LineProblem readRoles(CsvReader& reader, RolesFile& roles);
+std::optional<Problem> readRoles(CsvReader& reader, RolesFile& roles);
 
 // The ID of every sample of `plate`, by index. The instrument's default
 // names give Standard<n> the ID S<n>, Control<n> C<n>, Background<n> B and

@@ -10,6 +10,11 @@
 
 namespace luminex {
 
+// The blocks besides the per-well statistic that an import reads.
+constexpr const char* kDilutionBlock = "Dilution Factor";
+constexpr const char* kUnitsBlock = "Units";
+constexpr const char* kConcentrationBlock = "Standard Expected Concentration";
+
 // One "DataType:" block of the results: its name, the line of its
 // "DataType:" row, and its rows (the block's own header row first), with
 // the cells of all rows kept in one array.

@@ -108,4 +108,22 @@ InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBu
     return read;
 }
 
+std::string describeInputRead(const InputRead& read) {
+    switch (read.outcome) {
+        case InputRead::Outcome::CannotOpen:
+            return "cannot open it: " + read.reason;
+        case InputRead::Outcome::ReadFailed:
+            return "cannot read it to its end: " + read.reason;
+        case InputRead::Outcome::InvalidUtf16:
+            return "the file begins as UTF-16 but is not valid UTF-16 here (" + read.reason +
+                   "); save it again as UTF-8 or as UTF-16";
+        case InputRead::Outcome::NotText:
+            return "a NUL byte: this is not a text file (a file saved as UTF-16 without a byte order mark looks like "
+                   "this; save it as UTF-8, or as UTF-16 with a byte order mark)";
+        case InputRead::Outcome::Complete:
+            break;
+    }
+    return {};
+}
+
 }  // namespace luminex

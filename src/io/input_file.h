@@ -31,6 +31,11 @@ struct InputRead {
 // refused at once instead of filling memory.
 InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBuffer& bytes);
 
+// What a person is told of a read that did not complete, without the file's
+// name or line (the line is read.line for InvalidUtf16 and NotText, none
+// otherwise). Empty for Complete.
+std::string describeInputRead(const InputRead& read);
+
 }  // namespace luminex
 
 #endif

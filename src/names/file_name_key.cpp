@@ -1,5 +1,6 @@
 #include "names/file_name_key.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "utf8proc.h"
@@ -47,6 +48,18 @@ std::string fileNameKey(std::string_view name) {
         }
         return std::string(reinterpret_cast<const char*>(codePoints.data()), static_cast<std::size_t>(encoded));
     }
+}
+
+std::optional<FileNameClash> findFileNameClash(const std::vector<std::string_view>& names) {
+    std::unordered_map<std::string, std::size_t> seen;
+    seen.reserve(names.size());
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const auto [at, added] = seen.emplace(fileNameKey(names[index]), index);
+        if (!added) {
+            return FileNameClash{at->second, index};
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace luminex

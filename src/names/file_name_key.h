@@ -1,8 +1,11 @@
 #ifndef LUMINEX_PREP_NAMES_FILE_NAME_KEY_H
 #define LUMINEX_PREP_NAMES_FILE_NAME_KEY_H
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace luminex {
 
@@ -13,6 +16,18 @@ namespace luminex {
 // "cafe\u0301" share a key); any other name is compared byte for byte with
 // ASCII letters folded.
 std::string fileNameKey(std::string_view name);
+
+// Two names of a list that would name the same file: their indexes, the
+// earlier first.
+struct FileNameClash {
+    std::size_t first;
+    std::size_t second;
+};
+
+// The first name of `names` whose fileNameKey repeats an earlier one's, if
+// any: the rule by which analyte names are refused because their output
+// files would be one file on some file system.
+std::optional<FileNameClash> findFileNameClash(const std::vector<std::string_view>& names);
 
 }  // namespace luminex
 

@@ -1,22 +1,9 @@
 #ifndef LUMINEX_PREP_RUN_IMPORT_SETTINGS_H
 #define LUMINEX_PREP_RUN_IMPORT_SETTINGS_H
 
-#include <string>
+#include "import/import_settings.h"
 
 namespace luminex {
-
-// What the command line of luminex-prep-import sets.
-struct ImportSettings {
-    std::string exportFile;
-    std::string statistic = "Median";
-    std::string rolesFile;           // empty: none
-    std::string concentrationsFile;  // empty: none
-    std::string outputFolder;        // empty: the current directory
-    std::string fiFileName = "fi.txt";
-    std::string concFileName = "exp_conc.txt";
-    bool force = false;
-    char separator = 0;  // 0: as the export's first line says
-};
 
 // Exit statuses of an import.
 constexpr int kImportDone = 0;

@@ -15,25 +15,12 @@ int refuse(const Reporter& report, const char* what, const std::string& fileName
     return 1;
 }
 
-// The explanation of a file that was opened but cannot be taken as text.
+// The explanation of a file that cannot be had whole as text.
 void explainUnreadable(const Reporter& report, const std::string& fileName, const InputRead& read) {
-    switch (read.outcome) {
-        case InputRead::Outcome::ReadFailed:
-            report.explain(fileName, "cannot read it to its end: " + read.reason);
-            break;
-        case InputRead::Outcome::InvalidUtf16:
-            report.explain(fileName, read.line,
-                           "the file begins as UTF-16 but is not valid UTF-16 here (" + read.reason +
-                               "); save it again as UTF-8 or as UTF-16");
-            break;
-        case InputRead::Outcome::NotText:
-            report.explain(fileName, read.line,
-                           "a NUL byte: this is not a text file (a file saved as UTF-16 without a byte order mark "
-                           "looks like this; save it as UTF-8, or as UTF-16 with a byte order mark)");
-            break;
-        case InputRead::Outcome::Complete:
-        case InputRead::Outcome::CannotOpen:
-            break;
+    if (read.line != 0) {
+        report.explain(fileName, read.line, describeInputRead(read));
+    } else {
+        report.explain(fileName, describeInputRead(read));
     }
 }
 
@@ -45,7 +32,7 @@ int readTables(const std::string& fileName, Table& first, Table& second, const F
     const InputRead read = readInputFile(files, fileName, *bytes);
     if (read.outcome == InputRead::Outcome::CannotOpen) {
         refuse(report, "can not open file", fileName, ", please check.......");
-        report.explain(fileName, "cannot open it: " + read.reason);
+        explainUnreadable(report, fileName, read);
         return 1;
     }
     report.out() << "Start reading the file:\"" << fileName << "\"........" << std::endl;

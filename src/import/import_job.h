@@ -1,0 +1,58 @@
+#ifndef LUMINEX_PREP_IMPORT_IMPORT_JOB_H
+#define LUMINEX_PREP_IMPORT_IMPORT_JOB_H
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "import/concentrations.h"
+#include "import/import_settings.h"
+#include "import/import_tables.h"
+#include "import/import_text.h"
+#include "import/plate.h"
+#include "import/problem.h"
+#include "import/sample_ids.h"
+#include "import/xponent_export.h"
+#include "platform/env.h"
+
+namespace luminex {
+
+// One import, filled in stage by stage (see import_stages.h). The plate's
+// views point into the texts held here, and `imported` into the rest, so a
+// job is neither copied nor moved.
+struct ImportJob {
+    ImportJob(const ImportSettings& settings, const FileSystem& files) : settings(settings), files(files) {}
+    ImportJob(const ImportJob&) = delete;
+    ImportJob& operator=(const ImportJob&) = delete;
+
+    const ImportSettings& settings;
+    const FileSystem& files;
+
+    ImportText exportText;
+    ExportFile exportFile;
+    Plate plate;
+    std::deque<std::string> renamedAnalytes;  // the new names the plate's analytes point to
+
+    ImportText rolesText;
+    RolesFile roles;
+
+    ImportText concentrationsText;
+    ExpectedConcentrations concentrations;
+    std::string concentrationsSource;  // the file they come from; empty: none
+
+    ImportedPlate imported;
+
+    // Warnings and notes, by the file they are about.
+    std::vector<Problem> exportWarnings;
+    std::vector<Problem> rolesWarnings;
+    std::vector<Problem> concentrationWarnings;
+
+    // Where the tables go.
+    std::string fiPath;
+    std::string concPath;
+    std::string dilutionsPath;  // empty: no dilution table is written
+};
+
+}  // namespace luminex
+
+#endif

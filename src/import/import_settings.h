@@ -1,0 +1,28 @@
+#ifndef LUMINEX_PREP_IMPORT_IMPORT_SETTINGS_H
+#define LUMINEX_PREP_IMPORT_IMPORT_SETTINGS_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace luminex {
+
+// What the command line of luminex-prep-import sets.
+struct ImportSettings {
+    std::string exportFile;
+    std::string statistic = "Median";
+    std::string rolesFile;           // empty: none
+    std::string concentrationsFile;  // empty: none
+    std::string outputFolder;        // empty: the current directory
+    std::string fiFileName = "fi.txt";
+    std::string concFileName = "exp_conc.txt";
+    bool force = false;
+    char separator = 0;         // 0: as the export's first line says
+    bool decimalComma = false;  // numbers are written 26449,5
+    // Analytes to write under another name: (the export's name, the new one).
+    std::vector<std::pair<std::string, std::string>> renamedAnalytes;
+};
+
+}  // namespace luminex
+
+#endif

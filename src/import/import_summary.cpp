@@ -1,0 +1,122 @@
+#include "import/import_summary.h"
+
+#include <string_view>
+#include <unordered_set>
+
+#include "import/import_stages.h"
+
+namespace luminex {
+
+namespace {
+
+std::string plural(std::size_t count, const char* word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// A header cell as the summary shows it: control bytes as \xNN, as standard
+// error shows them, so that an export cannot move or recolour a terminal.
+std::string shown(std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string safe;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            safe += "\\x";
+            safe += kHex[byte >> 4];
+            safe += kHex[byte & 0xF];
+        } else {
+            safe += c;
+        }
+    }
+    return safe;
+}
+
+bool needsAPerson(const std::vector<Problem>& problems) {
+    for (const Problem& problem : problems) {
+        if (problem.text.rfind("note: ", 0) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+RoleCounts countRoles(const Plate& plate, const std::vector<std::string>& ids) {
+    RoleCounts counts;
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(plate.samples.size());
+    for (std::size_t sample = 0; sample < plate.samples.size(); ++sample) {
+        const auto role = static_cast<std::size_t>(roleOfId(ids[sample]));
+        counts.wells[role] += plate.samples[sample].wellCount;
+        if (seen.insert(ids[sample]).second) {
+            ++counts.samples[role];
+        }
+    }
+    return counts;
+}
+
+bool reportWarnings(const ImportJob& job, const Reporter& report) {
+    const struct {
+        const std::string& fileName;
+        const std::vector<Problem>& problems;
+    } files[] = {
+        {job.settings.rolesFile, job.rolesWarnings},
+        {job.settings.exportFile, job.exportWarnings},
+        {job.concentrationsSource, job.concentrationWarnings},
+    };
+    bool warned = false;
+    for (const auto& file : files) {
+        for (const Problem& problem : file.problems) {
+            explainProblem(report, file.fileName, problem);
+        }
+        warned = needsAPerson(file.problems) || warned;
+    }
+    return warned;
+}
+
+void printSummary(std::ostream& out, const ImportJob& job) {
+    const ImportedPlate& imported = job.imported;
+    const ExportFile& exportFile = job.exportFile;
+    const Plate& plate = job.plate;
+    const RoleCounts counts = countRoles(plate, imported.ids);
+    const auto role = [](SampleRole r) { return static_cast<std::size_t>(r); };
+    const char* encoding = job.exportText.encoding == TextEncoding::Windows1252 ? " (as Windows-1252 text)"
+                           : job.exportText.encoding == TextEncoding::Mixed
+                               ? " (as UTF-8 text with some bytes of Windows-1252)"
+                               : "";
+    out << "Read " << shown(job.settings.exportFile) << encoding << '\n';
+    const std::string_view software = exportFile.headerValue("Program", 1);
+    const std::string_view instrument = exportFile.headerValue("Program", 3);
+    out << "  instrument   " << (instrument.empty() ? "not named" : shown(instrument));
+    if (!exportFile.headerValue("SN").empty()) {
+        out << ", serial " << shown(exportFile.headerValue("SN"));
+    }
+    out << '\n';
+    out << "  software     " << (software.empty() ? "not named" : shown(software));
+    if (!exportFile.headerValue("Build").empty()) {
+        out << " " << shown(exportFile.headerValue("Build"));
+    }
+    out << '\n';
+    out << "  block        " << shown(plate.block->name()) << " (line " << plate.block->line() << ")\n";
+    out << "  analytes     " << plate.analytes.size() << '\n';
+    out << "  wells        " << plate.wells.size() << '\n';
+    out << "  standards    " << plural(imported.standards.size(), "level");
+    if (!imported.standards.empty()) {
+        out << ", " << shown(imported.standards.front()) << " to " << shown(imported.standards.back()) << ", in "
+            << plural(counts.wells[role(SampleRole::Standard)], "well");
+    }
+    out << '\n';
+    out << "  controls     " << plural(counts.samples[role(SampleRole::Control)], "sample") << " in "
+        << plural(counts.wells[role(SampleRole::Control)], "well") << '\n';
+    out << "  backgrounds  " << plural(counts.wells[role(SampleRole::Background)], "well") << '\n';
+    out << "  targets      " << plural(counts.samples[role(SampleRole::Target)], "sample") << " in "
+        << plural(counts.wells[role(SampleRole::Target)], "well") << '\n';
+    out << "Wrote " << shown(job.fiPath) << " and " << shown(job.concPath) << '\n';
+    if (imported.concentrations == nullptr && !imported.standards.empty()) {
+        out << shown(job.concPath) << " holds no expected concentrations: fill them in, or import again with "
+            << "--concentrations FILE, before converting\n";
+    }
+}
+
+}  // namespace luminex

@@ -1,0 +1,45 @@
+#ifndef LUMINEX_PREP_IMPORT_PROBLEM_H
+#define LUMINEX_PREP_IMPORT_PROBLEM_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/reporter.h"
+
+namespace luminex {
+
+// A refusal, a warning or a note about one of the import's files, with the
+// line it concerns (0: none applies). Warnings and notes carry their
+// "warning: " or "note: " in `text`.
+struct Problem {
+    std::size_t line = 0;
+    std::string text;
+};
+
+// Explains `problem` as being about the file `fileName`.
+void explainProblem(const Reporter& report, std::string_view fileName, const Problem& problem);
+
+// Warnings of one kind about single cells: the first few are kept one by
+// one, the rest only counted, so that a plate of bad cells does not bury
+// the other warnings. REQUIRES: `warnings` outlives the object.
+class CellWarnings {
+public:
+    static constexpr std::size_t kShownOneByOne = 20;
+
+    explicit CellWarnings(std::vector<Problem>& warnings) : warnings_(warnings) {}
+
+    // Counts a warning; keeps it while fewer than kShownOneByOne are kept.
+    void add(std::size_t line, std::string text);
+    // Adds "warning: N more <what>" when some were only counted.
+    void finish(std::string_view what);
+
+private:
+    std::vector<Problem>& warnings_;
+    std::size_t found_ = 0;
+};
+
+}  // namespace luminex
+
+#endif
