@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "import/name_patterns.h"
+
 namespace luminex {
 
 namespace {
@@ -13,9 +15,23 @@ struct OptionSpec {
 };
 
 const OptionSpec kOptions[] = {
-    {"statistic", 's', true}, {"roles", 'r', true},    {"concentrations", 'c', true}, {"output-dir", 'o', true},
-    {"fi", 0, true},          {"conc", 0, true},       {"separator", 0, true},        {"force", 'f', false},
-    {"help", 'h', false},     {"version", 'V', false},
+    {"statistic", 's', true},
+    {"roles", 'r', true},
+    {"concentrations", 'c', true},
+    {"output-dir", 'o', true},
+    {"fi", 0, true},
+    {"conc", 0, true},
+    {"separator", 0, true},
+    {"force", 'f', false},
+    {"help", 'h', false},
+    {"version", 'V', false},
+    {"layout", 0, true},
+    {"standards", 0, true},
+    {"controls", 0, true},
+    {"backgrounds", 0, true},
+    {"targets", 0, true},
+    {"top-concentration", 0, true},
+    {"relative-units", 0, false},
 };
 
 const OptionSpec* findLong(const std::string& name) {
@@ -59,6 +75,8 @@ public:
         }
         if (name == "force") {
             settings_.force = true;
+        } else if (name == "relative-units") {
+            settings_.relativeUnits = true;
         } else if (value.empty() && name != "output-dir") {
             return usageError("option '--" + name + "' needs a value that is not empty");
         } else if (name == "statistic") {
@@ -73,6 +91,30 @@ public:
             settings_.fiFileName = value;
         } else if (name == "conc") {
             settings_.concFileName = value;
+        } else if (name == "layout") {
+            settings_.layoutFile = value;
+        } else if (name == "standards") {
+            if (const std::string problem = RolePatterns().add(SampleRole::Standard, value); !problem.empty()) {
+                return usageError(problem);
+            }
+            settings_.standardsPattern = value;
+        } else if (name == "controls") {
+            if (const std::string problem = RolePatterns().add(SampleRole::Control, value); !problem.empty()) {
+                return usageError(problem);
+            }
+            settings_.controlsPattern = value;
+        } else if (name == "backgrounds") {
+            if (const std::string problem = RolePatterns().add(SampleRole::Background, value); !problem.empty()) {
+                return usageError(problem);
+            }
+            settings_.backgroundsPattern = value;
+        } else if (name == "targets") {
+            if (const std::string problem = RolePatterns().add(SampleRole::Target, value); !problem.empty()) {
+                return usageError(problem);
+            }
+            settings_.targetsPattern = value;
+        } else if (name == "top-concentration") {
+            settings_.topConcentration = value;
         } else if (name == "separator") {
             if (value == "," || value == ";") {
                 settings_.separator = value[0];
@@ -184,12 +226,29 @@ void printImportHelp(std::ostream& out, const std::string& programName) {
         << "                             (default: exp_conc.txt)\n"
         << "      --separator=CHAR       the export's fields are separated by CHAR\n"
         << "                             (',', ';' or 'tab'), whatever its first line says\n"
+        << "      --layout=FILE          the plate's design: a grid of the plate (a header\n"
+        << "                             1..12 or 1..24, rows A..H or A..P) or a list\n"
+        << "                             (Well, Sample, Role, ID, Dilution); it renames\n"
+        << "                             wells, and its dilutions come first\n"
+        << "      --standards=PATTERN    sample names that are standards: a regular\n"
+        << "                             expression matched against the whole name,\n"
+        << "                             ignoring case; a group gives the level, as in\n"
+        << "                             'African-Mix-Standard(\\d+)'; without one, levels\n"
+        << "                             follow the concentrations or the dilutions\n"
+        << "      --controls=PATTERN, --backgrounds=PATTERN, --targets=PATTERN\n"
+        << "                             the same for the other roles\n"
+        << "      --top-concentration=VALUE[:ANALYTE=VALUE...]\n"
+        << "                             the top standard's expected concentration; the\n"
+        << "                             others follow from their dilutions\n"
+        << "      --relative-units       each standard's expected concentration is\n"
+        << "                             1/dilution (serology without a reference)\n"
         << "  -f, --force                replace tables that are already there\n"
         << "  -h, --help                 show this help and exit\n"
         << "  -V, --version              show the version and exit\n"
         << "\n"
         << "Sample IDs: Standard<n> becomes S<n>, Control<n> C<n>, Background<n> B,\n"
-        << "Unknown<n> X<n>; any other name is a target sample, X<k>.\n"
+        << "Unknown<n> X<n>; any other name is a target sample, X<k>. A layout's role\n"
+        << "codes come first, then a roles file, then the patterns, then these names.\n"
         << "\n"
         << "Exit status: 0 written; 1 a usage error; 2 written, but a warning needs a\n"
         << "person; 255 refused, nothing written.\n";

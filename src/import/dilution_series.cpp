@@ -104,12 +104,18 @@ std::string seriesConcentrations(const std::vector<double>& dilutions, double to
 }
 
 std::string shortestDecimal(double value) {
-    char text[32];
-    for (int digits = 1; digits <= 17; ++digits) {
+    char text[40];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, value);
         if (std::strtod(text, nullptr) == value) {
             break;
         }
+    }
+    // Plain notation where a person would write it so: "1000", not "1e+03".
+    const int exponent = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    if (exponent >= -5 && exponent < 15 && exponent + 1 > digits) {
+        std::snprintf(text, sizeof text, "%.*g", exponent + 1, value);
     }
     return text;
 }

@@ -62,6 +62,7 @@ bool reportWarnings(const ImportJob& job, const Reporter& report) {
         const std::vector<Problem>& problems;
     } files[] = {
         {job.settings.rolesFile, job.rolesWarnings},
+        {job.settings.layoutFile, job.layoutWarnings},
         {job.settings.exportFile, job.exportWarnings},
         {job.concentrationsSource, job.concentrationWarnings},
     };
@@ -100,7 +101,11 @@ void printSummary(std::ostream& out, const ImportJob& job) {
     out << '\n';
     out << "  block        " << shown(plate.block->name()) << " (line " << plate.block->line() << ")\n";
     out << "  analytes     " << plate.analytes.size() << '\n';
-    out << "  wells        " << plate.wells.size() << '\n';
+    out << "  wells        " << plate.wells.size();
+    if (!job.settings.layoutFile.empty()) {
+        out << ", " << plural(job.wellsRenamedByLayout, "well") << " renamed by " << shown(job.settings.layoutFile);
+    }
+    out << '\n';
     out << "  standards    " << plural(imported.standards.size(), "level");
     if (!imported.standards.empty()) {
         out << ", " << shown(imported.standards.front()) << " to " << shown(imported.standards.back()) << ", in "

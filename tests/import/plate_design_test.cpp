@@ -125,6 +125,9 @@ TEST(DilutionSeries, ConcentrationsFromTheTopStandardOrAsRelativeUnits) {
         EXPECT_EQ(std::stod(shortestDecimal(value)), value);
     }
     EXPECT_EQ(shortestDecimal(62.5), "62.5");
+    EXPECT_EQ(shortestDecimal(1000), "1000");
+    EXPECT_EQ(shortestDecimal(15.625), "15.625");
+    EXPECT_EQ(shortestDecimal(2.5e20), "2.5e+20");
 }
 
 LayoutProblem readLayout(std::string text, PlateLayout& layout) {
