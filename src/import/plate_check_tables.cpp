@@ -55,7 +55,7 @@ struct ControlBlock {
 
 }  // namespace
 
-void writeCountTable(OutputFile& file, const ImportedPlate& imported, const ExportBlock& counts) {
+void writeCountTable(ByteBuffer& file, const ImportedPlate& imported, const ExportBlock& counts) {
     const Plate& plate = *imported.plate;
     file.append("ID\tName\tWell");
     for (const std::string_view analyte : plate.analytes) {
@@ -106,7 +106,7 @@ std::vector<ControlRange> controlRangesOf(const ExportFile& exportFile, const Im
     return ranges;
 }
 
-void writeControlTable(OutputFile& file, const std::vector<ControlRange>& ranges) {
+void writeControlTable(ByteBuffer& file, const std::vector<ControlRange>& ranges) {
     file.append("ID\tName\tAnalyte\tExpected\tLow\tHigh");
     file.append(kLineEnd);
     for (const ControlRange& range : ranges) {

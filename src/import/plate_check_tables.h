@@ -8,7 +8,7 @@
 
 #include "import/import_tables.h"
 #include "import/xponent_export.h"
-#include "io/output_file.h"
+#include "io/byte_buffer.h"
 
 namespace luminex {
 
@@ -25,7 +25,7 @@ constexpr const char* kInstrumentWarningsBlock = "Warnings/Errors";
 // well in the order of the FI file's second table, with the Count block's
 // value for that well and analyte (empty where it has none). Tab-separated,
 // CR LF. REQUIRES: `counts` is the export's Count block.
-void writeCountTable(OutputFile& file, const ImportedPlate& imported, const ExportBlock& counts);
+void writeCountTable(ByteBuffer& file, const ImportedPlate& imported, const ExportBlock& counts);
 
 // One control's expected concentration and range for one analyte, as the
 // export gives them (any may be empty).
@@ -42,7 +42,7 @@ struct ControlRange {
 // analyte order. Rows naming no sample of the plate are left out.
 std::vector<ControlRange> controlRangesOf(const ExportFile& exportFile, const ImportedPlate& imported);
 // controls.txt: "ID Name Analyte Expected Low High", one row per range.
-void writeControlTable(OutputFile& file, const std::vector<ControlRange>& ranges);
+void writeControlTable(ByteBuffer& file, const std::vector<ControlRange>& ranges);
 
 // The instrument's own warnings, one per row of its Warnings/Errors block:
 // the line and "warning: the instrument says of well W: STATUS: MESSAGE".
