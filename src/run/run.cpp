@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "assay/expected_concentrations.h"
 #include "assay/header_check.h"
 #include "report/reporter.h"
 #include "run/assay_data_parser.h"
@@ -18,15 +19,16 @@ void printReadingSummary(std::ostream& out, const std::string& fileName, std::si
     out << "===================\n" << std::endl;
 }
 
-// Reads one input file's two tables and prints its summary. False when the
-// file was refused; its messages are printed by then.
-bool readInput(const AssayDataParser& parser, const std::string& fileName, const RunSettings& settings, Table& first,
-               Table& second, const FileSystem& files, const Reporter& report) {
-    if (parser.readTables(fileName, settings.linesBeforeHeader, first, second, files, report) != 0) {
-        return false;
+// Reads one input file's two tables and prints its summary unless the file
+// was refused. Returns the reader's outcome (kTablesRead...); its messages
+// are printed by then.
+int readInput(const AssayDataParser& parser, const std::string& fileName, const RunSettings& settings, Table& first,
+              Table& second, const FileSystem& files, const Reporter& report) {
+    const int read = parser.readTables(fileName, settings.linesBeforeHeader, first, second, files, report);
+    if (read != kTablesRefused) {
+        printReadingSummary(report.out(), fileName, first.rows() + second.rows());
     }
-    printReadingSummary(report.out(), fileName, first.rows() + second.rows());
-    return true;
+    return read;
 }
 
 }  // namespace
@@ -41,8 +43,15 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
     Table expFirst;
     Table expSecond;
 
-    if (!readInput(parser, settings.fiFileName, settings, fiFirst, fiSecond, files, report) ||
-        !readInput(parser, settings.expConcFileName, settings, expFirst, expSecond, files, report)) {
+    // Every stage runs even after an earlier one failed, so the files hold
+    // all that could be assembled; the status then says the run is incomplete.
+    bool complete = true;
+    const auto read = [&](const std::string& fileName, Table& first, Table& second) {
+        const int outcome = readInput(parser, fileName, settings, first, second, files, report);
+        complete &= outcome == kTablesRead;
+        return outcome != kTablesRefused;
+    };
+    if (!read(settings.fiFileName, fiFirst, fiSecond) || !read(settings.expConcFileName, expFirst, expSecond)) {
         return {kRunRefusedInput, true};
     }
 
@@ -80,13 +89,11 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
         return {kRunRefusedInput};
     }
 
-    // Every stage runs even after an earlier one failed, so the files hold
-    // all that could be assembled; the status then says the run is incomplete.
-    bool complete = true;
     StandardTable standards;
     MergedTable standardMeasures;
     MergedTable targets;
     complete &= parser.collectStandards(fiSecond, expFirst, standards, standardMeasures, report) == 0;
+    complete &= reportUnusableConcentrations(standards, analytes, report) == 0;
     complete &= parser.collectTargets(fiFirst, fiSecond, targets, report) == 0;
     complete &= parser.reportMissingWells(fiFirst, standards, standardMeasures, targets, report) == 0;
     out << "Done.........." << '\n';

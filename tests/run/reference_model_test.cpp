@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,14 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
     for (std::size_t r = 2; r < expFirst.size(); ++r) {
         if (startsWithEither(expFirst[r][0], 'S', 's')) {
             standards.push_back(expFirst[r]);
+        }
+    }
+    // A standard without a number for an expected concentration is
+    // explained; the files are written all the same.
+    const std::regex number("[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?");
+    for (const Cells& standard : standards) {
+        for (std::size_t k = 3; k < analytes.size() + 3; ++k) {
+            complete &= std::regex_match(cellOf(standard, k), number);
         }
     }
     std::vector<Merged> measures;
