@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "fit/markup_text.h"
+#include "fit/number_text.h"
 
 namespace luminex {
 
@@ -25,11 +25,7 @@ constexpr const char* kStandardColour = "#1b1b1b";
 constexpr const char* kTargetColour = "#2e8b3a";
 constexpr const char* kLimitColour = "#8a2be2";
 
-std::string coordinate(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
+std::string coordinate(double value) { return formatFixed(value, 2); }
 
 // A log axis from 10^low to 10^high, low < high whole numbers.
 struct LogAxis {

@@ -40,9 +40,9 @@ bool isNumberColumn(const char* header) {
     return false;
 }
 
-void cell(std::string& html, const char* header, const std::string& text) {
+void cell(std::string& html, bool numberColumn, const std::string& text) {
     double value = 0.0;
-    if (isNumberColumn(header) && parseNumber(text, value)) {
+    if (numberColumn && parseNumber(text, value)) {
         html += "<td class=\"n\" title=\"";
         appendEscaped(html, text);
         html += "\">";
@@ -103,7 +103,7 @@ void coefficientsRow(std::string& html, const char* label, const LogisticCurve& 
     appendEscaped(html, label);
     html += "</td>";
     for (const double value : {curve.a, curve.b, curve.c, curve.d, curve.f}) {
-        cell(html, "A", formatNumber(value));
+        cell(html, true, formatNumber(value));
     }
     html += "</tr>\n";
 }
@@ -147,7 +147,7 @@ void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analyte
         for (const CurveColumn& column : curveColumns()) {
             text.clear();
             column.cell(analyte, choices, text);
-            cell(html, column.header, text);
+            cell(html, isNumberColumn(column.header), text);
         }
         html += "</tr>\n";
     }
@@ -178,15 +178,20 @@ void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analyte
     }
     html += "</tr>\n";
     file.append(html);
+    const std::vector<ConcentrationColumn>& columns = concentrationColumns();
+    std::vector<bool> numberColumns;
+    for (const ConcentrationColumn& column : columns) {
+        numberColumns.push_back(isNumberColumn(column.header));
+    }
     for (const AnalyteResult& analyte : analytes) {
         for (std::size_t value = 0; value < analyte.values.size(); ++value) {
             html = "<tr";
             html += rowClass(analyte.results[value].flag);
             html += ">";
-            for (const ConcentrationColumn& column : concentrationColumns()) {
+            for (std::size_t column = 0; column < columns.size(); ++column) {
                 text.clear();
-                column.cell(analyte, value, text);
-                cell(html, column.header, text);
+                columns[column].cell(analyte, value, text);
+                cell(html, numberColumns[column], text);
             }
             html += "</tr>\n";
             file.append(html);
