@@ -24,8 +24,7 @@ std::pair<std::string, std::string> whyNoCurve(const CurveFit& fit, CurveModel m
                                           std::to_string(parametersOf(model)) + " parameters of the " +
                                           modelName(model)};
         case FitOutcome::NoDynamicRange:
-            return {"no dynamic range",
-                    "the standards' values do not span a factor of 1.5, so they hold no curve"};
+            return {"no dynamic range", "the standards' values do not span a factor of 1.5, so they hold no curve"};
         case FitOutcome::NotConverged:
             return {"not converged", "the fit found no curve from any of its starting points"};
         case FitOutcome::Fitted:
@@ -65,7 +64,7 @@ bool rSquaredOf(const LogisticCurve& curve, const std::vector<CurvePoint>& point
     return true;
 }
 
-AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, AnalyteFile* target,
+AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, AnalyteFile* target, AnalyteFile* controls,
                              const GivenCurve* given, const DilutionTable* dilutions, const FitChoices& choices,
                              std::vector<FitNote>& notes, std::size_t& targetsWithoutDilution) {
     AnalyteResult result;
@@ -78,8 +77,12 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
     if (target != nullptr) {
         result.target = std::move(*target);
     }
-    AnalyteValues collected = collectValues(result.hasCalibration ? &result.calibration : nullptr,
-                                            result.hasTarget ? &result.target : nullptr, choices.weights, notes);
+    if (controls != nullptr) {
+        result.controls = std::move(*controls);
+    }
+    AnalyteValues collected =
+        collectValues(result.hasCalibration ? &result.calibration : nullptr,
+                      result.hasTarget ? &result.target : nullptr, &result.controls, choices.weights, notes);
     result.values = std::move(collected.values);
     result.points = std::move(collected.points);
     result.leftOut = collected.leftOut;
@@ -117,14 +120,14 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
     } else {
         const auto [reason, explanation] = whyNoCurve(result.fit, choices.model);
         result.outcome = reason;
-        notes.push_back({FitNote::Kind::Warning, notesFile, 0,
-                         "no curve: " + explanation + "; its values get no concentrations"});
+        notes.push_back(
+            {FitNote::Kind::Warning, notesFile, 0, "no curve: " + explanation + "; its values get no concentrations"});
     }
 
     if (result.inUse.present && !result.points.empty()) {
-        const auto [lowest, highest] =
-            std::minmax_element(result.points.begin(), result.points.end(),
-                                [](const CurvePoint& a, const CurvePoint& b) { return a.concentration < b.concentration; });
+        const auto [lowest, highest] = std::minmax_element(
+            result.points.begin(), result.points.end(),
+            [](const CurvePoint& a, const CurvePoint& b) { return a.concentration < b.concentration; });
         result.inUse.hasRange = true;
         result.inUse.lowestStandard = lowest->concentration;
         result.inUse.highestStandard = highest->concentration;
@@ -152,7 +155,7 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
     result.dilutions.reserve(result.values.size());
     for (const MeasuredValue& value : result.values) {
         double dilution = 1.0;
-        if (value.role == MeasurementRole::Target && dilutions != nullptr) {
+        if (value.role != MeasurementRole::Standard && dilutions != nullptr) {
             const auto found = dilutions->byId.find(result.rowOf(value).id);
             if (found != dilutions->byId.end()) {
                 dilution = found->second;

@@ -33,9 +33,7 @@ struct LogAxis {
     int high;
     double from;  // pixel of 10^low
     double to;    // pixel of 10^high
-    double at(double value) const {
-        return from + (std::log10(value) - low) / (high - low) * (to - from);
-    }
+    double at(double value) const { return from + (std::log10(value) - low) / (high - low) * (to - from); }
 };
 
 // The powers of ten around the positive values, at least one decade apart.
@@ -79,10 +77,8 @@ void line(std::string& svg, double x1, double y1, double x2, double y2, const ch
            coordinate(y2) + "\" stroke=\"" + colour + "\"" + extra + "/>\n";
 }
 
-void text(std::string& svg, double x, double y, const char* anchor, std::string_view content,
-          const char* extra = "") {
-    svg += "<text x=\"" + coordinate(x) + "\" y=\"" + coordinate(y) + "\" text-anchor=\"" + anchor + "\"" + extra +
-           ">";
+void text(std::string& svg, double x, double y, const char* anchor, std::string_view content, const char* extra = "") {
+    svg += "<text x=\"" + coordinate(x) + "\" y=\"" + coordinate(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">";
     appendEscaped(svg, content);
     svg += "</text>\n";
 }
@@ -170,8 +166,9 @@ std::string curveSvg(const AnalyteResult& analyte) {
         }
         if (value.role == MeasurementRole::Standard && value.hasExpected) {
             marks.push_back({value.expected, value.value, value.role, value.inFit});
-        } else if (value.role == MeasurementRole::Target && analyte.results[at].hasConcentration) {
-            marks.push_back({analyte.results[at].concentration / analyte.dilutions[at], value.value, value.role, false});
+        } else if (value.role != MeasurementRole::Standard && analyte.results[at].hasConcentration) {
+            marks.push_back(
+                {analyte.results[at].concentration / analyte.dilutions[at], value.value, value.role, false});
         }
     }
     std::vector<double> xs;
@@ -208,8 +205,8 @@ std::string curveSvg(const AnalyteResult& analyte) {
         curvePath(svg, analyte.given.curve, x, y, kGivenColour, givenInUse ? "" : " stroke-dasharray=\"6 4\"");
     }
     if (analyte.inUse.limits.found) {
-        for (const auto& [limit, label] : {std::pair{analyte.inUse.limits.lower, "LLOQ"},
-                                           std::pair{analyte.inUse.limits.upper, "ULOQ"}}) {
+        for (const auto& [limit, label] :
+             {std::pair{analyte.inUse.limits.lower, "LLOQ"}, std::pair{analyte.inUse.limits.upper, "ULOQ"}}) {
             const double at = x.at(limit);
             line(svg, at, y.from, at, y.to, kLimitColour, " stroke-dasharray=\"3 3\"");
             text(svg, at, y.to - 4, "middle", label, " fill=\"#8a2be2\"");
@@ -225,8 +222,8 @@ std::string curveSvg(const AnalyteResult& analyte) {
             const double px = x.at(mark.x);
             const double py = y.at(mark.y);
             svg += "<path d=\"M" + coordinate(px) + " " + coordinate(py - 4) + " L" + coordinate(px + 4) + " " +
-                   coordinate(py) + " L" + coordinate(px) + " " + coordinate(py + 4) + " L" + coordinate(px - 4) +
-                   " " + coordinate(py) + " Z\" fill=\"" + kTargetColour + "\"/>\n";
+                   coordinate(py) + " L" + coordinate(px) + " " + coordinate(py + 4) + " L" + coordinate(px - 4) + " " +
+                   coordinate(py) + " Z\" fill=\"" + kTargetColour + "\"/>\n";
         }
     }
 

@@ -20,7 +20,17 @@ void coefficient(const AnalyteResult& analyte, double LogisticCurve::*member, st
     }
 }
 
-const char* roleText(MeasurementRole role) { return role == MeasurementRole::Standard ? "standard" : "target"; }
+const char* roleText(MeasurementRole role) {
+    switch (role) {
+        case MeasurementRole::Standard:
+            return "standard";
+        case MeasurementRole::Target:
+            return "target";
+        case MeasurementRole::Control:
+            break;
+    }
+    return "control";
+}
 
 }  // namespace
 
@@ -35,11 +45,16 @@ const std::vector<CurveColumn>& curveColumns() {
          [](const AnalyteResult& a, const FitChoices& choices, std::string& out) {
              out += a.inUseIsFit || !a.hasGiven ? weightsText(choices.weights) : a.given.weights;
          }},
-        {"A", [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::a, out); }},
-        {"B", [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::b, out); }},
-        {"C", [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::c, out); }},
-        {"D", [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::d, out); }},
-        {"F", [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::f, out); }},
+        {"A",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::a, out); }},
+        {"B",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::b, out); }},
+        {"C",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::c, out); }},
+        {"D",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::d, out); }},
+        {"F",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::f, out); }},
         {"R2",
          [](const AnalyteResult& a, const FitChoices&, std::string& out) {
              if (a.hasRSquared) {
@@ -61,6 +76,24 @@ const std::vector<CurveColumn>& curveColumns() {
              }
          }},
         {"Outcome", [](const AnalyteResult& a, const FitChoices&, std::string& out) { out += a.outcome; }},
+        {"Background",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) {
+             if (a.checks.hasBackground) {
+                 number(a.checks.backgroundMean, out);
+             }
+         }},
+        {"Controls",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) {
+             if (a.checks.controlsJudged != 0) {
+                 out += std::to_string(a.checks.controlsPassed) + "/" + std::to_string(a.checks.controlsJudged);
+             }
+         }},
+        {"Plate",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) {
+             if (a.checks.beadsCounted) {
+                 out += a.checks.toBeRepeated ? "repeat" : "ok";
+             }
+         }},
     };
     return columns;
 }
@@ -73,13 +106,11 @@ const std::vector<ConcentrationColumn>& concentrationColumns() {
         {"Name", [](const AnalyteResult& a, std::size_t v, std::string& out) { out += a.rowOf(a.values[v]).name; }},
         {"Replicate",
          [](const AnalyteResult& a, std::size_t v, std::string& out) { out += std::to_string(a.values[v].replicate); }},
-        {"Value",
-         [](const AnalyteResult& a, std::size_t v, std::string& out) {
-             out += a.rowOf(a.values[v]).values[a.values[v].replicate - 1];
-         }},
+        {"Value", [](const AnalyteResult& a, std::size_t v,
+                     std::string& out) { out += a.rowOf(a.values[v]).values[a.values[v].replicate - 1]; }},
         {"Dilution",
          [](const AnalyteResult& a, std::size_t v, std::string& out) {
-             if (a.values[v].role == MeasurementRole::Target) {
+             if (a.values[v].role != MeasurementRole::Standard) {
                  number(a.dilutions[v], out);
              }
          }},
@@ -90,6 +121,12 @@ const std::vector<ConcentrationColumn>& concentrationColumns() {
              }
          }},
         {"Flag", [](const AnalyteResult& a, std::size_t v, std::string& out) { out += flagText(a.results[v].flag); }},
+        {"QC",
+         [](const AnalyteResult& a, std::size_t v, std::string& out) {
+             if (v < a.checks.valueChecks.size()) {
+                 out += a.checks.valueChecks[v];
+             }
+         }},
         {"Expected",
          [](const AnalyteResult& a, std::size_t v, std::string& out) {
              if (a.values[v].role == MeasurementRole::Standard) {

@@ -23,6 +23,12 @@ bool applyNamePatternsStage(ImportJob& job, const Reporter& report);
 // are read, whose values it replaces with a note.
 bool deriveSeriesConcentrationsStage(ImportJob& job, const Reporter& report);
 
+// The Count and control blocks as the tables counts.txt and controls.txt,
+// and the instrument's Warnings/Errors as warnings. Runs before the tables
+// are written; writeCheckTablesStage writes them after the other tables.
+bool collectCheckTablesStage(ImportJob& job, const Reporter& report);
+bool writeCheckTablesStage(ImportJob& job, const Reporter& report);
+
 }  // namespace luminex
 
 #endif

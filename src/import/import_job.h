@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import/concentrations.h"
@@ -49,6 +50,12 @@ struct ImportJob {
     RolePatterns patterns;
     std::deque<std::string> derivedText;
     bool relativeUnits = false;
+
+    // The tables the plate's checks read, built before any file is written.
+    ByteBuffer countsTable;
+    ByteBuffer controlsTable;
+    std::vector<std::pair<const char*, const ByteBuffer*>> checkTables;
+    std::vector<std::string> writtenCheckTables;
 
     ImportText concentrationsText;
     ExpectedConcentrations concentrations;

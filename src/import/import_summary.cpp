@@ -117,7 +117,13 @@ void printSummary(std::ostream& out, const ImportJob& job) {
     out << "  backgrounds  " << plural(counts.wells[role(SampleRole::Background)], "well") << '\n';
     out << "  targets      " << plural(counts.samples[role(SampleRole::Target)], "sample") << " in "
         << plural(counts.wells[role(SampleRole::Target)], "well") << '\n';
-    out << "Wrote " << shown(job.fiPath) << " and " << shown(job.concPath) << '\n';
+    std::vector<std::string> written = {job.fiPath, job.concPath};
+    written.insert(written.end(), job.writtenCheckTables.begin(), job.writtenCheckTables.end());
+    out << "Wrote ";
+    for (std::size_t at = 0; at < written.size(); ++at) {
+        out << (at == 0 ? "" : at + 1 == written.size() ? " and " : ", ") << shown(written[at]);
+    }
+    out << '\n';
     if (imported.concentrations == nullptr && !imported.standards.empty()) {
         out << shown(job.concPath) << " holds no expected concentrations: fill them in, or import again with "
             << "--concentrations FILE, before converting\n";

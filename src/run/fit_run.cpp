@@ -10,6 +10,8 @@
 #include "fit/dilution_table.h"
 #include "fit/given_curves.h"
 #include "fit/html_report.h"
+#include "fit/plate_qc.h"
+#include "fit/plate_wells.h"
 #include "fit/results_tables.h"
 #include "fit/tab_table.h"
 #include "io/output_file.h"
@@ -24,6 +26,10 @@ constexpr const char* kDilutionsFileName = "dilutions.txt";
 constexpr const char* kCurvesFileName = "curves.txt";
 constexpr const char* kConcentrationsFileName = "concentrations.txt";
 constexpr const char* kReportFileName = "report.html";
+constexpr const char* kQcFileName = "qc.txt";
+constexpr const char* kFiFileName = "fi.txt";
+constexpr const char* kCountsFileName = "counts.txt";
+constexpr const char* kControlsFileName = "controls.txt";
 constexpr const char* kCurveSvgSuffix = "_curve.svg";
 
 std::string folderLabel(const std::string& folder) { return folder.empty() ? "." : folder; }
@@ -128,6 +134,11 @@ struct Counts {
     std::set<std::string> targets;
     std::size_t standardValues = 0;
     std::size_t targetValues = 0;
+    std::set<std::string> controls;
+    std::size_t controlValues = 0;
+    std::size_t failedChecks = 0;
+    std::size_t warnedChecks = 0;
+
     std::size_t flags[kValueFlagCount] = {};
 };
 
@@ -145,8 +156,17 @@ Counts countResults(const std::vector<AnalyteResult>& analytes) {
         for (const MeasuredRow& row : analyte.target.rows) {
             counts.targets.insert(row.id);
         }
+        for (const MeasuredRow& row : analyte.controls.rows) {
+            counts.controls.insert(row.id);
+        }
+        for (const CheckFinding& finding : analyte.checks.findings) {
+            ++(finding.verdict == CheckVerdict::Fail ? counts.failedChecks : counts.warnedChecks);
+        }
         for (std::size_t at = 0; at < analyte.values.size(); ++at) {
-            (analyte.values[at].role == MeasurementRole::Standard ? counts.standardValues : counts.targetValues) += 1;
+            const MeasurementRole role = analyte.values[at].role;
+            (role == MeasurementRole::Standard ? counts.standardValues
+             : role == MeasurementRole::Target ? counts.targetValues
+                                               : counts.controlValues) += 1;
             ++counts.flags[static_cast<int>(analyte.results[at].flag)];
         }
     }
@@ -166,6 +186,10 @@ void printSummary(std::ostream& out, const FitSettings& settings, const std::vec
         << plural(counts.standardValues, "value") << '\n';
     out << "  targets      " << plural(counts.targets.size(), "target") << ", " << plural(counts.targetValues, "value")
         << '\n';
+    if (!counts.controls.empty()) {
+        out << "  controls     " << plural(counts.controls.size(), "control") << ", "
+            << plural(counts.controlValues, "value") << '\n';
+    }
     for (const AnalyteResult* analyte : counts.withoutCurve) {
         out << "  no curve     " << analyte->analyte << ": " << analyte->outcome << '\n';
     }
@@ -178,11 +202,18 @@ void printSummary(std::ostream& out, const FitSettings& settings, const std::vec
         }
     }
     out << (any ? ", " : "") << counts.flags[0] << " none\n";
+    out << "  checks       ";
+    if (counts.failedChecks + counts.warnedChecks == 0) {
+        out << "every check passed\n";
+    } else {
+        out << counts.failedChecks << " failed, " << plural(counts.warnedChecks, "warning") << " (see " << kQcFileName
+            << ")\n";
+    }
     out << "Wrote";
-    const std::size_t pictures = written.size() - 3;
-    out << " " << written[0] << ", " << written[1] << ", " << written[2];
+    const std::size_t pictures = written.size() - 4;
+    out << " " << written[0] << ", " << written[1] << ", " << written[2] << ", " << written[3];
     if (pictures == 1) {
-        out << " and " << written[3] << '\n';
+        out << " and " << written[4] << '\n';
     } else if (pictures > 1) {
         out << " and " << pictures << " curve pictures (<analyte>" << kCurveSvgSuffix << ")\n";
     } else {
@@ -252,6 +283,50 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         }
     }
 
+    // The plate's own tables, for its checks: each one read when it is
+    // there, or when named.
+    PlateWells wells;
+    std::vector<ControlRangeRow> controlRanges;
+    const auto tableOf = [&](const std::string& named, const char* defaultName) {
+        if (!named.empty()) {
+            return named;
+        }
+        const std::string path = pathInFolder(settings.inputFolder, defaultName);
+        return files.exists(path) ? path : std::string();
+    };
+    const std::string fiPath = tableOf(settings.fiFile, kFiFileName);
+    const std::string countsPath = tableOf(settings.countsFile, kCountsFileName);
+    const std::string controlsPath = tableOf(settings.controlsFile, kControlsFileName);
+    for (const auto& [path, add] :
+         {std::pair{&fiPath, &PlateWells::addValues}, {&countsPath, &PlateWells::addCounts}}) {
+        if (path->empty()) {
+            continue;
+        }
+        TabTable table;
+        if (!readWholeTable(files, *path, table, report)) {
+            return kFitRefused;
+        }
+        const std::string problem = (wells.*add)(table);
+        if (!problem.empty()) {
+            report.explain(*path, problem);
+            return kFitRefused;
+        }
+    }
+    if (!controlsPath.empty()) {
+        TabTable table;
+        if (!readWholeTable(files, controlsPath, table, report)) {
+            return kFitRefused;
+        }
+        const std::string problem = controlRangesFromTable(table, controlRanges);
+        if (!problem.empty()) {
+            report.explain(controlsPath, problem);
+            return kFitRefused;
+        }
+    }
+    CheckThresholds thresholds = settings.thresholds;
+    thresholds.recoveryLow = settings.choices.recovery.low;
+    thresholds.recoveryHigh = settings.choices.recovery.high;
+
     std::vector<AnalyteResult> results;
     results.reserve(analytes.size());
     std::size_t targetsWithoutDilution = 0;
@@ -269,11 +344,12 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
                              "there is no " + targetFileName(entry.analyte) + ": only the standards are back-fitted"});
         }
         const auto givenCurve = given.byAnalyte.find(entry.analyte);
-        results.push_back(analyzeAnalyte(entry.analyte, entry.hasCalibration ? &calibration : nullptr,
-                                         entry.hasTarget ? &target : nullptr,
-                                         givenCurve == given.byAnalyte.end() ? nullptr : &givenCurve->second,
-                                         haveDilutions ? &dilutions : nullptr, settings.choices, notes,
-                                         targetsWithoutDilution));
+        AnalyteFile controls = controlsOf(wells, entry.analyte, fiPath);
+        results.push_back(analyzeAnalyte(
+            entry.analyte, entry.hasCalibration ? &calibration : nullptr, entry.hasTarget ? &target : nullptr,
+            &controls, givenCurve == given.byAnalyte.end() ? nullptr : &givenCurve->second,
+            haveDilutions ? &dilutions : nullptr, settings.choices, notes, targetsWithoutDilution));
+        checkAnalyte(results.back(), wells, controlRanges, thresholds);
     }
     if (targetsWithoutDilution != 0) {
         notes.push_back({FitNote::Kind::Warning, dilutionsPath, 0,
@@ -283,7 +359,7 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
 
     // Every name is checked before the first file is written, so that an
     // analyte that cannot name its picture stops the run before it writes.
-    std::vector<std::string> written = {kCurvesFileName, kConcentrationsFileName, kReportFileName};
+    std::vector<std::string> written = {kCurvesFileName, kConcentrationsFileName, kQcFileName, kReportFileName};
     for (const AnalyteResult& analyte : results) {
         written.push_back(analyte.analyte + kCurveSvgSuffix);
     }
@@ -295,21 +371,30 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         }
     }
     const FitChoices& choices = settings.choices;
-    bool allWritten =
-        writeResultFile(
-            files, settings.outputFolder, kCurvesFileName,
-            [&](OutputFile& file) { writeCurvesTable(file, results, choices); }, report) &&
-        writeResultFile(
-            files, settings.outputFolder, kConcentrationsFileName,
-            [&](OutputFile& file) { writeConcentrationsTable(file, results); }, report);
+    bool allWritten = writeResultFile(
+                          files, settings.outputFolder, kCurvesFileName,
+                          [&](OutputFile& file) { writeCurvesTable(file, results, choices); }, report) &&
+                      writeResultFile(
+                          files, settings.outputFolder, kConcentrationsFileName,
+                          [&](OutputFile& file) { writeConcentrationsTable(file, results); }, report) &&
+                      writeResultFile(
+                          files, settings.outputFolder, kQcFileName,
+                          [&](OutputFile& file) {
+                              ByteBuffer table;
+                              writeQcTable(table, results);
+                              file.append(table.view());
+                          },
+                          report);
     for (std::size_t at = 0; allWritten && at < results.size(); ++at) {
         allWritten = writeResultFile(
-            files, settings.outputFolder, written[3 + at],
+            files, settings.outputFolder, written[4 + at],
             [&](OutputFile& file) { file.append(curveSvg(results[at])); }, report);
     }
-    allWritten = allWritten && writeResultFile(
-                                   files, settings.outputFolder, kReportFileName,
-                                   [&](OutputFile& file) { writeHtmlReport(file, results, choices, notes); }, report);
+    allWritten =
+        allWritten &&
+        writeResultFile(
+            files, settings.outputFolder, kReportFileName,
+            [&](OutputFile& file) { writeHtmlReport(file, results, choices, notes, wells, thresholds); }, report);
     if (!allWritten) {
         return kFitRefused;
     }
@@ -325,7 +410,8 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         shown.push_back(pathInFolder(settings.outputFolder, name));
     }
     printSummary(console.out, settings, results, counts, shown);
-    return needsAPerson || !counts.withoutCurve.empty() ? kFitNeedsAPerson : kFitDone;
+    const bool findings = settings.findingsNeedAPerson && counts.failedChecks != 0;
+    return needsAPerson || findings || !counts.withoutCurve.empty() ? kFitNeedsAPerson : kFitDone;
 }
 
 }  // namespace luminex

@@ -11,10 +11,11 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
     const Reporter report(console, programName);
     ImportJob job(settings, files);
     static const ImportStage kStages[] = {
-        readExportStage,    checkAnalytesStage,      applyLayoutStage,
-        readRolesStage,     applyNamePatternsStage,  assignIdsStage,
-        readWellFactsStage, readConcentrationsStage, deriveSeriesConcentrationsStage,
-        checkCellsStage,    writeTablesStage,
+        readExportStage,       checkAnalytesStage,      applyLayoutStage,
+        readRolesStage,        applyNamePatternsStage,  assignIdsStage,
+        readWellFactsStage,    readConcentrationsStage, deriveSeriesConcentrationsStage,
+        checkCellsStage,       collectCheckTablesStage, writeTablesStage,
+        writeCheckTablesStage,
     };
     for (const ImportStage stage : kStages) {
         if (!stage(job, report)) {

@@ -65,7 +65,8 @@ TEST(BackCalculation, TheFirstFlagThatAppliesWins) {
     for (const Case& c : cases) {
         const BackCalculated result = backCalculate(curve, nullptr, c.value, 1.0);
         EXPECT_EQ(result.flag, c.flag) << c.what;
-        EXPECT_EQ(result.hasConcentration, c.flag != ValueFlag::Missing && c.flag != ValueFlag::BeyondLowConcentrations &&
+        EXPECT_EQ(result.hasConcentration, c.flag != ValueFlag::Missing &&
+                                               c.flag != ValueFlag::BeyondLowConcentrations &&
                                                c.flag != ValueFlag::BeyondHighConcentrations)
             << c.what;
     }
@@ -81,8 +82,7 @@ TEST(BackCalculation, TargetsAreMultipliedByTheirDilutionAndStandardsAreNot) {
     EXPECT_NEAR(target.concentration, 300.0, 1e-9);
     EXPECT_EQ(target.flag, ValueFlag::None);
     EXPECT_FALSE(target.hasRecovery);
-    const BackCalculated standard =
-        backCalculate(curve, nullptr, valueOf(MeasurementRole::Standard, 30.0, 25.0), 10.0);
+    const BackCalculated standard = backCalculate(curve, nullptr, valueOf(MeasurementRole::Standard, 30.0, 25.0), 10.0);
     EXPECT_NEAR(standard.concentration, 30.0, 1e-9);
     ASSERT_TRUE(standard.hasRecovery);
     EXPECT_NEAR(standard.recovery, 120.0, 1e-9);
@@ -132,9 +132,9 @@ TEST(AnalyteFile, KeepsEveryCellOfAnyWidthWhateverTheLineEnds) {
 }
 
 TEST(AnalyteFile, AnalytesAreFoundByTheirFilesInByteOrder) {
-    const std::vector<AnalyteOnDisk> found = analytesAmong(
-        {"b_target.txt", "a_calibration.txt", "_calibration.txt", "b_calibration.txt", "c_target.txt", "fi.txt",
-         "a_curve.svg", "B_calibration.txt"});
+    const std::vector<AnalyteOnDisk> found =
+        analytesAmong({"b_target.txt", "a_calibration.txt", "_calibration.txt", "b_calibration.txt", "c_target.txt",
+                       "fi.txt", "a_curve.svg", "B_calibration.txt"});
     ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0].analyte, "B");
     EXPECT_EQ(found[1].analyte, "a");
@@ -175,13 +175,13 @@ TEST(DilutionTable, RefusesWhatWouldPutAWrongFactorOnAConcentration) {
 
 TEST(GivenCurves, TakesUsableRowsAndNotesTheOthers) {
     GivenCurves curves;
-    const GivenCurvesProblem problem = givenCurvesFromTable(
-        tableOfLines({{"Analyte", "Model", "A", "B", "C", "D", "F", "Outcome"},
-                      {"IL-6", "5pl", "10", "20000", "300", "-1.2", "0.7", "fitted"},
-                      {"TNF", "5pl", "", "", "", "", "", "too few levels"},
-                      {"IL-8", "5pl", "10", "20000", "-3", "1", "1", ""},
-                      {"IL-10", "4pl", "10", "20000", "3", "1", "1"}}),
-        curves);
+    const GivenCurvesProblem problem =
+        givenCurvesFromTable(tableOfLines({{"Analyte", "Model", "A", "B", "C", "D", "F", "Outcome"},
+                                           {"IL-6", "5pl", "10", "20000", "300", "-1.2", "0.7", "fitted"},
+                                           {"TNF", "5pl", "", "", "", "", "", "too few levels"},
+                                           {"IL-8", "5pl", "10", "20000", "-3", "1", "1", ""},
+                                           {"IL-10", "4pl", "10", "20000", "3", "1", "1"}}),
+                             curves);
     ASSERT_TRUE(problem.reason.empty()) << problem.reason;
     ASSERT_EQ(curves.byAnalyte.size(), 2u);
     EXPECT_EQ(curves.byAnalyte.at("IL-6").curve.d, -1.2);
@@ -239,13 +239,15 @@ TEST(FitRun, TheSameInputsGiveTheSameBytesWhereverTheyAreWritten) {
     std::ostringstream err;
     Console console{out, err};
     for (const TempDir* into : {&first, &second}) {
-        EXPECT_EQ(luminexPrepFitMain({"luminex-prep-fit", "-d", folder.path().string(), "-o", into->path().string()},
+        EXPECT_EQ(luminexPrepFitMain({"luminex-prep-fit", "-d", folder.path().string(), "-o", into->path().string(),
+                                      "--qc-status", "0"},
                                      console),
                   0)
             << err.str();
     }
     const std::vector<std::string> names = entriesOf(first.path());
-    EXPECT_EQ(names, (std::vector<std::string>{"A_curve.svg", "concentrations.txt", "curves.txt", "report.html"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"A_curve.svg", "concentrations.txt", "curves.txt", "qc.txt", "report.html"}));
     EXPECT_EQ(names, entriesOf(second.path()));
     for (const std::string& name : names) {
         EXPECT_EQ(readFile(first / name), readFile(second / name)) << name;
