@@ -17,9 +17,32 @@ struct OptionSpec {
 };
 
 const OptionSpec kOptions[] = {
-    {"directory", 'd', true}, {"output-dir", 'o', true}, {"model", 'm', true},
-    {"weights", 'w', true},   {"recovery", 0, true},     {"dilutions", 0, true},
-    {"curves", 0, true},      {"help", 'h', false},      {"version", 'V', false},
+    {"directory", 'd', true},     {"output-dir", 'o', true},
+    {"model", 'm', true},         {"weights", 'w', true},
+    {"recovery", 0, true},        {"dilutions", 0, true},
+    {"curves", 0, true},          {"help", 'h', false},
+    {"version", 'V', false},      {"fi", 0, true},
+    {"counts", 0, true},          {"controls", 0, true},
+    {"beads-fail", 0, true},      {"beads-warn", 0, true},
+    {"cv-target", 0, true},       {"cv-standard", 0, true},
+    {"cv-above", 0, true},        {"background-above", 0, true},
+    {"repeat-fraction", 0, true}, {"qc-status", 0, true},
+};
+
+// The thresholds of the plate's checks, by option.
+struct ThresholdOption {
+    const char* longName;
+    double CheckThresholds::*field;
+    double scale;  // a percentage option for a fraction
+};
+const ThresholdOption kThresholdOptions[] = {
+    {"beads-fail", &CheckThresholds::beadsFailBelow, 1},
+    {"beads-warn", &CheckThresholds::beadsWarnBelow, 1},
+    {"cv-target", &CheckThresholds::targetCvPercent, 1},
+    {"cv-standard", &CheckThresholds::standardCvPercent, 1},
+    {"cv-above", &CheckThresholds::cvAbove, 1},
+    {"background-above", &CheckThresholds::backgroundAbove, 1},
+    {"repeat-fraction", &CheckThresholds::repeatFraction, 0.01},
 };
 
 const OptionSpec* findLong(const std::string& name) {
@@ -110,6 +133,28 @@ public:
         } else if (name == "curves") {
             settings_.curvesFile = value;
             settings_.choices.useGivenCurves = true;
+        } else if (name == "fi") {
+            settings_.fiFile = value;
+        } else if (name == "counts") {
+            settings_.countsFile = value;
+        } else if (name == "controls") {
+            settings_.controlsFile = value;
+        } else if (name == "qc-status") {
+            if (value != "0" && value != "2") {
+                return usageError("option '--qc-status' takes 0 or 2, not '" + value + "'");
+            }
+            settings_.findingsNeedAPerson = value == "2";
+        } else {
+            for (const ThresholdOption& threshold : kThresholdOptions) {
+                double number = 0.0;
+                if (name != threshold.longName) {
+                    continue;
+                }
+                if (!parseNumber(value, number) || !(number >= 0.0)) {
+                    return usageError("option '--" + name + "' takes a number of at least 0, not '" + value + "'");
+                }
+                settings_.thresholds.*threshold.field = number * threshold.scale;
+            }
         }
         return Outcome::Continue;
     }
@@ -216,6 +261,19 @@ void printFitHelp(std::ostream& out, const std::string& programName) {
         << "                          the format of curves.txt, such as the\n"
         << "                          instrument_curves.txt of the importer) instead of\n"
         << "                          the fitted ones\n"
+        << "\n"
+        << "The plate's checks read fi.txt, counts.txt and controls.txt, as\n"
+        << "luminex-prep-import writes them, when they are in the folder:\n"
+        << "      --fi=FILE, --counts=FILE, --controls=FILE   read these instead\n"
+        << "      --beads-fail=N      a well with fewer beads of an analyte fails (35)\n"
+        << "      --beads-warn=N      one with fewer warns (50)\n"
+        << "      --cv-target=P       a target's replicate %CV above P fails (15)\n"
+        << "      --cv-standard=P     the same for standards and controls (20)\n"
+        << "      --cv-above=V        %CV is judged where the mean value is above V (100)\n"
+        << "      --background-above=V  a background well above V fails (100)\n"
+        << "      --repeat-fraction=P an analyte with P% or more of its wells failing\n"
+        << "                          the bead count is to be repeated (30)\n"
+        << "      --qc-status=0       failed checks leave the status at 0 (default: 2)\n"
         << "  -h, --help              show this help and exit\n"
         << "  -V, --version           show the version and exit\n"
         << "\n"
@@ -223,7 +281,8 @@ void printFitHelp(std::ostream& out, const std::string& programName) {
         << "(outside the standards), below LLOQ, above ULOQ, no curve.\n"
         << "\n"
         << "Exit status: 0 every analyte fitted; 1 a usage error; 2 written, but a\n"
-        << "person must look (an analyte without a curve, values left out of a fit);\n"
+        << "person must look (an analyte without a curve, values left out of a fit, a\n"
+        << "failed check);\n"
         << "255 refused, nothing written.\n";
 }
 

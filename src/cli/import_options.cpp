@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "import/import_tables.h"
+#include "import/name_patterns.h"
 #include "names/file_name_key.h"
 #include "project_version.h"
 
@@ -17,9 +18,25 @@ struct OptionSpec {
 };
 
 const OptionSpec kOptions[] = {
-    {"statistic", 's', true}, {"roles", 'r', true},    {"concentrations", 'c', true}, {"output-dir", 'o', true},
-    {"fi", 0, true},          {"conc", 0, true},       {"separator", 0, true},        {"force", 'f', false},
-    {"help", 'h', false},     {"version", 'V', false}, {"rename-analyte", 0, true},   {"decimal-comma", 0, false},
+    {"statistic", 's', true},
+    {"roles", 'r', true},
+    {"concentrations", 'c', true},
+    {"output-dir", 'o', true},
+    {"fi", 0, true},
+    {"conc", 0, true},
+    {"separator", 0, true},
+    {"force", 'f', false},
+    {"help", 'h', false},
+    {"version", 'V', false},
+    {"rename-analyte", 0, true},
+    {"decimal-comma", 0, false},
+    {"layout", 0, true},
+    {"standards", 0, true},
+    {"controls", 0, true},
+    {"backgrounds", 0, true},
+    {"targets", 0, true},
+    {"top-concentration", 0, true},
+    {"relative-units", 0, false},
 };
 
 const OptionSpec* findLong(const std::string& name) {
@@ -69,6 +86,8 @@ public:
             settings_.force = true;
         } else if (name == "decimal-comma") {
             settings_.decimalComma = true;
+        } else if (name == "relative-units") {
+            settings_.relativeUnits = true;
         } else if (value.empty() && name != "output-dir") {
             return usageError("option '--" + name + "' needs a value that is not empty");
         } else if (name == "statistic") {
@@ -92,6 +111,30 @@ public:
                     value + "'");
             }
             settings_.renamedAnalytes.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else if (name == "layout") {
+            settings_.layoutFile = value;
+        } else if (name == "standards") {
+            if (const std::string problem = RolePatterns().add(SampleRole::Standard, value); !problem.empty()) {
+                return usageError(problem);
+            }
+            settings_.standardsPattern = value;
+        } else if (name == "controls") {
+            if (const std::string problem = RolePatterns().add(SampleRole::Control, value); !problem.empty()) {
+                return usageError(problem);
+            }
+            settings_.controlsPattern = value;
+        } else if (name == "backgrounds") {
+            if (const std::string problem = RolePatterns().add(SampleRole::Background, value); !problem.empty()) {
+                return usageError(problem);
+            }
+            settings_.backgroundsPattern = value;
+        } else if (name == "targets") {
+            if (const std::string problem = RolePatterns().add(SampleRole::Target, value); !problem.empty()) {
+                return usageError(problem);
+            }
+            settings_.targetsPattern = value;
+        } else if (name == "top-concentration") {
+            settings_.topConcentration = value;
         } else if (name == "separator") {
             if (value == "," || value == ";") {
                 settings_.separator = value[0];
@@ -190,10 +233,12 @@ ImportOptionScan scanImportOptions(const std::vector<std::string>& arguments, Im
         return {false, kImportUsage};
     }
     for (const auto& table : tableNames) {
-        if (fileNameKey(table.name) == fileNameKey(kDilutionTableName)) {
-            scanner.usageError(std::string(table.option) + " names the file \"" + table.name +
-                               "\", which is the name of the dilution table written beside them");
-            return {false, kImportUsage};
+        for (const char* optional : kOptionalTableNames) {
+            if (fileNameKey(table.name) == fileNameKey(optional)) {
+                scanner.usageError(std::string(table.option) + " names the file \"" + table.name +
+                                   "\", which is the name of a table written beside them");
+                return {false, kImportUsage};
+            }
         }
     }
     return {true, kImportDone};
@@ -226,13 +271,30 @@ void printImportHelp(std::ostream& out, const std::string& programName) {
         << "                             may be given several times\n"
         << "      --decimal-comma        the export writes numbers with a decimal comma\n"
         << "                             (26449,5): read them as 26449.5\n"
+        << "      --layout=FILE          the plate's design: a grid of the plate (a header\n"
+        << "                             1..12 or 1..24, rows A..H or A..P) or a list\n"
+        << "                             (Well, Sample, Role, ID, Dilution); it renames\n"
+        << "                             wells, and its dilutions come first\n"
+        << "      --standards=PATTERN    sample names that are standards: a regular\n"
+        << "                             expression matched against the whole name,\n"
+        << "                             ignoring case; a group gives the level, as in\n"
+        << "                             'African-Mix-Standard(\\d+)'; without one, levels\n"
+        << "                             follow the concentrations or the dilutions\n"
+        << "      --controls=PATTERN, --backgrounds=PATTERN, --targets=PATTERN\n"
+        << "                             the same for the other roles\n"
+        << "      --top-concentration=VALUE[:ANALYTE=VALUE...]\n"
+        << "                             the top standard's expected concentration; the\n"
+        << "                             others follow from their dilutions\n"
+        << "      --relative-units       each standard's expected concentration is\n"
+        << "                             1/dilution (serology without a reference)\n"
         << "  -f, --force                replace tables that are already there (in\n"
         << "                             luminex-prep, -f names the FI file instead)\n"
         << "  -h, --help                 show this help and exit\n"
         << "  -v, -V, --version          show the version and exit\n"
         << "\n"
         << "Sample IDs: Standard<n> becomes S<n>, Control<n> C<n>, Background<n> B,\n"
-        << "Unknown<n> X<n>; any other name is a target sample, X<k>.\n"
+        << "Unknown<n> X<n>; any other name is a target sample, X<k>. A layout's role\n"
+        << "codes come first, then a roles file, then the patterns, then these names.\n"
         << "\n"
         << "A roles file gives sample names their IDs, one per line, the name and the\n"
         << "ID separated by a tab; '#' begins a comment line, and a first line whose\n"

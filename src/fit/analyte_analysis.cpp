@@ -64,7 +64,7 @@ bool rSquaredOf(const LogisticCurve& curve, const std::vector<CurvePoint>& point
     return true;
 }
 
-AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, AnalyteFile* target,
+AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, AnalyteFile* target, AnalyteFile* controls,
                              const GivenCurve* given, const DilutionTable* dilutions, const FitChoices& choices,
                              std::vector<FitNote>& notes, std::size_t& targetsWithoutDilution) {
     AnalyteResult result;
@@ -77,8 +77,12 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
     if (target != nullptr) {
         result.target = std::move(*target);
     }
-    AnalyteValues collected = collectValues(result.hasCalibration ? &result.calibration : nullptr,
-                                            result.hasTarget ? &result.target : nullptr, choices.weights, notes);
+    if (controls != nullptr) {
+        result.controls = std::move(*controls);
+    }
+    AnalyteValues collected =
+        collectValues(result.hasCalibration ? &result.calibration : nullptr,
+                      result.hasTarget ? &result.target : nullptr, &result.controls, choices.weights, notes);
     result.values = std::move(collected.values);
     result.points = std::move(collected.points);
     result.leftOut = collected.leftOut;
@@ -157,7 +161,7 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
     result.dilutions.reserve(result.values.size());
     for (const MeasuredValue& value : result.values) {
         double dilution = 1.0;
-        if (value.role == MeasurementRole::Target && dilutions != nullptr) {
+        if (value.role != MeasurementRole::Standard && dilutions != nullptr) {
             const auto found = dilutions->byId.find(result.rowOf(value).id);
             if (found != dilutions->byId.end()) {
                 dilution = found->second;

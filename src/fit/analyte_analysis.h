@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/analyte_checks.h"
 #include "fit/analyte_files.h"
 #include "fit/analyte_values.h"
 #include "fit/back_calculation.h"
@@ -31,7 +32,9 @@ struct AnalyteResult {
     bool hasTarget = false;
     AnalyteFile calibration;
     AnalyteFile target;
-    // Standards first, then targets; results and dilutions run in parallel.
+    AnalyteFile controls;  // the plate's control wells for this analyte; empty without the FI file
+    // Standards first, then targets, then controls; results, dilutions and
+    // the checks' valueChecks run in parallel.
     std::vector<MeasuredValue> values;
     std::vector<BackCalculated> results;
     std::vector<double> dilutions;   // targets: the factor used; standards: 1
@@ -48,10 +51,19 @@ struct AnalyteResult {
     bool inUseIsFit = false;
     bool hasRSquared = false;  // R2 of the curve in use on the fit's points
     double rSquared = 0.0;
+    AnalyteChecks checks;
     std::string outcome;  // curves.txt's Outcome: "fitted", "given" or a short reason
 
     const MeasuredRow& rowOf(const MeasuredValue& value) const {
-        return (value.role == MeasurementRole::Standard ? calibration : target).rows[value.row];
+        switch (value.role) {
+            case MeasurementRole::Standard:
+                return calibration.rows[value.row];
+            case MeasurementRole::Target:
+                return target.rows[value.row];
+            case MeasurementRole::Control:
+                break;
+        }
+        return controls.rows[value.row];
     }
 };
 
@@ -62,7 +74,7 @@ struct AnalyteResult {
 // analyte go to `notes`; `targetsWithoutDilution` counts the target values
 // whose ID `dilutions` lacks (taken as 1). `given` is this analyte's given
 // curve, or null.
-AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, AnalyteFile* target,
+AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, AnalyteFile* target, AnalyteFile* controls,
                              const GivenCurve* given, const DilutionTable* dilutions, const FitChoices& choices,
                              std::vector<FitNote>& notes, std::size_t& targetsWithoutDilution);
 

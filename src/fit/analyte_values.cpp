@@ -1,6 +1,7 @@
 #include "fit/analyte_values.h"
 
 #include <string>
+#include <utility>
 
 #include "fit/number_text.h"
 #include "report/reporter.h"
@@ -18,8 +19,8 @@ std::string replicateText(const MeasuredRow& row, std::size_t replicate) {
 
 }  // namespace
 
-AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* target, CurveWeights weights,
-                            std::vector<FitNote>& notes) {
+AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* target, const AnalyteFile* controls,
+                            CurveWeights weights, std::vector<FitNote>& notes) {
     AnalyteValues collected;
     if (calibration != nullptr) {
         std::size_t named = 0;
@@ -57,11 +58,15 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                              std::to_string(named - kLeftOutNamed) + " more standard values are left out of the fit"});
         }
     }
-    if (target != nullptr) {
-        for (std::size_t at = 0; at < target->rows.size(); ++at) {
-            const MeasuredRow& row = target->rows[at];
+    for (const auto& [file, role] :
+         {std::pair{target, MeasurementRole::Target}, {controls, MeasurementRole::Control}}) {
+        if (file == nullptr) {
+            continue;
+        }
+        for (std::size_t at = 0; at < file->rows.size(); ++at) {
+            const MeasuredRow& row = file->rows[at];
             for (std::size_t cell = 0; cell < row.values.size(); ++cell) {
-                MeasuredValue value{MeasurementRole::Target, at, cell + 1, false, 0.0, false, 0.0, false};
+                MeasuredValue value{role, at, cell + 1, false, 0.0, false, 0.0, false};
                 value.isNumber = parseNumber(row.values[cell], value.value);
                 collected.values.push_back(value);
             }

@@ -10,7 +10,7 @@
 
 namespace luminex {
 
-enum class MeasurementRole { Standard, Target };
+enum class MeasurementRole { Standard, Target, Control };
 
 // One replicate cell of one standard or target row.
 struct MeasuredValue {
@@ -36,8 +36,10 @@ struct AnalyteValues {
     std::vector<CurvePoint> points;
     std::size_t leftOut = 0;  // standard values left out of the fit
 };
-AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* target, CurveWeights weights,
-                            std::vector<FitNote>& notes);
+// Controls (from the plate's FI file) follow the targets and are read like
+// them.
+AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* target, const AnalyteFile* controls,
+                            CurveWeights weights, std::vector<FitNote>& notes);
 
 }  // namespace luminex
 

@@ -45,7 +45,7 @@ BackCalculated backCalculate(const CurveInUse& curve, const CurveFit* fit, const
         return result;
     }
     const double undiluted = inverse.concentration;
-    const double factor = value.role == MeasurementRole::Target ? dilution : 1.0;
+    const double factor = value.role == MeasurementRole::Standard ? 1.0 : dilution;
     result.hasConcentration = true;
     result.concentration = undiluted * factor;
     if (curve.hasRange && (undiluted < curve.lowestStandard || undiluted > curve.highestStandard)) {

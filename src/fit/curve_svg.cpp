@@ -166,7 +166,7 @@ std::string curveSvg(const AnalyteResult& analyte) {
         }
         if (value.role == MeasurementRole::Standard && value.hasExpected) {
             marks.push_back({value.expected, value.value, value.role, value.inFit});
-        } else if (value.role == MeasurementRole::Target && analyte.results[at].hasConcentration) {
+        } else if (value.role != MeasurementRole::Standard && analyte.results[at].hasConcentration) {
             marks.push_back(
                 {analyte.results[at].concentration / analyte.dilutions[at], value.value, value.role, false});
         }

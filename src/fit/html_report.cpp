@@ -5,6 +5,8 @@
 #include "fit/curve_svg.h"
 #include "fit/markup_text.h"
 #include "fit/number_text.h"
+#include "fit/plate_map.h"
+#include "fit/plate_qc.h"
 #include "fit/results_tables.h"
 #include "fit/sha256.h"
 
@@ -24,6 +26,7 @@ constexpr std::string_view kStyle =
     "tr.extrapolated td{background:#fde9c4}"
     "tr.limit td{background:#fff6bf}"
     "li.warning{color:#8a1c14}"
+    "td.fail{color:#8a1c14;font-weight:bold}td.warn{color:#7a5200}"
     "figure{margin:.5em 0}svg{max-width:100%;height:auto}";
 
 // Columns that hold numbers written with 17 digits: the page shows them
@@ -97,6 +100,35 @@ void notesSection(std::string& html, const std::vector<FitNote>& notes) {
     html += "</ul>\n";
 }
 
+// The findings of the plate's checks, as qc.txt lists them.
+void checksSection(std::string& html, const std::vector<AnalyteResult>& analytes) {
+    html = "<h2>Checks</h2>\n";
+    std::size_t findings = 0;
+    for (const AnalyteResult& analyte : analytes) {
+        findings += analyte.checks.findings.size();
+    }
+    if (findings == 0) {
+        html += "<p>Every check passed.</p>\n";
+        return;
+    }
+    html +=
+        "<table>\n<tr><th>Analyte</th><th>Check</th><th>ID</th><th>Name</th><th>Well</th><th>Value</th>"
+        "<th>Threshold</th><th>Verdict</th></tr>\n";
+    for (const AnalyteResult& analyte : analytes) {
+        for (const CheckFinding& finding : analyte.checks.findings) {
+            html += "<tr>";
+            for (const std::string* text : {&analyte.analyte, &finding.check, &finding.id, &finding.name, &finding.well,
+                                            &finding.value, &finding.threshold}) {
+                cell(html, false, *text);
+            }
+            html += finding.verdict == CheckVerdict::Fail ? "<td class=\"fail\">" : "<td class=\"warn\">";
+            html += verdictText(finding.verdict);
+            html += "</td></tr>\n";
+        }
+    }
+    html += "</table>\n";
+}
+
 void coefficientsRow(std::string& html, const char* label, const LogisticCurve& curve) {
     html += "<tr><td>";
     appendEscaped(html, label);
@@ -110,7 +142,7 @@ void coefficientsRow(std::string& html, const char* label, const LogisticCurve& 
 }  // namespace
 
 void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analytes, const FitChoices& choices,
-                     const std::vector<FitNote>& notes) {
+                     const std::vector<FitNote>& notes, const PlateWells& wells, const CheckThresholds& thresholds) {
     std::string html;
     html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     html += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'sha256-" +
@@ -152,6 +184,8 @@ void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analyte
     }
     html += "</table>\n";
     file.append(html);
+    checksSection(html, analytes);
+    file.append(html);
 
     for (const AnalyteResult& analyte : analytes) {
         html = "<h2>";
@@ -159,6 +193,14 @@ void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analyte
         html += "</h2>\n<figure>\n";
         html += curveSvg(analyte);
         html += "</figure>\n";
+        const std::string map = plateMapSvg(wells, analyte, thresholds);
+        if (!map.empty()) {
+            html += "<figure>\n" + map + "<figcaption>Bead counts by well: red below " +
+                    formatForReading(thresholds.beadsFailBelow) + ", amber below " +
+                    formatForReading(thresholds.beadsWarnBelow) +
+                    ", grey without a count; a cross marks a well "
+                    "that failed a check.</figcaption>\n</figure>\n";
+        }
         const bool fitted = analyte.fitTried && analyte.fit.outcome == FitOutcome::Fitted;
         if (fitted && analyte.hasGiven) {
             html += "<table>\n<tr><th>Curve</th><th>A</th><th>B</th><th>C</th><th>D</th><th>F</th></tr>\n";

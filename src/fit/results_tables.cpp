@@ -20,7 +20,17 @@ void coefficient(const AnalyteResult& analyte, double LogisticCurve::*member, st
     }
 }
 
-const char* roleText(MeasurementRole role) { return role == MeasurementRole::Standard ? "standard" : "target"; }
+const char* roleText(MeasurementRole role) {
+    switch (role) {
+        case MeasurementRole::Standard:
+            return "standard";
+        case MeasurementRole::Target:
+            return "target";
+        case MeasurementRole::Control:
+            break;
+    }
+    return "control";
+}
 
 }  // namespace
 
@@ -66,6 +76,24 @@ const std::vector<CurveColumn>& curveColumns() {
              }
          }},
         {"Outcome", [](const AnalyteResult& a, const FitChoices&, std::string& out) { out += a.outcome; }},
+        {"Background",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) {
+             if (a.checks.hasBackground) {
+                 number(a.checks.backgroundMean, out);
+             }
+         }},
+        {"Controls",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) {
+             if (a.checks.controlsJudged != 0) {
+                 out += std::to_string(a.checks.controlsPassed) + "/" + std::to_string(a.checks.controlsJudged);
+             }
+         }},
+        {"Plate",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) {
+             if (a.checks.beadsCounted) {
+                 out += a.checks.toBeRepeated ? "repeat" : "ok";
+             }
+         }},
     };
     return columns;
 }
@@ -82,7 +110,7 @@ const std::vector<ConcentrationColumn>& concentrationColumns() {
                      std::string& out) { out += a.rowOf(a.values[v]).values[a.values[v].replicate - 1]; }},
         {"Dilution",
          [](const AnalyteResult& a, std::size_t v, std::string& out) {
-             if (a.values[v].role == MeasurementRole::Target) {
+             if (a.values[v].role != MeasurementRole::Standard) {
                  number(a.dilutions[v], out);
              }
          }},
@@ -93,6 +121,12 @@ const std::vector<ConcentrationColumn>& concentrationColumns() {
              }
          }},
         {"Flag", [](const AnalyteResult& a, std::size_t v, std::string& out) { out += flagText(a.results[v].flag); }},
+        {"QC",
+         [](const AnalyteResult& a, std::size_t v, std::string& out) {
+             if (v < a.checks.valueChecks.size()) {
+                 out += a.checks.valueChecks[v];
+             }
+         }},
         {"Expected",
          [](const AnalyteResult& a, std::size_t v, std::string& out) {
              if (a.values[v].role == MeasurementRole::Standard) {

@@ -1,6 +1,7 @@
 // The stages that read the export: its text, its blocks, its plate of wells
 // and its analytes' names.
 #include "import/import_stages.h"
+#include "import/plate_check_tables.h"
 
 #include "import/cell_text.h"
 #include "names/analyte_file_names.h"
@@ -90,7 +91,10 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
     const char separator = job.settings.separator != 0 ? job.settings.separator : detectSeparator(text.view());
     CsvReader reader(text.data(), text.size(), separator);
     ExportFile& exportFile = job.exportFile;
-    if (!readExport(reader, {job.settings.statistic, kDilutionBlock, kUnitsBlock, kConcentrationBlock}, exportFile)) {
+    if (!readExport(reader,
+                    {job.settings.statistic, kDilutionBlock, kUnitsBlock, kConcentrationBlock, kCountBlock,
+                     kControlExpectedBlock, kControlLowBlock, kControlHighBlock, kInstrumentWarningsBlock},
+                    exportFile)) {
         report.explain(name, reader.unclosedQuoteLine(),
                        "a quote opened here is never closed, so the rest of the file would be one cell");
         return false;

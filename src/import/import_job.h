@@ -3,13 +3,16 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import/concentrations.h"
 #include "import/import_settings.h"
 #include "import/import_tables.h"
 #include "import/import_text.h"
+#include "import/name_patterns.h"
 #include "import/plate.h"
+#include "import/plate_layout.h"
 #include "import/problem.h"
 #include "import/sample_ids.h"
 #include "import/xponent_export.h"
@@ -46,6 +49,24 @@ struct ImportJob {
     ImportText rolesText;
     RolesFile roles;
 
+    // The plate's design beyond its names: a layout, name patterns, and
+    // what they derived (renamed wells' names and computed cells live here,
+    // since the plate and the tables point to them).
+    ImportText layoutText;
+    PlateLayout layout;
+    std::size_t wellsRenamedByLayout = 0;
+    std::vector<std::string> layoutIds;        // per sample: the ID the layout gives it, or empty
+    std::vector<std::string> layoutDilutions;  // per sample: the layout's dilution, or empty
+    RolePatterns patterns;
+    std::deque<std::string> derivedText;
+    bool relativeUnits = false;
+
+    // The tables the plate's checks read, built before any file is written.
+    ByteBuffer countsTable;
+    ByteBuffer controlsTable;
+    std::vector<std::pair<const char*, const ByteBuffer*>> checkTables;
+    std::vector<std::string> writtenCheckTables;
+
     ImportText concentrationsText;
     ExpectedConcentrations concentrations;
     std::string concentrationsSource;  // the file they come from; empty: none
@@ -57,13 +78,14 @@ struct ImportJob {
     // Warnings and notes, by the file they are about.
     std::vector<Problem> exportWarnings;
     std::vector<Problem> rolesWarnings;
+    std::vector<Problem> layoutWarnings;
     std::vector<Problem> concentrationWarnings;
 
     // Where the tables go.
     std::string fiPath;
     std::string concPath;
     std::string dilutionsPath;     // empty: no dilution table is written
-    std::string removedDilutions;  // a dilution table of an earlier import, removed
+    std::vector<std::string> removedTables;  // optional tables of an earlier import, removed
 };
 
 }  // namespace luminex

@@ -19,6 +19,15 @@ struct ImportSettings {
     bool force = false;
     char separator = 0;         // 0: as the export's first line says
     bool decimalComma = false;  // numbers are written 26449,5
+    // The plate's own design: a layout file, name patterns by role, and the
+    // expected concentrations of a dilution series.
+    std::string layoutFile;  // empty: none
+    std::string standardsPattern;
+    std::string controlsPattern;
+    std::string backgroundsPattern;
+    std::string targetsPattern;
+    std::string topConcentration;  // VALUE[:ANALYTE=VALUE...]; empty: none
+    bool relativeUnits = false;
     // Analytes to write under another name: (the export's name, the new one).
     std::vector<std::pair<std::string, std::string>> renamedAnalytes;
 };

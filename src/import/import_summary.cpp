@@ -62,6 +62,7 @@ bool reportWarnings(const ImportJob& job, const Reporter& report) {
         const std::vector<Problem>& problems;
     } files[] = {
         {job.settings.rolesFile, job.rolesWarnings},
+        {job.settings.layoutFile, job.layoutWarnings},
         {job.settings.exportFile, job.exportWarnings},
         {job.concentrationsSource, job.concentrationWarnings},
     };
@@ -100,7 +101,11 @@ void printSummary(std::ostream& out, const ImportJob& job) {
     out << '\n';
     out << "  block        " << shown(plate.block->name()) << " (line " << plate.block->line() << ")\n";
     out << "  analytes     " << plate.analytes.size() << '\n';
-    out << "  wells        " << plate.wells.size() << '\n';
+    out << "  wells        " << plate.wells.size();
+    if (!job.settings.layoutFile.empty()) {
+        out << ", " << plural(job.wellsRenamedByLayout, "well") << " renamed by " << shown(job.settings.layoutFile);
+    }
+    out << '\n';
     out << "  standards    " << plural(imported.standards.size(), "level");
     if (!imported.standards.empty()) {
         out << ", " << shown(imported.standards.front()) << " to " << shown(imported.standards.back()) << ", in "
@@ -112,13 +117,18 @@ void printSummary(std::ostream& out, const ImportJob& job) {
     out << "  backgrounds  " << plural(counts.wells[role(SampleRole::Background)], "well") << '\n';
     out << "  targets      " << plural(counts.samples[role(SampleRole::Target)], "sample") << " in "
         << plural(counts.wells[role(SampleRole::Target)], "well") << '\n';
-    out << "Wrote " << shown(job.fiPath)
-        << (job.dilutionsPath.empty() ? " and " + shown(job.concPath)
-                                      : ", " + shown(job.concPath) + " and " + shown(job.dilutionsPath))
-        << '\n';
-    if (!job.removedDilutions.empty()) {
-        out << "Removed " << shown(job.removedDilutions)
-            << ", the dilution table of an earlier import: this export has no dilutions\n";
+    std::vector<std::string> written = {job.fiPath, job.concPath};
+    if (!job.dilutionsPath.empty()) {
+        written.push_back(job.dilutionsPath);
+    }
+    written.insert(written.end(), job.writtenCheckTables.begin(), job.writtenCheckTables.end());
+    out << "Wrote ";
+    for (std::size_t at = 0; at < written.size(); ++at) {
+        out << (at == 0 ? "" : at + 1 == written.size() ? " and " : ", ") << shown(written[at]);
+    }
+    out << '\n';
+    for (const std::string& removed : job.removedTables) {
+        out << "Removed " << shown(removed) << ", a table of an earlier import: this export has nothing to put in it\n";
     }
     if (!job.standardLookalikes.empty()) {
         out << "No sample is a standard. A roles file (--roles FILE) holding these lines, each a sample name, a tab "

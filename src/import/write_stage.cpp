@@ -2,6 +2,10 @@
 #include "import/import_stages.h"
 #include "io/output_file_set.h"
 
+#include <algorithm>
+
+#include "import/plate_check_tables.h"
+
 namespace luminex {
 
 namespace {
@@ -29,13 +33,21 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
         names.emplace_back(kDilutionTableName);
         job.dilutionsPath = pathInFolder(folder, kDilutionTableName);
     }
+    for (const auto& [name, bytes] : job.checkTables) {
+        names.emplace_back(name);
+    }
     job.fiPath = pathInFolder(folder, settings.fiFileName);
     job.concPath = pathInFolder(folder, settings.concFileName);
-    // A dilution table of an earlier import, beside tables of an export
-    // without dilutions, would give this plate's samples another's.
-    const std::string staleDilutions =
-        job.imported.hasDilutions ? std::string() : pathInFolder(folder, kDilutionTableName);
-    const bool stale = !staleDilutions.empty() && job.files.exists(staleDilutions);
+    // A dilution, count or control table of an earlier import, beside the
+    // tables of an export without that block, would give this plate's
+    // samples another plate's.
+    std::vector<std::string> stale;
+    for (const char* optional : kOptionalTableNames) {
+        const std::string path = pathInFolder(folder, optional);
+        if (std::find(names.begin(), names.end(), optional) == names.end() && job.files.exists(path)) {
+            stale.push_back(path);
+        }
+    }
     if (!settings.force) {
         bool present = false;
         for (const std::string& name : names) {
@@ -45,10 +57,10 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
                 present = true;
             }
         }
-        if (stale) {
-            report.explain(staleDilutions,
-                           "is there already, but this export has no Dilution Factor block to "
-                           "replace it with; give --force to remove it");
+        for (const std::string& path : stale) {
+            report.explain(path,
+                           "is there already, but this export has no block to replace it with; give --force to "
+                           "remove it");
             present = true;
         }
         if (present) {
@@ -67,8 +79,13 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
     }
     writeFiTable(*files[0], job.imported);
     writeConcentrationTable(*files[1], job.imported);
+    std::size_t next = 2;
     if (job.imported.hasDilutions) {
-        writeDilutionTable(*files[2], job.imported);
+        writeDilutionTable(*files[next++], job.imported);
+    }
+    for (const auto& [name, bytes] : job.checkTables) {
+        files[next]->append(bytes->view());
+        job.writtenCheckTables.push_back(pathInFolder(folder, names[next++]));
     }
     const OutputSetCommit result = set.commit();
     for (const std::string& left : result.temporariesLeft) {
@@ -78,13 +95,13 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
         report.explain(result.failedPath, "cannot write it: " + result.status.reason() + whatIsWhere(result));
         return false;
     }
-    if (stale) {
-        const SystemStatus removed = job.files.remove(staleDilutions);
+    for (const std::string& path : stale) {
+        const SystemStatus removed = job.files.remove(path);
         if (removed.ok()) {
-            job.removedDilutions = staleDilutions;
+            job.removedTables.push_back(path);
         } else {
-            job.exportWarnings.push_back({0, "warning: " + staleDilutions +
-                                                 ", the dilution table of an earlier import, could not be removed (" +
+            job.exportWarnings.push_back({0, "warning: " + path +
+                                                 ", a table of an earlier import, could not be removed (" +
                                                  removed.reason() + "): remove it by hand"});
         }
     }

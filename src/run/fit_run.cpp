@@ -10,6 +10,8 @@
 #include "fit/dilution_table.h"
 #include "fit/given_curves.h"
 #include "fit/html_report.h"
+#include "fit/plate_qc.h"
+#include "fit/plate_wells.h"
 #include "fit/results_tables.h"
 #include "fit/tab_table.h"
 #include "io/output_file.h"
@@ -25,6 +27,10 @@ constexpr const char* kDilutionsFileName = "dilutions.txt";
 constexpr const char* kCurvesFileName = "curves.txt";
 constexpr const char* kConcentrationsFileName = "concentrations.txt";
 constexpr const char* kReportFileName = "report.html";
+constexpr const char* kQcFileName = "qc.txt";
+constexpr const char* kFiFileName = "fi.txt";
+constexpr const char* kCountsFileName = "counts.txt";
+constexpr const char* kControlsFileName = "controls.txt";
 constexpr const char* kCurveSvgSuffix = "_curve.svg";
 
 std::string folderLabel(const std::string& folder) { return folder.empty() ? "." : folder; }
@@ -126,14 +132,16 @@ bool writeResultFile(const FileSystem& files, const std::string& folder, const s
 // they never come from different runs; false, after saying why and what
 // each name holds now, when the set could not be put in place.
 bool writeResults(const FileSystem& files, const std::string& folder, const std::vector<AnalyteResult>& results,
-                  const FitChoices& choices, const std::vector<FitNote>& notes, const Reporter& report) {
+                  const FitChoices& choices, const std::vector<FitNote>& notes, const PlateWells& wells,
+                  const CheckThresholds& thresholds, const Reporter& report) {
     OutputFileSet set(files);
     OutputFile* curves = nullptr;
     OutputFile* concentrations = nullptr;
+    OutputFile* checks = nullptr;
     OutputFile* page = nullptr;
     for (const auto& [name, file] :
          {std::pair{kCurvesFileName, &curves}, std::pair{kConcentrationsFileName, &concentrations},
-          std::pair{kReportFileName, &page}}) {
+          std::pair{kQcFileName, &checks}, std::pair{kReportFileName, &page}}) {
         const SystemStatus opened = set.open(folder, name, *file);
         if (!opened.ok()) {
             report.explain(pathInFolder(folder, name), "cannot write it: " + opened.reason());
@@ -142,7 +150,10 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     }
     writeCurvesTable(*curves, results, choices);
     writeConcentrationsTable(*concentrations, results);
-    writeHtmlReport(*page, results, choices, notes);
+    ByteBuffer qcTable;
+    writeQcTable(qcTable, results);
+    checks->append(qcTable.view());
+    writeHtmlReport(*page, results, choices, notes, wells, thresholds);
     const OutputSetCommit committed = set.commit();
     for (const std::string& path : committed.backupsLeft) {
         report.explain(path, "warning: a copy of an earlier result file, which could not be removed");
@@ -171,6 +182,11 @@ struct Counts {
     std::set<std::string> targets;
     std::size_t standardValues = 0;
     std::size_t targetValues = 0;
+    std::set<std::string> controls;
+    std::size_t controlValues = 0;
+    std::size_t failedChecks = 0;
+    std::size_t warnedChecks = 0;
+
     std::size_t flags[kValueFlagCount] = {};
 };
 
@@ -188,8 +204,17 @@ Counts countResults(const std::vector<AnalyteResult>& analytes) {
         for (const MeasuredRow& row : analyte.target.rows) {
             counts.targets.insert(row.id);
         }
+        for (const MeasuredRow& row : analyte.controls.rows) {
+            counts.controls.insert(row.id);
+        }
+        for (const CheckFinding& finding : analyte.checks.findings) {
+            ++(finding.verdict == CheckVerdict::Fail ? counts.failedChecks : counts.warnedChecks);
+        }
         for (std::size_t at = 0; at < analyte.values.size(); ++at) {
-            (analyte.values[at].role == MeasurementRole::Standard ? counts.standardValues : counts.targetValues) += 1;
+            const MeasurementRole role = analyte.values[at].role;
+            (role == MeasurementRole::Standard ? counts.standardValues
+             : role == MeasurementRole::Target ? counts.targetValues
+                                               : counts.controlValues) += 1;
             ++counts.flags[static_cast<int>(analyte.results[at].flag)];
         }
     }
@@ -209,6 +234,10 @@ void printSummary(std::ostream& out, const FitSettings& settings, const std::vec
         << plural(counts.standardValues, "value") << '\n';
     out << "  targets      " << plural(counts.targets.size(), "target") << ", " << plural(counts.targetValues, "value")
         << '\n';
+    if (!counts.controls.empty()) {
+        out << "  controls     " << plural(counts.controls.size(), "control") << ", "
+            << plural(counts.controlValues, "value") << '\n';
+    }
     for (const AnalyteResult* analyte : counts.withoutCurve) {
         out << "  no curve     " << analyte->analyte << ": " << analyte->outcome << '\n';
     }
@@ -221,11 +250,18 @@ void printSummary(std::ostream& out, const FitSettings& settings, const std::vec
         }
     }
     out << (any ? ", " : "") << counts.flags[0] << " none\n";
+    out << "  checks       ";
+    if (counts.failedChecks + counts.warnedChecks == 0) {
+        out << "every check passed\n";
+    } else {
+        out << counts.failedChecks << " failed, " << plural(counts.warnedChecks, "warning") << " (see " << kQcFileName
+            << ")\n";
+    }
     out << "Wrote";
-    const std::size_t pictures = written.size() - 3;
-    out << " " << written[0] << ", " << written[1] << ", " << written[2];
+    const std::size_t pictures = written.size() - 4;
+    out << " " << written[0] << ", " << written[1] << ", " << written[2] << ", " << written[3];
     if (pictures == 1) {
-        out << " and " << written[3] << '\n';
+        out << " and " << written[4] << '\n';
     } else if (pictures > 1) {
         out << " and " << pictures << " curve pictures (<analyte>" << kCurveSvgSuffix << ")\n";
     } else {
@@ -306,6 +342,50 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         }
     }
 
+    // The plate's own tables, for its checks: each one read when it is
+    // there, or when named.
+    PlateWells wells;
+    std::vector<ControlRangeRow> controlRanges;
+    const auto tableOf = [&](const std::string& named, const char* defaultName) {
+        if (!named.empty()) {
+            return named;
+        }
+        const std::string path = pathInFolder(settings.inputFolder, defaultName);
+        return files.exists(path) ? path : std::string();
+    };
+    const std::string fiPath = tableOf(settings.fiFile, kFiFileName);
+    const std::string countsPath = tableOf(settings.countsFile, kCountsFileName);
+    const std::string controlsPath = tableOf(settings.controlsFile, kControlsFileName);
+    for (const auto& [path, add] :
+         {std::pair{&fiPath, &PlateWells::addValues}, {&countsPath, &PlateWells::addCounts}}) {
+        if (path->empty()) {
+            continue;
+        }
+        TabTable table;
+        if (!readWholeTable(files, *path, table, report)) {
+            return kFitRefused;
+        }
+        const std::string problem = (wells.*add)(table);
+        if (!problem.empty()) {
+            report.explain(*path, problem);
+            return kFitRefused;
+        }
+    }
+    if (!controlsPath.empty()) {
+        TabTable table;
+        if (!readWholeTable(files, controlsPath, table, report)) {
+            return kFitRefused;
+        }
+        const std::string problem = controlRangesFromTable(table, controlRanges);
+        if (!problem.empty()) {
+            report.explain(controlsPath, problem);
+            return kFitRefused;
+        }
+    }
+    CheckThresholds thresholds = settings.thresholds;
+    thresholds.recoveryLow = settings.choices.recovery.low;
+    thresholds.recoveryHigh = settings.choices.recovery.high;
+
     std::vector<AnalyteResult> results;
     results.reserve(analytes.size());
     std::size_t targetsWithoutDilution = 0;
@@ -332,10 +412,12 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
                              "there is no " + targetFileName(entry.analyte) + ": only the standards are back-fitted"});
         }
         const auto givenCurve = given.byAnalyte.find(entry.analyte);
+        AnalyteFile controls = controlsOf(wells, entry.analyte, fiPath);
         results.push_back(analyzeAnalyte(
             entry.analyte, entry.hasCalibration ? &calibration : nullptr, entry.hasTarget ? &target : nullptr,
-            givenCurve == given.byAnalyte.end() ? nullptr : &givenCurve->second, haveDilutions ? &dilutions : nullptr,
-            settings.choices, notes, targetsWithoutDilution));
+            &controls, givenCurve == given.byAnalyte.end() ? nullptr : &givenCurve->second,
+            haveDilutions ? &dilutions : nullptr, settings.choices, notes, targetsWithoutDilution));
+        checkAnalyte(results.back(), wells, controlRanges, thresholds);
     }
     if (targetsWithoutDilution != 0) {
         notes.push_back({FitNote::Kind::Warning, dilutionsPath, 0,
@@ -345,7 +427,7 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
 
     // Every name is checked before the first file is written, so that an
     // analyte that cannot name its picture stops the run before it writes.
-    std::vector<std::string> written = {kCurvesFileName, kConcentrationsFileName, kReportFileName};
+    std::vector<std::string> written = {kCurvesFileName, kConcentrationsFileName, kQcFileName, kReportFileName};
     for (const AnalyteResult& analyte : results) {
         written.push_back(analyte.analyte + kCurveSvgSuffix);
     }
@@ -357,12 +439,12 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         }
     }
     const FitChoices& choices = settings.choices;
-    if (!writeResults(files, settings.outputFolder, results, choices, notes, report)) {
+    if (!writeResults(files, settings.outputFolder, results, choices, notes, wells, thresholds, report)) {
         return kFitRefused;
     }
     for (std::size_t at = 0; at < results.size(); ++at) {
         if (!writeResultFile(
-                files, settings.outputFolder, written[3 + at],
+                files, settings.outputFolder, written[4 + at],
                 [&](OutputFile& file) { file.append(curveSvg(results[at])); }, report)) {
             return kFitRefused;
         }
@@ -379,7 +461,8 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         shown.push_back(pathInFolder(settings.outputFolder, name));
     }
     printSummary(console.out, settings, results, counts, shown);
-    return needsAPerson || !counts.withoutCurve.empty() ? kFitNeedsAPerson : kFitDone;
+    const bool findings = settings.findingsNeedAPerson && counts.failedChecks != 0;
+    return needsAPerson || findings || !counts.withoutCurve.empty() ? kFitNeedsAPerson : kFitDone;
 }
 
 }  // namespace luminex

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fit/analyte_analysis.h"
+#include "fit/plate_checks.h"
 #include "report/exit_status.h"
 
 namespace luminex {
@@ -18,6 +19,14 @@ struct FitSettings {
     FitChoices choices;
     std::string dilutionsFile;  // empty: dilutions.txt in the input folder, if there
     std::string curvesFile;     // empty: fit the curves
+    // The plate's checks: their thresholds, the tables they read (empty:
+    // fi.txt, counts.txt and controls.txt in the input folder, if there),
+    // and whether a failed check makes the run's status 2.
+    CheckThresholds thresholds;
+    std::string fiFile;
+    std::string countsFile;
+    std::string controlsFile;
+    bool findingsNeedAPerson = true;
 };
 
 // Exit statuses of a fit.

@@ -1,5 +1,6 @@
 #include "run/import_run.h"
 
+#include "import/design_stages.h"
 #include "import/import_stages.h"
 #include "report/reporter.h"
 
@@ -10,8 +11,10 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
     const Reporter report(console, programName);
     ImportJob job(settings, files);
     static const ImportStage kStages[] = {
-        readExportStage,    checkAnalytesStage,      readRolesStage,  assignIdsStage,
-        readWellFactsStage, readConcentrationsStage, checkCellsStage, writeTablesStage,
+        readExportStage,    checkAnalytesStage,      applyLayoutStage,
+        readRolesStage,     applyNamePatternsStage,  assignIdsStage,
+        readWellFactsStage, readConcentrationsStage, deriveSeriesConcentrationsStage,
+        checkCellsStage,    collectCheckTablesStage, writeTablesStage,
     };
     for (const ImportStage stage : kStages) {
         if (!stage(job, report)) {

@@ -247,13 +247,15 @@ TEST(FitRun, TheSameInputsGiveTheSameBytesWhereverTheyAreWritten) {
     std::ostringstream err;
     Console console{out, err};
     for (const TempDir* into : {&first, &second}) {
-        EXPECT_EQ(luminexPrepFitMain({"luminex-prep-fit", "-d", folder.path().string(), "-o", into->path().string()},
+        EXPECT_EQ(luminexPrepFitMain({"luminex-prep-fit", "-d", folder.path().string(), "-o", into->path().string(),
+                                      "--qc-status", "0"},
                                      console),
                   0)
             << err.str();
     }
     const std::vector<std::string> names = entriesOf(first.path());
-    EXPECT_EQ(names, (std::vector<std::string>{"A_curve.svg", "concentrations.txt", "curves.txt", "report.html"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"A_curve.svg", "concentrations.txt", "curves.txt", "qc.txt", "report.html"}));
     EXPECT_EQ(names, entriesOf(second.path()));
     for (const std::string& name : names) {
         EXPECT_EQ(readFile(first / name), readFile(second / name)) << name;

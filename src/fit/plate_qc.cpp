@@ -1,0 +1,307 @@
+#include "fit/plate_qc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "fit/number_text.h"
+
+namespace luminex {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool isControlId(const std::string& id) {
+    return !id.empty() && std::string("SsXxBb").find(id[0]) == std::string::npos;
+}
+bool isBackgroundId(const std::string& id) { return !id.empty() && (id[0] == 'B' || id[0] == 'b'); }
+
+std::string reading(double value) { return formatForReading(value); }
+
+void markValue(AnalyteChecks& checks, std::size_t value, const char* check) {
+    std::string& cell = checks.valueChecks[value];
+    if (cell.find(check) != std::string::npos) {
+        return;
+    }
+    cell += cell.empty() ? "" : ", ";
+    cell += check;
+}
+
+// The wells of a row's replicates, joined by commas.
+std::string wellsOf(const PlateWells& wells, const MeasuredRow& row) {
+    std::string joined;
+    for (std::size_t replicate = 1; replicate <= row.values.size(); ++replicate) {
+        if (const PlateWellRow* well = wells.replicateOf(row.id, replicate)) {
+            joined += (joined.empty() ? "" : ",") + well->well;
+        }
+    }
+    return joined;
+}
+
+std::string wellOf(const PlateWells& wells, const MeasuredRow& row, std::size_t replicate) {
+    const PlateWellRow* well = wells.replicateOf(row.id, replicate);
+    return well == nullptr ? std::string() : well->well;
+}
+
+void checkBeads(AnalyteResult& result, const PlateWells& wells, const CheckThresholds& thresholds) {
+    AnalyteChecks& checks = result.checks;
+    const std::size_t column = wells.countColumn(result.analyte);
+    if (!wells.hasCounts() || column == static_cast<std::size_t>(-1)) {
+        return;
+    }
+    // Every value whose well counted too few beads.
+    for (std::size_t at = 0; at < result.values.size(); ++at) {
+        const MeasuredValue& value = result.values[at];
+        const MeasuredRow& row = result.rowOf(value);
+        const PlateWellRow* well = wells.replicateOf(row.id, value.replicate);
+        double beads = 0;
+        if (well == nullptr || well->counts.empty() || !parseNumber(well->counts[column], beads)) {
+            continue;
+        }
+        const CheckVerdict verdict = checkBeadCount(beads, thresholds);
+        if (verdict == CheckVerdict::Pass) {
+            continue;
+        }
+        if (verdict == CheckVerdict::Fail) {
+            markValue(checks, at, kLowBeads);
+        }
+        checks.findings.push_back(
+            {kLowBeads, row.id, row.name, well->well, well->counts[column],
+             reading(verdict == CheckVerdict::Fail ? thresholds.beadsFailBelow : thresholds.beadsWarnBelow), verdict});
+    }
+    // Background wells have no value rows, but their beads count as well.
+    for (const PlateWellRow& well : wells.wells()) {
+        double beads = 0;
+        if (!isBackgroundId(well.id) || well.counts.empty() || !parseNumber(well.counts[column], beads)) {
+            continue;
+        }
+        const CheckVerdict verdict = checkBeadCount(beads, thresholds);
+        if (verdict != CheckVerdict::Pass) {
+            checks.findings.push_back(
+                {kLowBeads, well.id, well.name, well.well, well.counts[column],
+                 reading(verdict == CheckVerdict::Fail ? thresholds.beadsFailBelow : thresholds.beadsWarnBelow),
+                 verdict});
+        }
+    }
+    // The plate rule counts every well of the plate, blanks and controls too.
+    checks.beadsCounted = true;
+    std::size_t counted = 0;
+    std::size_t failing = 0;
+    for (const PlateWellRow& well : wells.wells()) {
+        double beads = 0;
+        if (!well.counts.empty() && parseNumber(well.counts[column], beads)) {
+            ++counted;
+            failing += checkBeadCount(beads, thresholds) == CheckVerdict::Fail ? 1 : 0;
+        }
+    }
+    checks.toBeRepeated = plateToBeRepeated(failing, counted, thresholds);
+    if (checks.toBeRepeated) {
+        checks.findings.push_back({"plate", "", "", "",
+                                   std::to_string(failing) + " of " + std::to_string(counted) + " wells below " +
+                                       reading(thresholds.beadsFailBelow) + " beads",
+                                   reading(100 * thresholds.repeatFraction) + "%", CheckVerdict::Fail});
+    }
+}
+
+void checkReplicates(AnalyteResult& result, const PlateWells& wells, const CheckThresholds& thresholds) {
+    // The values of each row, by role and row.
+    std::map<std::pair<int, std::size_t>, std::vector<std::size_t>> rows;
+    for (std::size_t at = 0; at < result.values.size(); ++at) {
+        rows[{static_cast<int>(result.values[at].role), result.values[at].row}].push_back(at);
+    }
+    for (const auto& [key, members] : rows) {
+        std::vector<double> numbers;
+        for (const std::size_t at : members) {
+            if (result.values[at].isNumber) {
+                numbers.push_back(result.values[at].value);
+            }
+        }
+        const ReplicateSpread spread = replicateSpread(numbers);
+        const bool isTarget = key.first == static_cast<int>(MeasurementRole::Target);
+        if (checkReplicateCv(spread, isTarget, thresholds) != CheckVerdict::Fail) {
+            continue;
+        }
+        const MeasuredRow& row = result.rowOf(result.values[members.front()]);
+        for (const std::size_t at : members) {
+            markValue(result.checks, at, kHighCv);
+        }
+        result.checks.findings.push_back(
+            {kHighCv, row.id, row.name, wellsOf(wells, row), reading(spread.cvPercent) + "%",
+             reading(isTarget ? thresholds.targetCvPercent : thresholds.standardCvPercent) + "%", CheckVerdict::Fail});
+    }
+}
+
+void checkStandards(AnalyteResult& result, const PlateWells& wells, const CheckThresholds& thresholds) {
+    // Recovery, value by value.
+    for (std::size_t at = 0; at < result.values.size(); ++at) {
+        const BackCalculated& back = result.results[at];
+        if (result.values[at].role != MeasurementRole::Standard || !back.hasRecovery ||
+            checkRecovery(back.recovery, thresholds) == CheckVerdict::Pass) {
+            continue;
+        }
+        const MeasuredRow& row = result.rowOf(result.values[at]);
+        markValue(result.checks, at, kRecovery);
+        result.checks.findings.push_back(
+            {kRecovery, row.id, row.name, wellOf(wells, row, result.values[at].replicate), reading(back.recovery) + "%",
+             reading(thresholds.recoveryLow) + "-" + reading(thresholds.recoveryHigh) + "%", CheckVerdict::Fail});
+    }
+    // The levels in order of rising concentration, each with its values.
+    std::map<double, std::vector<std::size_t>> levels;
+    for (std::size_t at = 0; at < result.values.size(); ++at) {
+        const MeasuredValue& value = result.values[at];
+        if (value.role == MeasurementRole::Standard && value.hasExpected && value.isNumber) {
+            levels[value.expected].push_back(at);
+        }
+    }
+    if (levels.size() < 2) {
+        return;
+    }
+    std::vector<double> means;
+    std::vector<const std::vector<std::size_t>*> members;
+    for (const auto& [expected, values] : levels) {
+        double sum = 0;
+        for (const std::size_t at : values) {
+            sum += result.values[at].value;
+        }
+        means.push_back(sum / static_cast<double>(values.size()));
+        members.push_back(&values);
+    }
+    const bool rising = result.inUse.present ? curveValue(result.inUse.curve, levels.rbegin()->first) >
+                                                   curveValue(result.inUse.curve, levels.begin()->first)
+                                             : means.back() > means.front();
+    const SeriesOrder order = checkSeriesOrder(means, rising);
+    const auto report = [&](const std::vector<std::size_t>& indexes, const char* check) {
+        for (const std::size_t level : indexes) {
+            const MeasuredRow& row = result.rowOf(result.values[members[level]->front()]);
+            for (const std::size_t at : *members[level]) {
+                markValue(result.checks, at, check);
+            }
+            result.checks.findings.push_back(
+                {check, row.id, row.name, wellsOf(wells, row), "mean " + reading(means[level]),
+                 (rising ? "above " : "below ") + reading(means[level - 1]), CheckVerdict::Fail});
+        }
+    };
+    report(order.outOfOrder, kOutOfOrder);
+    report(order.hook, kHook);
+}
+
+void checkBackgrounds(AnalyteResult& result, const PlateWells& wells, const CheckThresholds& thresholds) {
+    const std::size_t column = wells.valueColumn(result.analyte);
+    if (!wells.hasValues() || column == static_cast<std::size_t>(-1)) {
+        return;
+    }
+    double sum = 0;
+    std::size_t count = 0;
+    for (const PlateWellRow& well : wells.wells()) {
+        double value = 0;
+        if (!isBackgroundId(well.id) || !parseNumber(well.values[column], value)) {
+            continue;
+        }
+        sum += value;
+        ++count;
+        if (checkBackground(value, thresholds) == CheckVerdict::Fail) {
+            result.checks.findings.push_back({kBackground, well.id, well.name, well.well, well.values[column],
+                                              reading(thresholds.backgroundAbove), CheckVerdict::Fail});
+        }
+    }
+    if (count != 0) {
+        result.checks.hasBackground = true;
+        result.checks.backgroundMean = sum / static_cast<double>(count);
+    }
+}
+
+void checkControls(AnalyteResult& result, const PlateWells& wells, const std::vector<ControlRangeRow>& ranges) {
+    for (std::size_t at = 0; at < result.values.size(); ++at) {
+        const MeasuredValue& value = result.values[at];
+        if (value.role != MeasurementRole::Control) {
+            continue;
+        }
+        const MeasuredRow& row = result.rowOf(value);
+        const auto range = std::find_if(ranges.begin(), ranges.end(), [&](const ControlRangeRow& r) {
+            return r.id == row.id && r.analyte == result.analyte && r.hasRange;
+        });
+        if (range == ranges.end()) {
+            continue;
+        }
+        ++result.checks.controlsJudged;
+        const BackCalculated& back = result.results[at];
+        const double concentration = back.hasConcentration ? back.concentration : std::nan("");
+        if (checkControl(concentration, range->low, range->high) == CheckVerdict::Pass) {
+            ++result.checks.controlsPassed;
+            continue;
+        }
+        markValue(result.checks, at, kControlRange);
+        result.checks.findings.push_back({kControlRange, row.id, row.name, wellOf(wells, row, value.replicate),
+                                          back.hasConcentration ? formatNumber(concentration) : flagText(back.flag),
+                                          formatNumber(range->low) + "-" + formatNumber(range->high),
+                                          CheckVerdict::Fail});
+    }
+}
+
+}  // namespace
+
+AnalyteFile controlsOf(const PlateWells& wells, const std::string& analyte, const std::string& fiPath) {
+    AnalyteFile file;
+    file.path = fiPath;
+    const std::size_t column = wells.valueColumn(analyte);
+    if (!wells.hasValues() || column == static_cast<std::size_t>(-1)) {
+        return file;
+    }
+    std::unordered_map<std::string, std::size_t> rowOfId;
+    for (const PlateWellRow& well : wells.wells()) {
+        if (!isControlId(well.id)) {
+            continue;
+        }
+        const auto [found, added] = rowOfId.emplace(well.id, file.rows.size());
+        if (added) {
+            file.rows.push_back({well.id, well.name, "", {}, well.line});
+        }
+        file.rows[found->second].values.push_back(well.values[column]);
+    }
+    return file;
+}
+
+void checkAnalyte(AnalyteResult& result, const PlateWells& wells, const std::vector<ControlRangeRow>& ranges,
+                  const CheckThresholds& thresholds) {
+    AnalyteChecks& checks = result.checks;
+    checks = AnalyteChecks();
+    checks.valueChecks.assign(result.values.size(), std::string());
+    checkBeads(result, wells, thresholds);
+    checkReplicates(result, wells, thresholds);
+    checkStandards(result, wells, thresholds);
+    checkBackgrounds(result, wells, thresholds);
+    checkControls(result, wells, ranges);
+}
+
+bool anyCheckFailed(const std::vector<AnalyteResult>& analytes) {
+    for (const AnalyteResult& analyte : analytes) {
+        for (const CheckFinding& finding : analyte.checks.findings) {
+            if (finding.verdict == CheckVerdict::Fail) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+const char* verdictText(CheckVerdict verdict) { return verdict == CheckVerdict::Warn ? "warn" : "fail"; }
+
+void writeQcTable(ByteBuffer& out, const std::vector<AnalyteResult>& analytes) {
+    out.append("Analyte\tCheck\tID\tName\tWell\tValue\tThreshold\tVerdict");
+    out.append(kLineEnd);
+    for (const AnalyteResult& analyte : analytes) {
+        for (const CheckFinding& finding : analyte.checks.findings) {
+            for (const std::string* cell : {&analyte.analyte, &finding.check, &finding.id, &finding.name, &finding.well,
+                                            &finding.value, &finding.threshold}) {
+                out.append(*cell);
+                out.append('\t');
+            }
+            out.append(verdictText(finding.verdict));
+            out.append(kLineEnd);
+        }
+    }
+}
+
+}  // namespace luminex

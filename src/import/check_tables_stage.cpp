@@ -1,0 +1,30 @@
+// The stage that keeps what the plate's checks read: the bead counts and the
+// controls' ranges as tables, and the instrument's own warnings.
+#include "import/design_stages.h"
+#include "import/plate_check_tables.h"
+
+namespace luminex {
+
+bool collectCheckTablesStage(ImportJob& job, const Reporter& /*report*/) {
+    if (const ExportBlock* block = job.exportFile.block(kInstrumentWarningsBlock)) {
+        // A plate of weak wells gives a line per well and region: the first
+        // few are named, the rest counted.
+        CellWarnings shown(job.exportWarnings);
+        for (InstrumentWarning& warning : instrumentWarningsOf(*block)) {
+            shown.add(warning.line, std::move(warning.text));
+        }
+        shown.finish("lines of the instrument's Warnings/Errors block");
+    }
+    if (const ExportBlock* counts = job.exportFile.block(kCountBlock)) {
+        writeCountTable(job.countsTable, job.imported, *counts);
+        job.checkTables.push_back({kCountTableName, &job.countsTable});
+    }
+    const std::vector<ControlRange> ranges = controlRangesOf(job.exportFile, job.imported);
+    if (!ranges.empty()) {
+        writeControlTable(job.controlsTable, ranges);
+        job.checkTables.push_back({kControlTableName, &job.controlsTable});
+    }
+    return true;
+}
+
+}  // namespace luminex
