@@ -14,6 +14,10 @@ namespace luminex {
 // failed write is remembered with the system's reason, so that the run can
 // say so at its end instead of losing its messages without a word. On a
 // terminal each line goes out as soon as it ends.
+//
+// What may run at once: one object per process at a time, from one thread:
+// it writes the process's own standard streams, and two would interleave
+// their buffered bytes.
 class StandardConsole {
 public:
     StandardConsole();

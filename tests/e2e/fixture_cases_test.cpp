@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e/tool_runner.h"
+#include "report/exit_status.h"
 #include "support/test_support.h"
 
 namespace luminex::testing {
@@ -90,7 +91,9 @@ void runCase(Program program, const fs::path& caseFolder) {
     if (!testingWindowsBuild()) {
         EXPECT_EQ(result.err, readIfPresent(caseFolder / "expected" / "stderr"));
     }
-    EXPECT_EQ(result.status, std::stoi(readFile(caseFolder / "expected" / "status")));
+    const int expectedStatus = std::stoi(readFile(caseFolder / "expected" / "status"));
+    EXPECT_TRUE(isDocumentedExitCode(expectedStatus)) << "the case expects an undocumented status";
+    EXPECT_EQ(result.status, expectedStatus);
 
     std::map<std::string, std::string> expectedFiles = inputs;
     for (const auto& [name, bytes] : filesIn(caseFolder / "expected" / "files")) {
