@@ -8,23 +8,6 @@
 
 namespace luminex {
 
-namespace {
-
-// What a person must know after the set could not be committed: which
-// name holds which file, where that is not simply the earlier one.
-std::string whatIsWhere(const OutputSetCommit& result) {
-    std::string where;
-    for (const std::string& path : result.newFiles) {
-        where += "; " + path + " is the new table";
-    }
-    for (const auto& [path, kept] : result.earlierFilesKeptAs) {
-        where += "; the earlier " + path + " is kept as " + kept;
-    }
-    return where.empty() ? "; every earlier table is as it was" : where;
-}
-
-}  // namespace
-
 bool writeTablesStage(ImportJob& job, const Reporter& report) {
     const ImportSettings& settings = job.settings;
     const std::string& folder = settings.outputFolder;
@@ -73,7 +56,7 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
         const SystemStatus opened = set.open(folder, names[at], files[at]);
         if (!opened.ok()) {
             report.explain(pathInFolder(folder, names[at]),
-                           "cannot write it: " + opened.reason() + "; every earlier table is as it was");
+                           "not written: " + opened.reason() + "; no file was replaced: each is as it was before");
             return false;
         }
     }
@@ -88,12 +71,12 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
         job.writtenCheckTables.push_back(pathInFolder(folder, names[next++]));
     }
     const OutputSetCommit result = set.commit();
-    for (const std::string& left : result.temporariesLeft) {
-        report.explain(left);
-    }
     if (!result.ok()) {
-        report.explain(result.failedPath, "cannot write it: " + result.status.reason() + whatIsWhere(result));
+        report.explain(result.failedPath, explainOutputSetCommit(result));
         return false;
+    }
+    if (!result.backupsLeft.empty()) {
+        job.exportWarnings.push_back({0, "warning: the tables are written, but " + explainOutputSetCommit(result)});
     }
     for (const std::string& path : stale) {
         const SystemStatus removed = job.files.remove(path);
@@ -104,11 +87,6 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
                                                  ", a table of an earlier import, could not be removed (" +
                                                  removed.reason() + "): remove it by hand"});
         }
-    }
-    for (const std::string& backup : result.backupsLeft) {
-        job.exportWarnings.push_back({0, "warning: an earlier table, kept as " + backup +
-                                             " while the new ones took their names, could not "
-                                             "be removed: remove it by hand"});
     }
     return true;
 }

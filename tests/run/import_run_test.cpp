@@ -69,7 +69,7 @@ TEST_F(ImportRun, RefusesToReplaceTablesUnlessForcedAndThenReplacesBoth) {
 TEST_F(ImportRun, WritesNothingIntoAFolderThatIsNotThere) {
     CapturedConsole console;
     EXPECT_EQ(import({"-o", "missing", "plate.csv"}, console), 255);
-    const std::string refusal = "luminex-prep-import: " + pathInFolder("missing", "fi.txt") + ": cannot write it: ";
+    const std::string refusal = "luminex-prep-import: " + pathInFolder("missing", "fi.txt") + ": not written: ";
     EXPECT_NE(console.err.str().find(refusal), std::string::npos) << console.err.str();
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"plate.csv"}));
 }
@@ -161,7 +161,9 @@ TEST_F(ImportRun, AFailureWhileReplacingTheTablesLeavesAllOfTheEarlierOnes) {
             }
             EXPECT_EQ(status, files.failures() == 0 ? 0 : 255) << console.err.str();
             if (status == 255) {
-                EXPECT_NE(console.err.str().find("no room; every earlier table is as it was"), std::string::npos)
+                EXPECT_NE(
+                    console.err.str().find("not written: no room; no file was replaced: each is as it was before"),
+                    std::string::npos)
                     << console.err.str();
             }
         }
@@ -196,7 +198,7 @@ TEST_F(ImportRun, AFailedReplacementThatCannotBeUndoneSaysWhichFileIsWhich) {
     CapturedConsole console;
     EXPECT_EQ(import({"--force", "plate.csv"}, console, files), 255);
     const std::string err = console.err.str();
-    EXPECT_NE(err.find("exp_conc.txt: cannot write it: no room; fi.txt is the new table; "), std::string::npos) << err;
+    EXPECT_NE(err.find("exp_conc.txt: not written: no room; fi.txt holds the new file; "), std::string::npos) << err;
     for (const char* table : {"fi.txt", "exp_conc.txt"}) {
         const std::size_t kept = err.find(std::string("the earlier ") + table + " is kept as ");
         ASSERT_NE(kept, std::string::npos) << err;
