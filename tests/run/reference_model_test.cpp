@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +69,27 @@ std::string mergedCellOf(const Merged& wells, std::size_t column) {
     return joined;
 }
 
+// The number rule in other words: a mantissa of digits with at most one
+// point, at least one of them a digit, then maybe "e" or "E" and an integer;
+// each part may begin with a sign.
+bool isNumberCell(const std::string& cell) {
+    const auto withoutSign = [](std::string part) {
+        if (!part.empty() && (part[0] == '+' || part[0] == '-')) {
+            part.erase(0, 1);
+        }
+        return part;
+    };
+    const std::size_t e = cell.find_first_of("eE");
+    const std::string mantissa = withoutSign(cell.substr(0, e));
+    const bool mantissaOk = !mantissa.empty() && mantissa.find_first_not_of("0123456789.") == std::string::npos &&
+                            std::count(mantissa.begin(), mantissa.end(), '.') <= 1 && mantissa != ".";
+    if (e == std::string::npos) {
+        return mantissaOk;
+    }
+    const std::string exponent = withoutSign(cell.substr(e + 1));
+    return mantissaOk && !exponent.empty() && exponent.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // The conversion after both files were read and the headers agree.
 ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) {
     ModelRun run;
@@ -99,10 +119,9 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
     }
     // A standard without a number for an expected concentration is
     // explained; the files are written all the same.
-    const std::regex number("[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?");
     for (const Cells& standard : standards) {
         for (std::size_t k = 3; k < analytes.size() + 3; ++k) {
-            complete &= std::regex_match(cellOf(standard, k), number);
+            complete &= isNumberCell(cellOf(standard, k));
         }
     }
     std::vector<Merged> measures;
