@@ -1,6 +1,19 @@
 #include "import/name_patterns.h"
 
+// GCC 12 warns of uninitialised members inside libstdc++'s own <regex> when
+// it inlines the expression compiler at -O2 with the sanitizers; the
+// warning is about the library's code, not this file's.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <regex>
+
 namespace luminex {
+
+struct RolePatterns::Compiled {
+    std::regex expression;
+};
 
 const char* patternOptionOf(SampleRole role) {
     switch (role) {
@@ -23,7 +36,8 @@ std::string RolePatterns::add(SampleRole role, const std::string& text) {
     const std::string option = patternOptionOf(role);
     // std::regex reports a malformed expression only by throwing; this is
     // the one place it is caught, and it never escapes.
-    std::regex expression;
+    auto compiled = std::make_shared<Compiled>();
+    std::regex& expression = compiled->expression;
     try {
         expression.assign(text, std::regex::ECMAScript | std::regex::icase);
     } catch (const std::regex_error& error) {
@@ -38,7 +52,7 @@ std::string RolePatterns::add(SampleRole role, const std::string& text) {
     if (groups == 1 && !levelled) {
         return option + " " + text + ": a capture group gives a level number, which only standards and controls have";
     }
-    patterns_.push_back({role, option, text, std::move(expression), groups == 1});
+    patterns_.push_back({role, option, text, std::move(compiled), groups == 1});
     return {};
 }
 
@@ -47,7 +61,7 @@ RolePatterns::Match RolePatterns::match(std::string_view name) const {
     std::match_results<std::string_view::const_iterator> groups;
     for (std::size_t at = 0; at < patterns_.size(); ++at) {
         const Pattern& pattern = patterns_[at];
-        if (!std::regex_match(name.begin(), name.end(), groups, pattern.expression)) {
+        if (!std::regex_match(name.begin(), name.end(), groups, pattern.expression->expression)) {
             continue;
         }
         found.matched = true;

@@ -2,7 +2,7 @@
 #define LUMINEX_PREP_IMPORT_NAME_PATTERNS_H
 
 #include <cstddef>
-#include <regex>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,11 +40,14 @@ public:
     std::size_t size() const { return patterns_.size(); }
 
 private:
+    // The compiled expression stays inside name_patterns.cpp, the one
+    // place that instantiates std::regex.
+    struct Compiled;
     struct Pattern {
         SampleRole role;
         std::string option;
         std::string text;
-        std::regex expression;
+        std::shared_ptr<const Compiled> expression;
         bool hasGroup;
     };
     std::vector<Pattern> patterns_;
