@@ -15,6 +15,7 @@ struct OptionSpec {
 const OptionSpec kOptions[] = {
     {"statistic", 's', true}, {"roles", 'r', true},    {"concentrations", 'c', true}, {"output-dir", 'o', true},
     {"fi", 0, true},          {"conc", 0, true},       {"separator", 0, true},        {"force", 'f', false},
+    {"reporter", 0, true},
     {"help", 'h', false},     {"version", 'V', false},
 };
 
@@ -63,6 +64,11 @@ public:
             return usageError("option '--" + name + "' needs a value that is not empty");
         } else if (name == "statistic") {
             settings_.statistic = value;
+        } else if (name == "reporter") {
+            if (value != "RP1" && value != "RP2") {
+                return usageError("option '--reporter' takes RP1 or RP2, not '" + value + "'");
+            }
+            settings_.reporter = value;
         } else if (name == "roles") {
             settings_.rolesFile = value;
         } else if (name == "concentrations") {
@@ -172,6 +178,8 @@ void printImportHelp(std::ostream& out, const std::string& programName) {
         << "  -s, --statistic=NAME       the per-well block to take (default: Median).\n"
         << "                             \"Net MFI\" has the background subtracted already:\n"
         << "                             do not subtract it again when fitting curves\n"
+        << "      --reporter=RP1|RP2     the reporter channel of a dual-reporter\n"
+        << "                             INTELLIFLEX (default: RP1)\n"
         << "  -r, --roles=FILE           sample names with their IDs, one per line,\n"
         << "                             separated by a tab, for standards and controls\n"
         << "                             named otherwise than Standard<n> and Control<n>\n"

@@ -7,7 +7,9 @@
 #include "import/concentrations.h"
 #include "import/csv_reader.h"
 #include "import/import_tables.h"
+#include "import/instrument_curves.h"
 #include "import/plate.h"
+#include "import/read_any_export.h"
 #include "import/sample_ids.h"
 #include "import/xponent_export.h"
 #include "output/output_file.h"
@@ -252,6 +254,9 @@ void printSummary(std::ostream& out, const ImportSettings& settings, const Expor
     }
     out << '\n';
     out << "  block        " << plate.block->name() << " (line " << plate.block->line() << ")\n";
+    for (const std::string& line : exportFile.summaryLines) {
+        out << line << '\n';
+    }
     out << "  analytes     " << plate.analytes.size() << '\n';
     out << "  wells        " << plate.wells.size() << '\n';
     out << "  standards    " << plural(imported.standards.size(), "level");
@@ -281,19 +286,27 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
 
     ByteBuffer text;
     bool windows1252 = false;
-    if (!readText(files, exportName, text, windows1252, report)) {
-        return kImportRefused;
-    }
-    if (text.size() == 0) {
-        report.explain(exportName, "the file is empty");
-        return kImportRefused;
-    }
-    const char separator = settings.separator != 0 ? settings.separator : detectSeparator(text.view());
-    CsvReader reader(text.data(), text.size(), separator);
     ExportFile exportFile;
-    if (!readExport(reader, {settings.statistic, kDilutionBlock, kUnitsBlock, kConcentrationBlock}, exportFile)) {
-        report.explain(exportName, reader.unclosedQuoteLine(),
-                       "a quote opened here is never closed, so the rest of the file would be one cell");
+    const ExportFormat format = exportFormatOf(files, exportName);
+    PlateProblem readProblem;
+    if (format != ExportFormat::Text) {
+        readProblem = readWorkbookExport(files, settings, format, exportFile);
+    } else {
+        if (!readText(files, exportName, text, windows1252, report)) {
+            return kImportRefused;
+        }
+        if (text.size() == 0) {
+            report.explain(exportName, "the file is empty");
+            return kImportRefused;
+        }
+        readProblem = readTextExport(text, settings, exportFile);
+    }
+    if (!readProblem.message.empty()) {
+        if (readProblem.line == 0) {
+            report.explain(exportName, readProblem.message);
+        } else {
+            report.explain(exportName, readProblem.line, readProblem.message);
+        }
         return kImportRefused;
     }
     if (exportFile.resultsLine == 0) {
@@ -345,6 +358,7 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
         report.explain(settings.rolesFile, conflict);
         return kImportRefused;
     }
+    applyGivenIds(exportFile, plate, roles, imported.ids);
     for (const auto& [name, mapping] : roles) {
         if (!mapping.used) {
             report.explain(settings.rolesFile, mapping.line,
@@ -419,10 +433,12 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
 
     const std::string fiPath = pathInFolder(settings.outputFolder, settings.fiFileName);
     const std::string concPath = pathInFolder(settings.outputFolder, settings.concFileName);
+    const std::string curvesPath =
+        exportFile.curves.empty() ? std::string() : pathInFolder(settings.outputFolder, kInstrumentCurvesFile);
     if (!settings.force) {
         bool present = false;
-        for (const std::string& path : {fiPath, concPath}) {
-            if (files.exists(path)) {
+        for (const std::string& path : {fiPath, concPath, curvesPath}) {
+            if (!path.empty() && files.exists(path)) {
                 report.explain(path, "is there already (perhaps edited by hand); give --force to replace it");
                 present = true;
             }
@@ -442,6 +458,15 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
     }
     writeFiTable(fiFile, imported);
     writeConcentrationTable(concFile, imported);
+    OutputFile curvesFile(files);
+    if (!curvesPath.empty()) {
+        const SystemStatus opened = curvesFile.open(settings.outputFolder, kInstrumentCurvesFile);
+        if (!opened.ok()) {
+            report.explain(curvesPath, "cannot write it: " + opened.reason());
+            return kImportRefused;
+        }
+        writeInstrumentCurves(curvesFile, exportFile.curves);
+    }
     const SystemStatus fiWritten = fiFile.commit();
     const SystemStatus concWritten = fiWritten.ok() ? concFile.commit() : SystemStatus();
     if (!fiWritten.ok() || !concWritten.ok()) {
@@ -454,6 +479,15 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
     bool needsAPerson = reportFindings(report, exportName, exportWarnings);
     needsAPerson = reportFindings(report, concentrationsSource, concentrationWarnings) || needsAPerson;
     printSummary(console.out, settings, exportFile, imported, counts, windows1252, fiPath, concPath);
+    if (!curvesPath.empty()) {
+        const SystemStatus curvesWritten = curvesFile.commit();
+        if (!curvesWritten.ok()) {
+            report.explain(curvesPath, "cannot write it: " + curvesWritten.reason());
+            return kImportRefused;
+        }
+        console.out << "Wrote " << curvesPath << ", the instrument's own curves of "
+                    << plural(exportFile.curves.size(), "analyte") << '\n';
+    }
     return needsAPerson ? kImportNeedsAPerson : kImportDone;
 }
 

@@ -2,11 +2,13 @@
 #define LUMINEX_PREP_IMPORT_XPONENT_EXPORT_H
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "import/csv_reader.h"
+#include "import/instrument_curve.h"
 
 namespace luminex {
 
@@ -57,6 +59,24 @@ struct ExportFile {
     std::vector<std::pair<std::string, std::size_t>> blockNames;
     // The first block of each wanted name, in file order.
     std::vector<ExportBlock> blocks;
+
+    // What a reader of another format (a workbook, INTELLIFLEX's flat CSV)
+    // adds. Cells it makes up are views into `ownedText`, whose strings
+    // never move.
+    std::deque<std::string> ownedText;
+    // The ID of each row of the per-well block after its header (an empty
+    // one: from the sample's name), when the export says them itself.
+    std::vector<std::string> givenIds;
+    // The curves the instrument fitted, in analyte order.
+    std::vector<InstrumentCurve> curves;
+    // Lines for the import's summary, each complete ("  format  ...").
+    std::vector<std::string> summaryLines;
+
+    // Keeps `text` and returns a view of it that lives as long as the file.
+    std::string_view own(std::string text) {
+        ownedText.push_back(std::move(text));
+        return ownedText.back();
+    }
 
     // The kept block of that name, or null.
     const ExportBlock* block(std::string_view name) const;

@@ -36,7 +36,8 @@ TEST_F(ImportRun, WritesIntoAnotherFolderUnderOtherNames) {
     CapturedConsole console;
     ASSERT_EQ(import({"-o", "tables", "--fi=plate3_fi.txt", "--conc", "plate3_conc.txt", "plate.csv"}, console), 0)
         << console.err.str();
-    EXPECT_EQ(entriesOf("tables"), (std::vector<std::string>{"plate3_conc.txt", "plate3_fi.txt"}));
+    EXPECT_EQ(entriesOf("tables"),
+              (std::vector<std::string>{"instrument_curves.txt", "plate3_conc.txt", "plate3_fi.txt"}));
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"plate.csv", "tables"}));
     const std::string wrote =
         "Wrote " + pathInFolder("tables", "plate3_fi.txt") + " and " + pathInFolder("tables", "plate3_conc.txt") + "\n";
