@@ -49,6 +49,12 @@ int runImportFuzzInput(const std::uint8_t* data, std::size_t size) {
     if ((options & 16) != 0) {
         arguments.emplace_back("--force");
     }
+    if ((options & 32) != 0) {
+        arguments.emplace_back("--reporter=RP2");
+    }
+    if ((options & 64) != 0) {
+        arguments.insert(arguments.end(), {"--statistic", "FI - Bkgd"});
+    }
     std::ostream discarded(nullptr);
     Console console{discarded, discarded};
     const int status = luminexPrepImportMain(arguments, console);
