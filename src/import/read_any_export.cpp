@@ -1,6 +1,7 @@
 #include "import/read_any_export.h"
 
 #include "import/bioplex_workbook.h"
+#include "import/bioplex_xml.h"
 #include "import/csv_reader.h"
 #include "import/instrument_curves.h"
 #include "import/intelliflex_flat.h"
@@ -85,6 +86,9 @@ PlateProblem readWorkbookExport(const FileSystem& files, const ImportSettings& s
 PlateProblem readTextExport(ByteBuffer& text, const ImportSettings& settings, ExportFile& file) {
     if (isIntelliflexFlatHeader(text.view())) {
         return readIntelliflexFlat(text.data(), text.size(), settings, file);
+    }
+    if (startsAsXml(text.view())) {
+        return readBioplexXml(text.view(), settings, file);
     }
     const char separator = settings.separator != 0 ? settings.separator : detectSeparator(text.view());
     CsvReader reader(text.data(), text.size(), separator);

@@ -30,7 +30,8 @@ PlateProblem readWorkbookExport(const FileSystem& files, const ImportSettings& s
                                 ExportFile& file);
 
 // Reads a text export, already UTF-8, into `file`: INTELLIFLEX's flat CSV
-// when its first line is that format's header, else xPONENT's CSV (blocks
+// when its first line is that format's header, Bio-Plex Manager's XML
+// document export when it is XML, else xPONENT's CSV (blocks
 // the import uses, the instrument's curves taken from theirs). `text` must
 // outlive `file`. A problem's line 0: no line applies.
 PlateProblem readTextExport(ByteBuffer& text, const ImportSettings& settings, ExportFile& file);

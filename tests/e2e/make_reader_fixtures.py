@@ -68,3 +68,7 @@ lines.append("")
 lines.append("Instrument Serial Number:,IFLEXDR2201")
 lines.append("Data Signature:,3F9A0C51D2")
 write("intelliflex_flat_footer_and_well_types", "plate.csv", ("\r\n".join(lines) + "\r\n").encode())
+
+# Bio-Plex Manager's XML export cut short in the middle of a well.
+xml = (exports / "bioplex_document_export.xml").read_bytes()
+write("bad_bioplex_xml_cut_short", "plate.xml", xml[: len(xml) // 3])

@@ -1,0 +1,236 @@
+#include "import/bioplex_xml.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "import/bioplex_workbook.h"
+#include "import/number_text.h"
+#include "import/xml_reader.h"
+
+namespace luminex {
+
+namespace {
+
+struct XmlWell {
+    long number = 0;  // Bio-Plex's WellNumber, the plate's order
+    std::string well;  // "A1"
+    std::size_t sample;
+    std::map<std::string, std::string> readings;  // by region
+};
+
+struct XmlSample {
+    std::string label;
+    std::string description;
+    std::string dilution;
+    std::map<std::string, std::string> expected;  // by region
+};
+
+std::string wellName(std::string_view row, std::string_view column) {
+    double rowNumber = 0;
+    double columnNumber = 0;
+    if (!readNumber(row, rowNumber) || !readNumber(column, columnNumber) || rowNumber < 1 || rowNumber > 26 ||
+        columnNumber < 1 || columnNumber > 99) {
+        return {};
+    }
+    return std::string(1, static_cast<char>('A' + static_cast<int>(rowNumber) - 1)) +
+           std::to_string(static_cast<int>(columnNumber));
+}
+
+// A number as the workbooks show it ("6.20000000000000000E+001" is 62).
+std::string numberText(std::string_view text) {
+    double value = 0;
+    return readNumber(text, value) ? shortestText(value) : std::string(text);
+}
+
+}  // namespace
+
+bool startsAsXml(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '<';
+}
+
+PlateProblem readBioplexXml(std::string_view text, const ImportSettings& settings, ExportFile& file) {
+    std::vector<XmlSample> samples;
+    std::vector<XmlWell> wells;
+    std::vector<std::pair<std::string, std::string>> analytes;  // region, name; in order of appearance
+    std::map<std::string, std::map<std::string, std::string>> counts;  // by well, by region
+    std::map<std::string, std::string> header;
+    bool bioplex = false;
+    std::size_t outliers = 0;
+
+    std::vector<std::string> path;
+    std::string region;      // of the open Analyte, MWAnalyte or BeadRegion
+    std::string plateWell;   // of the open Wells/Well
+    XmlHandler handler;
+    handler.start = [&](std::string_view name, const XmlAttributes& attributes) {
+        const std::string parent = path.empty() ? std::string() : path.back();
+        path.emplace_back(name);
+        if (name == "BioPlexManager") {
+            bioplex = true;
+            header["Bio-Plex Manager"] = std::string(attributeOf(attributes, "BioPlexManagerVersion"));
+        } else if ((name == "Blank" || name == "Control" || name == "Standard" || name == "Unknown") &&
+                   (parent == "Blanks" || parent == "Controls" || parent == "Standards" || parent == "Unknowns")) {
+            samples.emplace_back();
+        } else if (name == "MemberWell" && !samples.empty()) {
+            XmlWell well;
+            double number = 0;
+            readNumber(attributeOf(attributes, "WellNumber"), number);
+            well.number = static_cast<long>(number);
+            well.well = wellName(attributeOf(attributes, "RowNo"), attributeOf(attributes, "ColNo"));
+            well.sample = samples.size() - 1;
+            wells.push_back(std::move(well));
+        } else if (name == "Analyte" || name == "MWAnalyte" || name == "BeadRegion") {
+            region = std::string(attributeOf(attributes, "RegionNumber"));
+        } else if (name == "Well" && parent == "Wells") {
+            plateWell = wellName(attributeOf(attributes, "RowNo"), attributeOf(attributes, "ColNo"));
+        } else if (name == "Reading" && attributeOf(attributes, "OutlierType") != "None" &&
+                   !attributeOf(attributes, "OutlierType").empty()) {
+            ++outliers;
+        }
+    };
+    handler.end = [&](std::string_view name, std::string_view value) {
+        path.pop_back();
+        const std::string parent = path.empty() ? std::string() : path.back();
+        const bool inSample = std::find(path.begin(), path.end(), "Samples") != path.end() && !samples.empty();
+        if (name == "NativeDocumentName" || name == "NativeDocumentLocation") {
+            header[std::string(name)] = std::string(value);
+        } else if (name == "SerialNumber" && parent == "MachineInfo" && header.count("Reader Serial Number") == 0) {
+            header["Reader Serial Number"] = std::string(value);
+        } else if (name == "PlateID" && header.count("Plate ID") == 0) {
+            header["Plate ID"] = std::string(value);
+        } else if (inSample && name == "Label" && path.size() >= 1) {
+            samples.back().label = std::string(value);
+        } else if (inSample && name == "Description" && path.back() != "Samples") {
+            samples.back().description = std::string(value);
+        } else if (inSample && name == "Dilution") {
+            samples.back().dilution = numberText(value);
+        } else if (inSample && name == "ExpectedConc" && parent == "Analyte") {
+            samples.back().expected[region] = numberText(value);
+        } else if (name == "AnalyteName" && (parent == "Analyte" || parent == "MWAnalyte")) {
+            const auto known = std::find_if(analytes.begin(), analytes.end(),
+                                            [&](const auto& analyte) { return analyte.first == region; });
+            if (known == analytes.end()) {
+                analytes.emplace_back(region, std::string(value));
+            }
+        } else if (name == "Reading" && parent == "MWAnalyte" && !wells.empty()) {
+            wells.back().readings[region] = numberText(value);
+        } else if (name == "RegionCount" && parent == "BeadRegion" && !plateWell.empty()) {
+            counts[plateWell][region] = std::string(value);
+        }
+    };
+    const std::string problem = parseXml(text, handler);
+    if (!problem.empty()) {
+        return {0, problem};
+    }
+    if (!bioplex) {
+        return {0, "an XML document, but not Bio-Plex Manager's document export (no BioPlexManager element)"};
+    }
+    if (bioplexStatistic(settings.statistic) != "FI") {
+        return {0, "Bio-Plex Manager's XML export holds each well's reading (FI) only, not \"" + settings.statistic +
+                       "\": import it without --statistic"};
+    }
+    if (wells.empty()) {
+        return {0, "the XML export names no member well of any sample, so no values of any well"};
+    }
+    std::stable_sort(wells.begin(), wells.end(), [](const XmlWell& a, const XmlWell& b) { return a.number < b.number; });
+
+    for (const auto& [key, value] : header) {
+        CsvRecord line;
+        line.fields = {file.own(key), file.own(value)};
+        file.headerLines.push_back(line);
+    }
+    file.resultsLine = 1;
+    std::vector<std::string_view> names;
+    for (const auto& [region, name] : analytes) {
+        names.push_back(file.own(name + " (" + region + ")"));
+    }
+    std::vector<std::string_view> locations;
+    std::vector<std::string_view> sampleNames;
+    for (std::size_t at = 0; at < wells.size(); ++at) {
+        const XmlSample& sample = samples[wells[at].sample];
+        locations.push_back(file.own(std::to_string(at + 1) + "(1," + wells[at].well + ")"));
+        sampleNames.push_back(file.own(sample.description.empty() ? sample.label
+                                                                  : sample.description + " (" + sample.label + ")"));
+        file.givenIds.push_back(sample.label);
+    }
+    const auto addBlock = [&](const std::string& name) -> ExportBlock& {
+        file.blockNames.emplace_back(name, 1);
+        file.blocks.emplace_back(name, 1);
+        return file.blocks.back();
+    };
+    const auto perWell = [&](const std::string& name, const auto& valueOf) {
+        ExportBlock& block = addBlock(name);
+        CsvRecord row;
+        row.line = 1;
+        row.fields = {"Location", "Sample"};
+        row.fields.insert(row.fields.end(), names.begin(), names.end());
+        row.fields.push_back("Total Events");
+        block.appendRow(row);
+        for (std::size_t at = 0; at < wells.size(); ++at) {
+            row.fields = {locations[at], sampleNames[at]};
+            for (const auto& analyte : analytes) {
+                row.fields.push_back(file.own(valueOf(wells[at], analyte.first)));
+            }
+            while (!row.fields.empty() && row.fields.back().empty()) {
+                row.fields.pop_back();
+            }
+            block.appendRow(row);
+        }
+    };
+    file.blocks.reserve(4);
+    perWell(settings.statistic, [](const XmlWell& well, const std::string& region) {
+        const auto found = well.readings.find(region);
+        return found == well.readings.end() ? std::string() : found->second;
+    });
+    if (!counts.empty()) {
+        perWell("Count", [&](const XmlWell& well, const std::string& region) {
+            const auto inWell = counts.find(well.well);
+            if (inWell == counts.end() || inWell->second.count(region) == 0) {
+                return std::string();
+            }
+            return inWell->second.at(region);
+        });
+    }
+    ExportBlock& dilutions = addBlock("Dilution Factor");
+    CsvRecord row;
+    row.fields = {"Location", "Sample", "Dilution Factor"};
+    dilutions.appendRow(row);
+    for (std::size_t at = 0; at < wells.size(); ++at) {
+        row.fields = {locations[at], sampleNames[at], file.own(samples[wells[at].sample].dilution)};
+        dilutions.appendRow(row);
+    }
+    ExportBlock& expected = addBlock("Standard Expected Concentration");
+    row.fields = {"Reagent"};
+    row.fields.insert(row.fields.end(), names.begin(), names.end());
+    expected.appendRow(row);
+    for (std::size_t at = 0; at < wells.size(); ++at) {
+        const XmlSample& sample = samples[wells[at].sample];
+        if (sample.label.empty() || sample.label[0] != 'S' ||
+            (at > 0 && std::find(sampleNames.begin(), sampleNames.begin() + static_cast<long>(at), sampleNames[at]) !=
+                           sampleNames.begin() + static_cast<long>(at))) {
+            continue;
+        }
+        row.fields = {sampleNames[at]};
+        for (const auto& analyte : analytes) {
+            const auto found = sample.expected.find(analyte.first);
+            row.fields.push_back(found == sample.expected.end() ? std::string_view() : file.own(found->second));
+        }
+        expected.appendRow(row);
+    }
+    file.summaryLines.push_back("  format       Bio-Plex Manager XML document export" +
+                                (header["Bio-Plex Manager"].empty() ? std::string()
+                                                                    : ", version " + header["Bio-Plex Manager"]));
+    file.summaryLines.push_back("  statistic    FI, each member well's reading");
+    if (outliers != 0) {
+        file.summaryLines.push_back("  marked       " + std::to_string(outliers) +
+                                    " readings Bio-Plex marks as outliers, kept as they are");
+    }
+    return {};
+}
+
+}  // namespace luminex
