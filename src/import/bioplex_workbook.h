@@ -15,21 +15,20 @@ namespace luminex {
 // given ("FI - Bkgd").
 std::string bioplexStatistic(const std::string& statistic);
 
-// Reads Bio-Plex Manager's report workbook, one sheet per analyte (a
-// header, a table of Analyte, Type, Well, Description, FI, FI - Bkgd, ...,
-// a footer with the standard curve), into `file` as xPONENT's blocks would
-// hold it: a block named `settings.statistic` (Location "N(1,A1)", N the
-// well's order; Sample; one column per analyte; Total Events, empty),
-// "Count" from Bead Count, "Dilution Factor" from Dilution, "Standard
-// Expected Concentration" from Exp Conc. Every row's ID is its Type (S<n>,
-// X<n>, C<n>, B; ES<n>, a standard the lab excluded, stays out of the
-// standards). Raw rows are taken, the summary rows of replicates ("G1,H1")
-// only when the sheets hold no raw row. The curves of the "Std. Curve:"
-// lines go to `file.curves`; the layout, the sheets skipped, the excluded
-// standards and the cells Bio-Plex marks (***, ---, OOR <, OOR >, *value)
-// are named in the summary lines. Cells that a tab-separated table cannot
-// hold are left for readPlate to refuse. Refused: no sheet with the table,
-// the chosen column missing from a sheet, a well twice in one sheet.
+// Reads a Bio-Plex Manager report workbook into `file` (see
+// exportBioplexPlate for the blocks, IDs, names and summary lines). Its
+// layout is told by its tables, each under a header row naming Type and
+// Well:
+// - one sheet per analyte, when the header also names Analyte (Bio-Plex
+//   Manager 4-6's report: header lines, the table of Analyte, Type, Well,
+//   Description, FI, FI - Bkgd, ..., Exp Conc, Dilution, Bead Count, and a
+//   footer with the "Std. Curve:" line, whose curve goes to `file.curves`);
+//   sheets without a table are skipped and named;
+// - else one sheet per data type ("FI", "FI - Bkgd", "Bead Count",
+//   "Exp Conc", ...), each a Type/Well/Description x analyte matrix.
+// Raw rows are taken, a summary row of replicates ("G1,H1") only where its
+// wells have no raw row, standing at its first well. Refused: no table, the
+// chosen column or sheet missing, a well twice in one sheet.
 PlateProblem readBioplexWorkbook(const Workbook& workbook, const ImportSettings& settings, ExportFile& file);
 
 }  // namespace luminex

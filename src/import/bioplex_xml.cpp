@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "import/bioplex_plate.h"
 #include "import/bioplex_workbook.h"
 #include "import/number_text.h"
 #include "import/xml_reader.h"
@@ -145,87 +146,39 @@ PlateProblem readBioplexXml(std::string_view text, const ImportSettings& setting
         file.headerLines.push_back(line);
     }
     file.resultsLine = 1;
-    std::vector<std::string_view> names;
+    BioplexPlate plate;
+    plate.hasCounts = !counts.empty();
+    plate.hasDilutions = true;
+    plate.hasExpected = true;
     for (const auto& [region, name] : analytes) {
-        names.push_back(file.own(name + " (" + region + ")"));
+        plate.analytes.push_back(name + " (" + region + ")");
     }
-    std::vector<std::string_view> locations;
-    std::vector<std::string_view> sampleNames;
-    for (std::size_t at = 0; at < wells.size(); ++at) {
-        const XmlSample& sample = samples[wells[at].sample];
-        locations.push_back(file.own(std::to_string(at + 1) + "(1," + wells[at].well + ")"));
-        sampleNames.push_back(file.own(sample.description.empty() ? sample.label
-                                                                  : sample.description + " (" + sample.label + ")"));
-        file.givenIds.push_back(sample.label);
-    }
-    const auto addBlock = [&](const std::string& name) -> ExportBlock& {
-        file.blockNames.emplace_back(name, 1);
-        file.blocks.emplace_back(name, 1);
-        return file.blocks.back();
-    };
-    const auto perWell = [&](const std::string& name, const auto& valueOf) {
-        ExportBlock& block = addBlock(name);
-        CsvRecord row;
-        row.line = 1;
-        row.fields = {"Location", "Sample"};
-        row.fields.insert(row.fields.end(), names.begin(), names.end());
-        row.fields.push_back("Total Events");
-        block.appendRow(row);
-        for (std::size_t at = 0; at < wells.size(); ++at) {
-            row.fields = {locations[at], sampleNames[at]};
-            for (const auto& analyte : analytes) {
-                row.fields.push_back(file.own(valueOf(wells[at], analyte.first)));
-            }
-            while (!row.fields.empty() && row.fields.back().empty()) {
-                row.fields.pop_back();
-            }
-            block.appendRow(row);
-        }
-    };
-    file.blocks.reserve(4);
-    perWell(settings.statistic, [](const XmlWell& well, const std::string& region) {
-        const auto found = well.readings.find(region);
-        return found == well.readings.end() ? std::string() : found->second;
-    });
-    if (!counts.empty()) {
-        perWell("Count", [&](const XmlWell& well, const std::string& region) {
-            const auto inWell = counts.find(well.well);
-            if (inWell == counts.end() || inWell->second.count(region) == 0) {
-                return std::string();
-            }
-            return inWell->second.at(region);
-        });
-    }
-    ExportBlock& dilutions = addBlock("Dilution Factor");
-    CsvRecord row;
-    row.fields = {"Location", "Sample", "Dilution Factor"};
-    dilutions.appendRow(row);
-    for (std::size_t at = 0; at < wells.size(); ++at) {
-        row.fields = {locations[at], sampleNames[at], file.own(samples[wells[at].sample].dilution)};
-        dilutions.appendRow(row);
-    }
-    ExportBlock& expected = addBlock("Standard Expected Concentration");
-    row.fields = {"Reagent"};
-    row.fields.insert(row.fields.end(), names.begin(), names.end());
-    expected.appendRow(row);
-    for (std::size_t at = 0; at < wells.size(); ++at) {
-        const XmlSample& sample = samples[wells[at].sample];
-        if (sample.label.empty() || sample.label[0] != 'S' ||
-            (at > 0 && std::find(sampleNames.begin(), sampleNames.begin() + static_cast<long>(at), sampleNames[at]) !=
-                           sampleNames.begin() + static_cast<long>(at))) {
-            continue;
-        }
-        row.fields = {sampleNames[at]};
+    const auto byRegion = [&](const std::map<std::string, std::string>& cells) {
+        std::vector<std::string> row;
         for (const auto& analyte : analytes) {
-            const auto found = sample.expected.find(analyte.first);
-            row.fields.push_back(found == sample.expected.end() ? std::string_view() : file.own(found->second));
+            const auto found = cells.find(analyte.first);
+            row.push_back(found == cells.end() ? std::string() : found->second);
         }
-        expected.appendRow(row);
+        return row;
+    };
+    for (const XmlWell& well : wells) {
+        const XmlSample& sample = samples[well.sample];
+        BioplexWell entry;
+        entry.well = well.well;
+        entry.type = sample.label;
+        entry.description = sample.description;
+        entry.dilution = sample.dilution;
+        entry.values = byRegion(well.readings);
+        const auto inWell = counts.find(well.well);
+        entry.counts = byRegion(inWell == counts.end() ? std::map<std::string, std::string>() : inWell->second);
+        entry.expected = byRegion(sample.expected);
+        plate.wells.push_back(std::move(entry));
     }
     file.summaryLines.push_back("  format       Bio-Plex Manager XML document export" +
                                 (header["Bio-Plex Manager"].empty() ? std::string()
                                                                     : ", version " + header["Bio-Plex Manager"]));
     file.summaryLines.push_back("  statistic    FI, each member well's reading");
+    exportBioplexPlate(plate, settings.statistic, "FI", file);
     if (outliers != 0) {
         file.summaryLines.push_back("  marked       " + std::to_string(outliers) +
                                     " readings Bio-Plex marks as outliers, kept as they are");

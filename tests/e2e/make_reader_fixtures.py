@@ -3,6 +3,7 @@
 export, from the sample exports in exports/. Run it from tests/e2e/."""
 import io
 import zipfile
+from xml.sax.saxutils import escape
 from pathlib import Path
 
 here = Path(__file__).resolve().parent
@@ -24,7 +25,8 @@ def rezip(source, edit):
         for info in old.infolist():
             data = edit(info.filename, old.read(info))
             if data is not None:
-                new.writestr(info.filename, data)
+                # The part's own date, so that the output is the same at every run.
+                new.writestr(zipfile.ZipInfo(info.filename, info.date_time), data, zipfile.ZIP_DEFLATED)
     return out.getvalue()
 
 
@@ -72,3 +74,51 @@ write("intelliflex_flat_footer_and_well_types", "plate.csv", ("\r\n".join(lines)
 # Bio-Plex Manager's XML export cut short in the middle of a well.
 xml = (exports / "bioplex_document_export.xml").read_bytes()
 write("bad_bioplex_xml_cut_short", "plate.xml", xml[: len(xml) // 3])
+
+
+def workbook(sheets):
+    """An .xlsx of the given sheets, {name: rows}, every cell an inline
+    string, as a spreadsheet other than Excel may write it."""
+    main = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+    rel = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+    listed = "".join('<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (name, at, at)
+                     for at, name in enumerate(sheets, 1))
+    relations = "".join('<Relationship Id="rId%d" Target="worksheets/sheet%d.xml"/>' % (at, at)
+                        for at in range(1, len(sheets) + 1))
+    parts = {
+        "xl/workbook.xml": "<workbook %s %s><sheets>%s</sheets></workbook>" % (main, rel, listed),
+        "xl/_rels/workbook.xml.rels": '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
+                                      'relationships">%s</Relationships>' % relations,
+    }
+    for at, rows in enumerate(sheets.values(), 1):
+        cells = []
+        for r, row in enumerate(rows, 1):
+            cells.append('<row r="%d">' % r + "".join(
+                '<c r="%s%d" t="inlineStr"><is><t>%s</t></is></c>' % (chr(65 + c), r, escape(v))
+                for c, v in enumerate(row) if v != "") + "</row>")
+        parts["xl/worksheets/sheet%d.xml" % at] = "<worksheet %s><sheetData>%s</sheetData></worksheet>" % (
+            main, "".join(cells))
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, text in parts.items():
+            archive.writestr(zipfile.ZipInfo(name, (2020, 1, 1, 0, 0, 0)), text, zipfile.ZIP_DEFLATED)
+    return out.getvalue()
+
+
+# One sheet per data type: a short header, then Type, Well, Description and
+# one column per analyte; a summary row of the replicates of S1 as well.
+wells = [("B", "A1", ""), ("S1", "B1", "Std"), ("S1", "C1", "Std"), ("S1", "B1,C1", "Std"), ("S2", "D1", "Std"),
+         ("X1", "E1", "P-01"), ("X1", "F1", "P-01")]
+values = {"FI": [["31", "12"], ["20110", "9870.5"], ["19870", "10020"], ["19990", "9945.3"], ["5120", "2300"],
+                 ["880.5", "***"], ["912", "OOR <"]]}
+values["FI - Bkgd"] = [[str(float(v) - 31 if a == 0 else float(v) - 12).rstrip("0").rstrip(".")
+                        if v[0].isdigit() else v for a, v in enumerate(row)] for row in values["FI"]]
+values["Bead Count"] = [["101", "99"], ["87", "90"], ["93", "88"], ["", ""], ["95", "91"], ["77", "80"], ["82", "85"]]
+values["Exp Conc"] = [["", ""], ["1000", "500"], ["1000", "500"], ["1000", "500"], ["250", "125"], ["", ""], ["", ""]]
+sheets = {}
+for kind, table in values.items():
+    rows = [["File Name: plate7.rbx"], ["Data Type: " + kind], [],
+            ["Type", "Well", "Description", "IL-6 (19)", "TNF-a (36)"]]
+    rows += [[t, w, d] + cells for (t, w, d), cells in zip(wells, table)]
+    sheets[kind] = rows
+write("bioplex_per_data_type", "plate.xlsx", workbook(sheets))
