@@ -170,12 +170,15 @@ ImportOptionScan scanImportOptions(const std::vector<std::string>& arguments, Im
 }
 
 void printImportHelp(std::ostream& out, const std::string& programName) {
-    out << "Usage: " << programName << " [OPTION]... EXPORT.csv\n"
+    out << "Usage: " << programName << " [OPTION]... EXPORT\n"
         << "Write the two tables that luminex-prep reads, fi.txt and exp_conc.txt, from the\n"
-        << "CSV file that the instrument's software (xPONENT, or INTELLIFLEX in its\n"
-        << "xPONENT-compatible format) exported.\n"
+        << "file that the instrument's software exported: xPONENT's CSV (or INTELLIFLEX's\n"
+        << "xPONENT-compatible or flat CSV), or Bio-Plex Manager's workbook (.xls, .xlsx)\n"
+        << "or XML document export. The instrument's own curves, where the export has\n"
+        << "them, go to instrument_curves.txt.\n"
         << "\n"
-        << "  -s, --statistic=NAME       the per-well block to take (default: Median).\n"
+        << "  -s, --statistic=NAME       the per-well block to take (default: Median;\n"
+        << "                             Bio-Plex: FI, or \"FI - Bkgd\").\n"
         << "                             \"Net MFI\" has the background subtracted already:\n"
         << "                             do not subtract it again when fitting curves\n"
         << "      --reporter=RP1|RP2     the reporter channel of a dual-reporter\n"
@@ -197,7 +200,8 @@ void printImportHelp(std::ostream& out, const std::string& programName) {
         << "  -V, --version              show the version and exit\n"
         << "\n"
         << "Sample IDs: Standard<n> becomes S<n>, Control<n> C<n>, Background<n> B,\n"
-        << "Unknown<n> X<n>; any other name is a target sample, X<k>.\n"
+        << "Unknown<n> X<n>; any other name is a target sample, X<k>. Bio-Plex Manager's\n"
+        << "Type column (S<n>, X<n>, C<n>, B) gives the IDs itself.\n"
         << "\n"
         << "Exit status: 0 written; 1 a usage error; 2 written, but a warning needs a\n"
         << "person; 255 refused, nothing written.\n";

@@ -55,10 +55,10 @@ std::size_t columnNamed(const CsvRecord& header, std::string_view name) {
     return header.fields.size();
 }
 
-// A footer line: a "Label: value" line of the signature, not a well row.
-bool isFooterLine(const CsvRecord& record, std::size_t headerWidth) {
+// The first line of the document-signature footer that version 2.2 ends in.
+bool startsFooter(const CsvRecord& record) {
     const std::string_view first = record.field(0);
-    return record.fields.size() < std::min<std::size_t>(headerWidth, 4) && first.find(':') != std::string_view::npos;
+    return first.rfind("Instrument Serial Number:", 0) == 0 || first.rfind("Data Signature:", 0) == 0;
 }
 
 // The number of a name of the form <prefix><n> ("Standard3"), or 0.
@@ -128,7 +128,9 @@ std::string intelliflexStatistic(const std::string& statistic) {
 }
 
 PlateProblem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& settings, ExportFile& file) {
-    CsvReader reader(text, size, ',');
+    const char separator =
+        settings.separator != 0 ? settings.separator : detectSeparator(std::string_view(text, size));
+    CsvReader reader(text, size, separator);
     CsvRecord header;
     while (reader.next(header) && header.empty()) {
     }
@@ -140,8 +142,16 @@ PlateProblem readIntelliflexFlat(char* text, std::size_t size, const ImportSetti
         if (record.empty()) {
             continue;
         }
-        if (footerFirst != 0 || isFooterLine(record, header.fields.size())) {
-            footerFirst = footerFirst == 0 ? record.line : footerFirst;
+        if (footerFirst == 0 && startsFooter(record)) {
+            footerFirst = record.line;
+        }
+        if (footerFirst != 0) {
+            // A signature is "Label: value" lines; anything else there is
+            // not skipped unseen.
+            if (record.field(0).find(':') == std::string_view::npos) {
+                return {record.line, "a row after the document-signature footer (line " +
+                                         std::to_string(footerFirst) + "), where only the signature's lines belong"};
+            }
             footerLast = record.line;
             continue;
         }

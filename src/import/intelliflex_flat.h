@@ -29,8 +29,10 @@ std::string intelliflexStatistic(const std::string& statistic);
 // `settings.reporter`. A trailing document-signature footer is skipped and
 // named in the summary lines, as is any other reporter channel. WELL TYPE
 // gives IDs to standards, controls and backgrounds not named as such.
-// `text` (of `size` bytes, comma-separated) must outlive `file`. Refused:
-// no well row, a statistic or channel the export lacks.
+// The separator is `settings.separator`, else as the first line says.
+// `text` (of `size` bytes) must outlive `file`. Refused: no well row, a
+// statistic or channel the export lacks, a row after the footer that is
+// not a signature's "Label: value" line.
 PlateProblem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& settings, ExportFile& file);
 
 }  // namespace luminex
