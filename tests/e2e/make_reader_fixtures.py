@@ -122,3 +122,8 @@ for kind, table in values.items():
     rows += [[t, w, d] + cells for (t, w, d), cells in zip(wells, table)]
     sheets[kind] = rows
 write("bioplex_per_data_type", "plate.xlsx", workbook(sheets))
+
+# A well row after the signature is data that must not be skipped unseen.
+footer = (cases / "intelliflex_flat_footer_and_well_types" / "in" / "plate.csv").read_bytes()
+write("bad_intelliflex_flat_row_after_footer", "plate.csv",
+      footer + footer.split(b"\r\n")[6] + b"\r\n")
