@@ -476,6 +476,11 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
         return kImportRefused;
     }
 
+    const std::string earlierCurves = pathInFolder(settings.outputFolder, kInstrumentCurvesFile);
+    if (curvesPath.empty() && files.exists(earlierCurves)) {
+        exportWarnings.push_back({0, "warning: this export has no curves of the instrument's, so " + earlierCurves +
+                                         " is from an earlier import: remove it before fitting with --curves"});
+    }
     bool needsAPerson = reportFindings(report, exportName, exportWarnings);
     needsAPerson = reportFindings(report, concentrationsSource, concentrationWarnings) || needsAPerson;
     printSummary(console.out, settings, exportFile, imported, counts, windows1252, fiPath, concPath);
