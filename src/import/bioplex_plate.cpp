@@ -101,6 +101,7 @@ void exportBioplexPlate(const BioplexPlate& plate, const std::string& blockName,
         }
     };
     file.blocks.reserve(file.blocks.size() + 4);
+    file.perWellBlock = blockName;
     addPerWellBlock(blockName, &BioplexWell::values);
     if (plate.hasCounts) {
         addPerWellBlock("Count", &BioplexWell::counts);

@@ -33,8 +33,9 @@ struct BioplexPlate {
 };
 
 // Puts `plate` into `file` as xPONENT's blocks would hold it: a block named
-// `blockName` (Location "N(1,A1)", N the well's order; Sample; one column
-// per analyte; Total Events, empty), then "Count", "Dilution Factor" and
+// `blockName` ("FI", kept in `file.perWellBlock`) of Location ("N(1,A1)",
+// N the well's order), Sample, one column per analyte and Total Events
+// (empty); then "Count", "Dilution Factor" and
 // "Standard Expected Concentration" where the plate has them. Each well's
 // ID is its Type; a sample is named by its Description, with the Type
 // added where several Types share one ("Standard1 (S3)"), or by its Type

@@ -118,10 +118,17 @@ std::string lineStarting(const WorkbookSheet& sheet, std::size_t from, std::stri
     return {};
 }
 
-// The header lines above a sheet's table, except an "Analyte:" line.
+// The header lines above a sheet's table, except an "Analyte:" line; the
+// reader's serial number from its own.
 void addHeaderLines(const SheetTables& sheet, ExportFile& file) {
+    constexpr std::string_view kSerial = "Reader Serial Number:";
+    file.software = "Bio-Plex Manager";
     for (std::size_t row = 0; row < sheet.headerRow; ++row) {
         const std::string& line = sheet.sheet->cell(row, 0);
+        if (line.compare(0, kSerial.size(), kSerial) == 0) {
+            const std::size_t start = line.find_first_not_of(' ', kSerial.size());
+            file.serial = start == std::string::npos ? std::string() : line.substr(start);
+        }
         if (!line.empty() && line.compare(0, 8, "Analyte:") != 0) {
             CsvRecord record;
             record.line = row + 1;
@@ -140,10 +147,9 @@ std::string quotedList(const std::vector<std::string>& names) {
     return list;
 }
 
-std::string summaryNote(bool summaries) {
-    return summaries ? ", with summary rows of replicates where the sheets have no raw rows of their wells: each "
-                       "stands at its first well"
-                     : "";
+std::string summaryNote() {
+    return "summary rows of replicates taken where the sheets have no raw rows of their wells: each stands at its "
+           "first well";
 }
 
 PlateProblem readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<std::string>& skipped,
@@ -204,8 +210,10 @@ PlateProblem readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<
     file.summaryLines.push_back("  format       Bio-Plex Manager workbook, one sheet per analyte (" +
                                 std::to_string(sheets.size()) + " sheets)" +
                                 (skipped.empty() ? std::string() : "; not a table of wells, skipped: " + quotedList(skipped)));
-    file.summaryLines.push_back("  statistic    " + statistic + summaryNote(summaries));
-    exportBioplexPlate(plate, settings.statistic, statistic, file);
+    if (summaries) {
+        file.summaryLines.push_back("  replicates   " + summaryNote());
+    }
+    exportBioplexPlate(plate, statistic, statistic, file);
     for (std::size_t index = 0; index < sheets.size(); ++index) {
         const std::string equation = lineStarting(*sheets[index].sheet, sheets[index].end, "Std. Curve:");
         const std::string regression = lineStarting(*sheets[index].sheet, sheets[index].end, "Regression Type:");
@@ -306,9 +314,10 @@ PlateProblem readPerDataType(std::vector<SheetTables>& sheets, const ImportSetti
     addHeaderLines(main, file);
     file.summaryLines.push_back("  format       Bio-Plex Manager workbook, one sheet per data type: " +
                                 quotedList(names));
-    file.summaryLines.push_back("  statistic    " + statistic + ", the sheet \"" + statistic + "\"" +
-                                summaryNote(summaries));
-    exportBioplexPlate(plate, settings.statistic, statistic, file);
+    if (summaries) {
+        file.summaryLines.push_back("  replicates   " + summaryNote());
+    }
+    exportBioplexPlate(plate, statistic, statistic, file);
     return {};
 }
 

@@ -174,11 +174,11 @@ PlateProblem readBioplexXml(std::string_view text, const ImportSettings& setting
         entry.expected = byRegion(sample.expected);
         plate.wells.push_back(std::move(entry));
     }
-    file.summaryLines.push_back("  format       Bio-Plex Manager XML document export" +
-                                (header["Bio-Plex Manager"].empty() ? std::string()
-                                                                    : ", version " + header["Bio-Plex Manager"]));
-    file.summaryLines.push_back("  statistic    FI, each member well's reading");
-    exportBioplexPlate(plate, settings.statistic, "FI", file);
+    file.software = "Bio-Plex Manager" +
+                    (header["Bio-Plex Manager"].empty() ? std::string() : " " + header["Bio-Plex Manager"]);
+    file.serial = header["Reader Serial Number"];
+    file.summaryLines.push_back("  format       Bio-Plex Manager XML document export");
+    exportBioplexPlate(plate, "FI", "FI", file);
     if (outliers != 0) {
         file.summaryLines.push_back("  marked       " + std::to_string(outliers) +
                                     " readings Bio-Plex marks as outliers, kept as they are");

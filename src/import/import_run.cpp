@@ -241,11 +241,15 @@ void printSummary(std::ostream& out, const ImportSettings& settings, const Expor
     const Plate& plate = *imported.plate;
     const auto role = [](SampleRole r) { return static_cast<std::size_t>(r); };
     out << "Read " << settings.exportFile << (windows1252 ? " (as Windows-1252 text)" : "") << '\n';
-    const std::string_view software = exportFile.headerValue("Program", 1);
-    const std::string_view instrument = exportFile.headerValue("Program", 3);
+    const std::string_view software =
+        exportFile.software.empty() ? exportFile.headerValue("Program", 1) : std::string_view(exportFile.software);
+    const std::string_view instrument =
+        exportFile.instrument.empty() ? exportFile.headerValue("Program", 3) : std::string_view(exportFile.instrument);
+    const std::string_view serial =
+        exportFile.serial.empty() ? exportFile.headerValue("SN") : std::string_view(exportFile.serial);
     out << "  instrument   " << (instrument.empty() ? "not named" : std::string(instrument));
-    if (!exportFile.headerValue("SN").empty()) {
-        out << ", serial " << exportFile.headerValue("SN");
+    if (!serial.empty()) {
+        out << ", serial " << serial;
     }
     out << '\n';
     out << "  software     " << (software.empty() ? "not named" : std::string(software));
@@ -315,7 +319,8 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
                        "fields are not separated by commas or semicolons)");
         return kImportRefused;
     }
-    const ExportBlock* block = exportFile.block(settings.statistic);
+    const ExportBlock* block =
+        exportFile.block(exportFile.perWellBlock.empty() ? settings.statistic : exportFile.perWellBlock);
     if (block == nullptr) {
         if (exportFile.blockNames.empty()) {
             report.explain(exportName, exportFile.resultsLine,

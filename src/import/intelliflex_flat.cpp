@@ -263,7 +263,8 @@ PlateProblem readIntelliflexFlat(char* text, std::size_t size, const ImportSetti
         }
     };
     file.blocks.reserve(3);
-    addBlock(settings.statistic, statistic, header.line);
+    file.perWellBlock = settings.reporter + " " + statistic;
+    addBlock(file.perWellBlock, statistic, header.line);
     if (statistic != "COUNT" && statistics.count("COUNT") != 0) {
         addBlock("Count", "COUNT", header.line);
     }
@@ -292,21 +293,22 @@ PlateProblem readIntelliflexFlat(char* text, std::size_t size, const ImportSetti
         file.givenIds = idsFromWellTypes(types, samples);
     }
 
-    const std::string_view instrument = rows.front().field(columnNamed(header, "INSTRUMENT TYPE"));
-    const std::string_view serial = rows.front().field(columnNamed(header, "SERIAL NUMBER"));
-    file.summaryLines.push_back("  format       INTELLIFLEX flat CSV" +
-                                (instrument.empty() ? std::string() : ", " + std::string(instrument)) +
-                                (serial.empty() ? std::string() : " serial " + std::string(serial)));
+    file.instrument = std::string(rows.front().field(columnNamed(header, "INSTRUMENT TYPE")));
+    file.serial = std::string(rows.front().field(columnNamed(header, "SERIAL NUMBER")));
+    // "Luminex INTELLIFLEX Bundle - 2.0.1017/Luminex INTELLIFLEX Instrument Control - ...": the bundle.
+    const std::string_view software = rows.front().field(columnNamed(header, "SOFTWARE VERSION"));
+    file.software = std::string(software.substr(0, software.find('/')));
+    file.summaryLines.push_back("  format       INTELLIFLEX flat CSV");
     std::string others;
     for (const std::string& reporter : reporters) {
         if (reporter != settings.reporter) {
             others += (others.empty() ? "" : ", ") + reporter;
         }
     }
-    file.summaryLines.push_back("  reporter     " + settings.reporter + ", " + statistic + " columns" +
-                                (others.empty() ? std::string()
-                                                : "; also in the export, not imported: " + others +
-                                                      " (give --reporter to take it)"));
+    if (!others.empty()) {
+        file.summaryLines.push_back("  reporter     " + settings.reporter + "; also in the export, not imported: " +
+                                    others + " (give --reporter to take it)");
+    }
     if (footerFirst != 0) {
         file.summaryLines.push_back("  footer       lines " + std::to_string(footerFirst) + "-" +
                                     std::to_string(footerLast) + ", the document signature: not data, skipped");

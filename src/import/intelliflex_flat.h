@@ -22,7 +22,8 @@ std::string intelliflexStatistic(const std::string& statistic);
 
 // Reads INTELLIFLEX's native flat export, one row per well with its
 // `R<region>: RP<n> <STAT>` column groups, into `file` as xPONENT's blocks
-// would hold it: a block named `settings.statistic` of Location
+// would hold it: a block named by the channel and the column statistic
+// ("RP1 MEDIAN", kept in `file.perWellBlock`) of Location
 // ("N(1,A1)", N the row's order), Sample, the analytes (named by their
 // ANALYTE NAME cells, else "Region <n>") and Total Events; "Count" from the
 // COUNT columns; "Dilution Factor" from DILUTION. The channel is

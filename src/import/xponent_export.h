@@ -64,11 +64,19 @@ struct ExportFile {
     // adds. Cells it makes up are views into `ownedText`, whose strings
     // never move.
     std::deque<std::string> ownedText;
+    // The name of the per-well block a reader made ("FI"); empty: the
+    // block named by --statistic.
+    std::string perWellBlock;
     // The ID of each row of the per-well block after its header (an empty
     // one: from the sample's name), when the export says them itself.
     std::vector<std::string> givenIds;
     // The curves the instrument fitted, in analyte order.
     std::vector<InstrumentCurve> curves;
+    // The instrument, its serial number and the software, where the header
+    // lines are not xPONENT's; empty: from xPONENT's header lines.
+    std::string instrument;
+    std::string serial;
+    std::string software;
     // Lines for the import's summary, each complete ("  format  ...").
     std::vector<std::string> summaryLines;
 
