@@ -481,6 +481,12 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
         return kImportRefused;
     }
 
+    const SystemStatus curvesWritten = curvesPath.empty() ? SystemStatus() : curvesFile.commit();
+    if (!curvesWritten.ok()) {
+        report.explain(curvesPath, "cannot write it: " + curvesWritten.reason() + "; " + fiPath + " and " + concPath +
+                                       " were written");
+        return kImportRefused;
+    }
     const std::string earlierCurves = pathInFolder(settings.outputFolder, kInstrumentCurvesFile);
     if (curvesPath.empty() && files.exists(earlierCurves)) {
         exportWarnings.push_back({0, "warning: this export has no curves of the instrument's, so " + earlierCurves +
@@ -490,11 +496,6 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
     needsAPerson = reportFindings(report, concentrationsSource, concentrationWarnings) || needsAPerson;
     printSummary(console.out, settings, exportFile, imported, counts, windows1252, fiPath, concPath);
     if (!curvesPath.empty()) {
-        const SystemStatus curvesWritten = curvesFile.commit();
-        if (!curvesWritten.ok()) {
-            report.explain(curvesPath, "cannot write it: " + curvesWritten.reason());
-            return kImportRefused;
-        }
         console.out << "Wrote " << curvesPath << ", the instrument's own curves of "
                     << plural(exportFile.curves.size(), "analyte") << '\n';
     }
