@@ -100,7 +100,7 @@ void exportBioplexPlate(const BioplexPlate& plate, const std::string& blockName,
             block.appendRow(row);
         }
     };
-    file.blocks.reserve(file.blocks.size() + 4);
+    file.blocks.reserve(file.blocks.size() + 5);
     file.perWellBlock = blockName;
     addPerWellBlock(blockName, &BioplexWell::values);
     if (plate.hasCounts) {
@@ -138,6 +138,19 @@ void exportBioplexPlate(const BioplexPlate& plate, const std::string& blockName,
             }
             block.appendRow(row);
         }
+    }
+    if (!plate.units.empty()) {
+        ExportBlock& block = addBlock("Units");
+        CsvRecord row;
+        row.line = plate.line;
+        row.fields = {"Analyte:"};
+        row.fields.insert(row.fields.end(), analytes.begin(), analytes.end());
+        block.appendRow(row);
+        row.fields = {"Units:"};
+        for (const std::string& unit : plate.units) {
+            row.fields.push_back(file.own(unit));
+        }
+        block.appendRow(row);
     }
 
     std::map<std::string, std::size_t> excluded;

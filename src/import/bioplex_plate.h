@@ -25,6 +25,7 @@ struct BioplexWell {
 // the plate's order.
 struct BioplexPlate {
     std::vector<std::string> analytes;
+    std::vector<std::string> units;  // per analyte, or none when unknown
     std::vector<BioplexWell> wells;
     std::size_t line = 1;  // of the table's header, for the blocks
     bool hasCounts = false;
@@ -35,8 +36,8 @@ struct BioplexPlate {
 // Puts `plate` into `file` as xPONENT's blocks would hold it: a block named
 // `blockName` ("FI", kept in `file.perWellBlock`) of Location ("N(1,A1)",
 // N the well's order), Sample, one column per analyte and Total Events
-// (empty); then "Count", "Dilution Factor" and
-// "Standard Expected Concentration" where the plate has them. Each well's
+// (empty); then "Count", "Dilution Factor", "Standard Expected
+// Concentration" and "Units" where the plate has them. Each well's
 // ID is its Type; a sample is named by its Description, with the Type
 // added where several Types share one ("Standard1 (S3)"), or by its Type
 // where it has none. The summary lines name the excluded standards (ES<n>)

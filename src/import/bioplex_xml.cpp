@@ -61,6 +61,7 @@ PlateProblem readBioplexXml(std::string_view text, const ImportSettings& setting
     std::vector<std::pair<std::string, std::string>> analytes;  // region, name; in order of appearance
     std::map<std::string, std::map<std::string, std::string>> counts;  // by well, by region
     std::map<std::string, std::string> header;
+    std::map<std::string, std::string> units;  // by region, from the standard curves
     bool bioplex = false;
     std::size_t outliers = 0;
 
@@ -86,6 +87,8 @@ PlateProblem readBioplexXml(std::string_view text, const ImportSettings& setting
             well.sample = samples.size() - 1;
             wells.push_back(std::move(well));
         } else if (name == "Analyte" || name == "MWAnalyte" || name == "BeadRegion") {
+            region = std::string(attributeOf(attributes, "RegionNumber"));
+        } else if (name == "Interpolator") {
             region = std::string(attributeOf(attributes, "RegionNumber"));
         } else if (name == "Well" && parent == "Wells") {
             plateWell = wellName(attributeOf(attributes, "RowNo"), attributeOf(attributes, "ColNo"));
@@ -120,6 +123,8 @@ PlateProblem readBioplexXml(std::string_view text, const ImportSettings& setting
             }
         } else if (name == "Reading" && parent == "MWAnalyte" && !wells.empty()) {
             wells.back().readings[region] = numberText(value);
+        } else if (name == "ConcentrationUnits" && parent == "Interpolator" && !value.empty()) {
+            units[region] = std::string(value);
         } else if (name == "RegionCount" && parent == "BeadRegion" && !plateWell.empty()) {
             counts[plateWell][region] = std::string(value);
         }
@@ -161,6 +166,9 @@ PlateProblem readBioplexXml(std::string_view text, const ImportSettings& setting
         }
         return row;
     };
+    if (!units.empty()) {
+        plate.units = byRegion(units);
+    }
     for (const XmlWell& well : wells) {
         const XmlSample& sample = samples[well.sample];
         BioplexWell entry;
@@ -181,7 +189,8 @@ PlateProblem readBioplexXml(std::string_view text, const ImportSettings& setting
     exportBioplexPlate(plate, "FI", "FI", file);
     if (outliers != 0) {
         file.summaryLines.push_back("  marked       " + std::to_string(outliers) +
-                                    " readings Bio-Plex marks as outliers, kept as they are");
+                                    (outliers == 1 ? " reading" : " readings") +
+                                    " Bio-Plex marks as an outlier, kept as it is");
     }
     return {};
 }

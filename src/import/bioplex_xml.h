@@ -18,7 +18,7 @@ bool startsAsXml(std::string_view text);
 // give each member well's reading of each analyte (Bio-Plex's FI), the
 // sample's Label as its ID (B, C<n>, S<n>, X<n>) and Description as its
 // name, its Dilution and a standard's ExpectedConc; the Wells part gives
-// each region's bead count. Analytes are named as Bio-Plex's workbooks name
+// each region's bead count, its standard curves each analyte's units. Analytes are named as Bio-Plex's workbooks name
 // them, "AnalyteName (region)"; wells are in the plate's order. The
 // readings are FI only, so any other --statistic is refused, as is a file
 // that is not such an export or does not parse.

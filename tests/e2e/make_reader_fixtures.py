@@ -127,3 +127,46 @@ write("bioplex_per_data_type", "plate.xlsx", workbook(sheets))
 footer = (cases / "intelliflex_flat_footer_and_well_types" / "in" / "plate.csv").read_bytes()
 write("bad_intelliflex_flat_row_after_footer", "plate.csv",
       footer + footer.split(b"\r\n")[6] + b"\r\n")
+
+# A small XML document export: units on the curves, a standard the lab
+# excluded, an outlier reading, and the Wells part's bead counts.
+def member(row, column, readings):
+    analytes = "".join(
+        '<MWAnalyte RegionNumber="%s"><AnalyteName>%s</AnalyteName>'
+        '<Reading Valid="true" Code="0" OutlierType="%s">%s</Reading></MWAnalyte>' % (region, name, outlier, value)
+        for (region, name), (value, outlier) in zip([("12", "IL-6"), ("36", "TNF")], readings))
+    return ('<MemberWell RowNo="%d" ColNo="%d" WellNumber="%d"><MWAnalytes>%s</MWAnalytes></MemberWell>'
+            % (row, column, (row - 1) * 12 + column, analytes))
+
+
+def sample(kind, label, description, dilution, expected, members):
+    conc = "".join('<Analyte RegionNumber="%s"><AnalyteName>%s</AnalyteName><ExpectedConc>%s</ExpectedConc>'
+                   "</Analyte>" % (region, name, value)
+                   for (region, name), value in zip([("12", "IL-6"), ("36", "TNF")], expected))
+    return ("<%s><Description>%s</Description><Label>%s</Label><Dilution>%s</Dilution><Analytes>%s</Analytes>"
+            "<MemberWells>%s</MemberWells></%s>" % (kind, description, label, dilution, conc, "".join(members), kind))
+
+
+document = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<bpm:BioPlexManager xmlns:bpm="http://www.Bio-Rad.com/XMLschema/2010/Bio-Plex_5" '
+            'BioPlexManagerVersion="6.2.0.175">\n'
+            "<NativeDocumentName>plate 9</NativeDocumentName>\n"
+            '<Wells><Well RowNo="1" ColNo="1" WellNo="1"><MachineInfo><SerialNumber>LX100</SerialNumber>'
+            '</MachineInfo><BeadRegions><BeadRegion RegionNumber="12"><RegionCount>61</RegionCount></BeadRegion>'
+            '<BeadRegion RegionNumber="36"><RegionCount>58</RegionCount></BeadRegion></BeadRegions></Well></Wells>\n'
+            "<StandardCurves><Interpolators>"
+            '<Interpolator RegionNumber="12"><AnalyteName>IL-6</AnalyteName>'
+            "<ConcentrationUnits>pg/mL</ConcentrationUnits></Interpolator>"
+            '<Interpolator RegionNumber="36"><AnalyteName>TNF</AnalyteName>'
+            "<ConcentrationUnits>pg/mL</ConcentrationUnits></Interpolator>"
+            "</Interpolators></StandardCurves>\n<Samples>\n"
+            "<Blanks>" + sample("Blank", "B", "", "1", ["0", "0"], [member(1, 1, [("25", "None"), ("31", "None")])])
+            + "</Blanks>\n<Standards>"
+            + sample("Standard", "S1", "Cal", "1", ["1000", "800"],
+                     [member(2, 1, [("15000", "None"), ("9000", "None")]),
+                      member(3, 1, [("14800.5", "None"), ("9100", "Manual")])])
+            + sample("Standard", "ES2", "Cal", "1", ["250", "200"], [member(4, 1, [("4100", "None"), ("2500", "None")])])
+            + "</Standards>\n<Unknowns>"
+            + sample("Unknown", "X1", "Patient 3", "2", ["", ""], [member(5, 1, [("800", "None"), ("610", "None")])])
+            + "</Unknowns>\n</Samples>\n</bpm:BioPlexManager>\n")
+write("bioplex_xml_units_and_excluded_standard", "plate.xml", document.encode())
