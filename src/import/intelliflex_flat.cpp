@@ -176,6 +176,9 @@ PlateProblem readIntelliflexFlat(char* text, std::size_t size, const ImportSetti
             eventsColumn = column;
         }
     }
+    if (wellColumn == header.fields.size()) {
+        return {header.line, "no WELL LOCATION column: this INTELLIFLEX export cannot say which well a row is"};
+    }
     if (sampleColumn == header.fields.size()) {
         return {header.line, "no SAMPLE ID column: this INTELLIFLEX export cannot say which sample a well holds"};
     }
