@@ -5,7 +5,9 @@
 // standard's Exp Conc beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "cli/program.h"
 #include "import/import_program.h"
 #include "import/workbook.h"
+#include "import/xml_reader.h"
 #include "support/test_support.h"
 
 namespace luminex::testing {
@@ -122,8 +125,12 @@ void importAndConvert(const std::string& name, const std::vector<std::string>& o
     ASSERT_TRUE(converted.status == 0 || converted.status == 2) << converted.out << converted.err;
 }
 
-// Checks the converter's files of every analyte against `expectations`.
-void checkFiles(const std::map<std::string, Expected>& expectations) {
+// Checks the converter's files of every analyte against `expectations`,
+// each value read through `normalize` first.
+void checkFiles(const std::map<std::string, Expected>& expectations,
+                const std::function<std::string(const std::string&)>& normalize = [](const std::string& value) {
+                    return value;
+                }) {
     std::size_t checked = 0;
     for (const auto& [analyte, expected] : expectations) {
         SCOPED_TRACE(analyte);
@@ -139,13 +146,14 @@ void checkFiles(const std::map<std::string, Expected>& expectations) {
             const auto row = file.find(id);
             ASSERT_NE(row, file.end()) << id;
             Fields written(row->second.begin() + 3, row->second.end());
+            std::transform(written.begin(), written.end(), written.begin(), normalize);
             Fields wanted = values;
             while (!wanted.empty() && wanted.back().empty()) {
                 wanted.pop_back();
             }
             EXPECT_EQ(written, wanted) << id;
             if (role == 'S') {
-                EXPECT_EQ(row->second[2], expected.concentration.at(id)) << id;
+                EXPECT_EQ(normalize(row->second[2]), expected.concentration.at(id)) << id;
             }
             checked += values.size();
         }
@@ -202,6 +210,56 @@ TEST(IntelliflexFlatRoundTrip, EveryValueOfTheChosenChannelReachesItsSample) {
         }
         checkFiles(expectations);
     }
+}
+
+TEST(BioplexXmlRoundTrip, EveryReadingReachesItsLabelsRowInWellOrder) {
+    TempDir folder;
+    WorkingDirectory inFolder(folder.path());
+    const char* name = "bioplex_document_export.xml";
+    importAndConvert(name, {});
+    // Each member well's readings, by the sample's Label, in WellNumber order.
+    std::map<std::string, std::map<long, std::map<std::string, std::string>>> readings;
+    std::map<std::string, std::string> analyteOfRegion;
+    std::map<std::string, std::map<std::string, std::string>> concentrations;  // by region, by Label
+    std::string label;
+    long well = 0;
+    std::string region;
+    XmlHandler handler;
+    handler.start = [&](std::string_view element, const XmlAttributes& attributes) {
+        if (element == "MemberWell") {
+            well = std::stol(std::string(attributeOf(attributes, "WellNumber")));
+        } else if (element == "MWAnalyte" || element == "Analyte") {
+            region = std::string(attributeOf(attributes, "RegionNumber"));
+        }
+    };
+    handler.end = [&](std::string_view element, std::string_view text) {
+        if (element == "Label") {
+            label = std::string(text);
+        } else if (element == "AnalyteName" && !region.empty()) {
+            analyteOfRegion[region] = std::string(text) + " (" + region + ")";
+        } else if (element == "Reading") {
+            readings[label][well][region] = std::to_string(std::stod(std::string(text)));
+        } else if (element == "ExpectedConc") {
+            concentrations[region][label] = std::to_string(std::stod(std::string(text)));
+        } else if (element == "MWAnalyte" || element == "Analyte") {
+            region.clear();
+        }
+    };
+    ASSERT_EQ(parseXml(readFile(kExports / name), handler), "");
+    std::map<std::string, Expected> expectations;
+    for (const auto& [id, wells] : readings) {
+        for (const auto& [number, byRegion] : wells) {
+            for (const auto& [where, value] : byRegion) {
+                Expected& expected = expectations[analyteOfRegion[where]];
+                expected.values[id].push_back(value);
+                expected.concentration[id] = concentrations[where][id];
+            }
+        }
+    }
+    EXPECT_EQ(expectations.size(), 15u);
+    // The files hold the shortest form of each number: compare the numbers.
+    checkFiles(expectations, [](const std::string& value) { return std::to_string(std::stod(value)); });
+
 }
 
 }  // namespace
