@@ -126,6 +126,12 @@ int runImportFuzzInput(const std::string& folder, const std::uint8_t* data, std:
     if ((options & 32) != 0) {
         arguments.emplace_back("--decimal-comma");
     }
+    if ((options & 64) != 0) {
+        arguments.emplace_back("--reporter=RP2");
+    }
+    if ((options & 128) != 0) {
+        arguments.insert(arguments.end(), {"--statistic", "FI - Bkgd"});
+    }
     std::ostream discarded(nullptr);
     std::ostringstream errors;
     Console console{discarded, errors};

@@ -8,7 +8,9 @@ Each seed is the fuzz input layout of import_fuzz_input.h: an options byte,
 the export, then optional roles and concentrations parts. Run from the
 repository's top folder."""
 import hashlib
+import io
 import pathlib
+import zipfile
 
 ROLES = b"\n=====roles=====\n"
 CONCENTRATIONS = b"\n=====concentrations=====\n"
@@ -71,6 +73,52 @@ seeds = {
     + b'"DataType:","Dilution Factor"\n"Location","Sample","Dilution Factor"\n"1(1,A1)","Standard1","1"\n'
     b'"2(1,B1)","Standard1","4"\n\n',
 }
+
+
+def small_workbook():
+    """A Bio-Plex Manager report workbook (.xlsx) of one analyte's sheet with
+    a background, a standard in two wells, an excluded standard, a target
+    and the curve's line."""
+    rows = [["Analyte: IL-6 (12)"], [],
+            ["Analyte", "Type", "Well", "Description", "FI", "FI - Bkgd", "Exp Conc", "Dilution", "Bead Count"],
+            ["IL-6 (12)", "B", "A1", "", "12", "12", "", "1", "100"],
+            ["IL-6 (12)", "S1", "B1", "Std", "20000", "19988", "1000", "1", "90"],
+            ["IL-6 (12)", "S1", "C1", "Std", "***", "***", "1000", "1", "80"],
+            ["IL-6 (12)", "ES2", "D1", "Std", "OOR >", "---", "250", "1", "70"],
+            ["IL-6 (12)", "X1", "E1", "P1", "*55.5", "43.5", "", "4", "60"],
+            [], ["Regression Type: Logistic - 5PL"],
+            ["Std. Curve: FI = 1.5 + (32000 - 1.5) / ((1 + (Conc / 12.5)^-1.2))^0.8"]]
+    cells = []
+    for r, row in enumerate(rows, 1):
+        cells.append('<row r="%d">' % r + "".join(
+            '<c r="%s%d" t="inlineStr"><is><t>%s</t></is></c>' % (chr(65 + c), r, v)
+            for c, v in enumerate(row)) + "</row>")
+    main = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+    rel = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+    parts = {
+        "xl/workbook.xml": '<workbook %s %s><sheets><sheet name="IL-6 (12)" sheetId="1" r:id="rId1"/></sheets>'
+                           "</workbook>" % (main, rel),
+        "xl/_rels/workbook.xml.rels": '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
+                                      'relationships"><Relationship Id="rId1" Target="worksheets/sheet1.xml"/>'
+                                      "</Relationships>",
+        "xl/worksheets/sheet1.xml": "<worksheet %s><sheetData>%s</sheetData></worksheet>" % (main, "".join(cells)),
+    }
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, text in parts.items():
+            archive.writestr(zipfile.ZipInfo(name, (2020, 1, 1, 0, 0, 0)), text, zipfile.ZIP_DEFLATED)
+    return out.getvalue()
+
+
+flat = lines("intelliflex_flat_rp1_rp2.csv")
+seeds.update({
+    "intelliflex flat": b"\x00" + b"\n".join(flat[:2]) + b"\n",
+    "intelliflex flat rp2 with footer": b"\x20" + b"\n".join(flat[:3])
+    + b"\nInstrument Serial Number:,IFLEXP24099001\nData Signature:,0A1B\n",
+    "bioplex workbook": b"\x00" + small_workbook(),
+    "bioplex workbook fi - bkgd": b"\x40" + small_workbook(),
+    "bioplex xls cut short": b"\x00" + (exports / "bioplex_per_analyte_5plex.xls").read_bytes()[:4000],
+})
 for title, seed in seeds.items():
     assert len(seed) < 4096, title
     (corpus / hashlib.sha1(seed).hexdigest()[:16]).write_bytes(seed)

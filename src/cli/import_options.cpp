@@ -37,6 +37,7 @@ const OptionSpec kOptions[] = {
     {"targets", 0, true},
     {"top-concentration", 0, true},
     {"relative-units", 0, false},
+    {"reporter", 0, true},
 };
 
 const OptionSpec* findLong(const std::string& name) {
@@ -92,6 +93,11 @@ public:
             return usageError("option '--" + name + "' needs a value that is not empty");
         } else if (name == "statistic") {
             settings_.statistic = value;
+        } else if (name == "reporter") {
+            if (value != "RP1" && value != "RP2") {
+                return usageError("option '--reporter' takes RP1 or RP2, not '" + value + "'");
+            }
+            settings_.reporter = value;
         } else if (name == "roles") {
             settings_.rolesFile = value;
         } else if (name == "concentrations") {
@@ -245,14 +251,19 @@ ImportOptionScan scanImportOptions(const std::vector<std::string>& arguments, Im
 }
 
 void printImportHelp(std::ostream& out, const std::string& programName) {
-    out << "Usage: " << programName << " [OPTION]... EXPORT.csv\n"
+    out << "Usage: " << programName << " [OPTION]... EXPORT\n"
         << "Write the two tables that luminex-prep reads, fi.txt and exp_conc.txt, from the\n"
-        << "CSV file that the instrument's software (xPONENT, or INTELLIFLEX in its\n"
-        << "xPONENT-compatible format) exported.\n"
+        << "file that the instrument's software exported: xPONENT's CSV (or INTELLIFLEX's\n"
+        << "xPONENT-compatible or flat CSV), or Bio-Plex Manager's workbook (.xls, .xlsx)\n"
+        << "or XML document export. The instrument's own curves, where the export has\n"
+        << "them, go to instrument_curves.txt.\n"
         << "\n"
-        << "  -s, --statistic=NAME       the per-well block to take (default: Median).\n"
+        << "  -s, --statistic=NAME       the per-well block to take (default: Median;\n"
+        << "                             Bio-Plex: FI, or \"FI - Bkgd\").\n"
         << "                             \"Net MFI\" has the background subtracted already:\n"
         << "                             do not subtract it again when fitting curves\n"
+        << "      --reporter=RP1|RP2     the reporter channel of a dual-reporter\n"
+        << "                             INTELLIFLEX (default: RP1)\n"
         << "  -r, --roles=FILE           sample names with their IDs, one per line,\n"
         << "                             separated by a tab, for standards and controls\n"
         << "                             named otherwise than Standard<n> and Control<n>\n"
@@ -293,7 +304,8 @@ void printImportHelp(std::ostream& out, const std::string& programName) {
         << "  -v, -V, --version          show the version and exit\n"
         << "\n"
         << "Sample IDs: Standard<n> becomes S<n>, Control<n> C<n>, Background<n> B,\n"
-        << "Unknown<n> X<n>; any other name is a target sample, X<k>. A layout's role\n"
+        << "Unknown<n> X<n>; any other name is a target sample, X<k>. Bio-Plex Manager's\n"
+        << "Type column (S<n>, X<n>, C<n>, B) gives the IDs itself. A layout's role\n"
         << "codes come first, then a roles file, then the patterns, then these names.\n"
         << "\n"
         << "A roles file gives sample names their IDs, one per line, the name and the\n"

@@ -1,6 +1,7 @@
 // The stage that keeps what the plate's checks read: the bead counts and the
 // controls' ranges as tables, and the instrument's own warnings.
 #include "import/design_stages.h"
+#include "import/instrument_curves.h"
 #include "import/plate_check_tables.h"
 
 namespace luminex {
@@ -18,6 +19,10 @@ bool collectCheckTablesStage(ImportJob& job, const Reporter& /*report*/) {
     if (const ExportBlock* counts = job.exportFile.block(kCountBlock)) {
         writeCountTable(job.countsTable, job.imported, *counts);
         job.checkTables.push_back({kCountTableName, &job.countsTable});
+    }
+    if (!job.exportFile.curves.empty()) {
+        writeInstrumentCurves(job.curvesTable, job.exportFile.curves);
+        job.checkTables.push_back({kInstrumentCurvesFile, &job.curvesTable});
     }
     const std::vector<ControlRange> ranges = controlRangesOf(job.exportFile, job.imported);
     if (!ranges.empty()) {

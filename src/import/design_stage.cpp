@@ -200,7 +200,8 @@ bool applyNamePatternsStage(ImportJob& job, const Reporter& report) {
     }
     const Plate& plate = job.plate;
     const bool layoutCodes = !job.layoutIds.empty();
-    if (job.patterns.empty() && !layoutCodes) {
+    const std::vector<std::string>& givenIds = job.exportFile.givenIds;
+    if (job.patterns.empty() && !layoutCodes && givenIds.empty()) {
         return true;
     }
     std::vector<bool> matchedBy(job.patterns.size(), false);
@@ -221,6 +222,13 @@ bool applyNamePatternsStage(ImportJob& job, const Reporter& report) {
         const std::string_view name = plate.samples[sample].name;
         std::string layoutId = layoutCodes ? job.layoutIds[sample] : std::string();
         const bool inRoles = job.roles.count(name) != 0;
+        // The IDs an export gives itself (Bio-Plex's Type column) stand
+        // after a roles file's and before the patterns.
+        const std::size_t row = plate.wells[plate.samples[sample].firstWell].row;
+        if (layoutId.empty() && !inRoles && row > 0 && row <= givenIds.size() && !givenIds[row - 1].empty()) {
+            give(sample, givenIds[row - 1]);
+            continue;
+        }
         RolePatterns::Match match;
         if (layoutId.empty() && !inRoles) {
             match = job.patterns.match(name);

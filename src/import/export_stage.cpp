@@ -2,6 +2,7 @@
 // and its analytes' names.
 #include "import/import_stages.h"
 #include "import/plate_check_tables.h"
+#include "import/read_any_export.h"
 
 #include "import/cell_text.h"
 #include "names/analyte_file_names.h"
@@ -79,24 +80,29 @@ constexpr const char* kRenameHint = "; give it another name with --rename-analyt
 
 bool readExportStage(ImportJob& job, const Reporter& report) {
     const std::string& name = job.settings.exportFile;
-    if (const auto problem = readImportText(job.files, name, job.exportText)) {
-        explainProblem(report, name, *problem);
-        return false;
-    }
-    ByteBuffer& text = job.exportText.bytes;
-    if (text.size() == 0) {
-        report.explain(name, "the file is empty");
-        return false;
-    }
-    const char separator = job.settings.separator != 0 ? job.settings.separator : detectSeparator(text.view());
-    CsvReader reader(text.data(), text.size(), separator);
     ExportFile& exportFile = job.exportFile;
-    if (!readExport(reader,
-                    {job.settings.statistic, kDilutionBlock, kUnitsBlock, kConcentrationBlock, kCountBlock,
-                     kControlExpectedBlock, kControlLowBlock, kControlHighBlock, kInstrumentWarningsBlock},
-                    exportFile)) {
-        report.explain(name, reader.unclosedQuoteLine(),
-                       "a quote opened here is never closed, so the rest of the file would be one cell");
+    // The reader is chosen by the file's content: a workbook by its first
+    // bytes, the text formats once the file is read as text.
+    const ExportFormat format = exportFormatOf(job.files, name);
+    Problem problem;
+    char separator = ',';
+    if (format != ExportFormat::Text) {
+        problem = readWorkbookExport(job.files, job.settings, format, exportFile);
+    } else {
+        if (const auto unreadable = readImportText(job.files, name, job.exportText)) {
+            explainProblem(report, name, *unreadable);
+            return false;
+        }
+        ByteBuffer& text = job.exportText.bytes;
+        if (text.size() == 0) {
+            report.explain(name, "the file is empty");
+            return false;
+        }
+        separator = job.settings.separator != 0 ? job.settings.separator : detectSeparator(text.view());
+        problem = readTextExport(text, job.settings, separator, exportFile);
+    }
+    if (!problem.text.empty()) {
+        explainProblem(report, name, problem);
         return false;
     }
     if (exportFile.resultsLine == 0) {
@@ -105,14 +111,15 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
                        "fields are not separated by commas or semicolons)");
         return false;
     }
-    const ExportBlock* block = exportFile.block(job.settings.statistic);
+    const std::string& blockName = exportFile.perWellBlock.empty() ? job.settings.statistic : exportFile.perWellBlock;
+    const ExportBlock* block = exportFile.block(blockName);
     if (block == nullptr) {
         if (exportFile.blockNames.empty()) {
             report.explain(name, exportFile.resultsLine,
                            "the results hold no \"DataType:\" block, so no values of any well");
         } else {
             report.explain(
-                name, "no " + quoted(job.settings.statistic) + " block; the file has: " + listOfBlocks(exportFile));
+                name, "no " + quoted(blockName) + " block; the file has: " + listOfBlocks(exportFile));
         }
         return false;
     }
@@ -121,7 +128,8 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
         return false;
     }
     job.separator = separator;
-    if (job.settings.decimalComma) {
+    // A workbook's cells are numbers already; only text has decimal commas.
+    if (job.settings.decimalComma && format == ExportFormat::Text) {
         useDecimalPoints(job);
     }
     if (job.exportText.encoding == TextEncoding::Mixed) {

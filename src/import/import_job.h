@@ -64,6 +64,7 @@ struct ImportJob {
     // The tables the plate's checks read, built before any file is written.
     ByteBuffer countsTable;
     ByteBuffer controlsTable;
+    ByteBuffer curvesTable;  // the instrument's own curves, when the export has them
     std::vector<std::pair<const char*, const ByteBuffer*>> checkTables;
     std::vector<std::string> writtenCheckTables;
 

@@ -87,11 +87,16 @@ void printSummary(std::ostream& out, const ImportJob& job) {
                                ? " (as UTF-8 text with some bytes of Windows-1252)"
                                : "";
     out << "Read " << shown(job.settings.exportFile) << encoding << '\n';
-    const std::string_view software = exportFile.headerValue("Program", 1);
-    const std::string_view instrument = exportFile.headerValue("Program", 3);
+    // The readers of other formats than xPONENT's name these themselves.
+    const std::string_view software =
+        exportFile.software.empty() ? exportFile.headerValue("Program", 1) : std::string_view(exportFile.software);
+    const std::string_view instrument =
+        exportFile.instrument.empty() ? exportFile.headerValue("Program", 3) : std::string_view(exportFile.instrument);
+    const std::string_view serial =
+        exportFile.serial.empty() ? exportFile.headerValue("SN") : std::string_view(exportFile.serial);
     out << "  instrument   " << (instrument.empty() ? "not named" : shown(instrument));
-    if (!exportFile.headerValue("SN").empty()) {
-        out << ", serial " << shown(exportFile.headerValue("SN"));
+    if (!serial.empty()) {
+        out << ", serial " << shown(serial);
     }
     out << '\n';
     out << "  software     " << (software.empty() ? "not named" : shown(software));
@@ -100,6 +105,9 @@ void printSummary(std::ostream& out, const ImportJob& job) {
     }
     out << '\n';
     out << "  block        " << shown(plate.block->name()) << " (line " << plate.block->line() << ")\n";
+    for (const std::string& line : exportFile.summaryLines) {
+        out << shown(line) << '\n';
+    }
     out << "  analytes     " << plate.analytes.size() << '\n';
     out << "  wells        " << plate.wells.size();
     if (!job.settings.layoutFile.empty()) {

@@ -46,7 +46,8 @@ void writeConcentrationTable(OutputFile& file, const ImportedPlate& imported);
 constexpr const char* kDilutionTableName = "dilutions.txt";
 // The tables an import writes only when the export has their block; one of
 // an earlier import is removed so that it cannot stand for this plate's.
-constexpr const char* kOptionalTableNames[] = {kDilutionTableName, "counts.txt", "controls.txt"};
+constexpr const char* kOptionalTableNames[] = {kDilutionTableName, "counts.txt", "controls.txt",
+                                               "instrument_curves.txt"};
 
 // The dilution table the fitter reads: a header line "ID", "Dilution", then
 // one row per sample ID, in order of first appearance, with the dilution

@@ -2,11 +2,13 @@
 #define LUMINEX_PREP_IMPORT_XPONENT_EXPORT_H
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "import/csv_reader.h"
+#include "import/instrument_curve.h"
 
 namespace luminex {
 
@@ -62,6 +64,32 @@ struct ExportFile {
     std::vector<std::pair<std::string, std::size_t>> blockNames;
     // The first block of each wanted name, in file order.
     std::vector<ExportBlock> blocks;
+
+    // What a reader of another format (a workbook, INTELLIFLEX's flat CSV)
+    // adds. Cells it makes up are views into `ownedText`, whose strings
+    // never move.
+    std::deque<std::string> ownedText;
+    // The name of the per-well block a reader made ("FI"); empty: the
+    // block named by --statistic.
+    std::string perWellBlock;
+    // The ID of each row of the per-well block after its header (an empty
+    // one: from the sample's name), when the export says them itself.
+    std::vector<std::string> givenIds;
+    // The curves the instrument fitted, in analyte order.
+    std::vector<InstrumentCurve> curves;
+    // The instrument, its serial number and the software, where the header
+    // lines are not xPONENT's; empty: from xPONENT's header lines.
+    std::string instrument;
+    std::string serial;
+    std::string software;
+    // Lines for the import's summary, each complete ("  format  ...").
+    std::vector<std::string> summaryLines;
+
+    // Keeps `text` and returns a view of it that lives as long as the file.
+    std::string_view own(std::string text) {
+        ownedText.push_back(std::move(text));
+        return ownedText.back();
+    }
 
     // The kept block of that name, or null.
     const ExportBlock* block(std::string_view name) const;

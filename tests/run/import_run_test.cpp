@@ -42,11 +42,13 @@ TEST_F(ImportRun, WritesIntoAnotherFolderUnderOtherNames) {
     ASSERT_EQ(import({"-o", "tables", "--fi=plate3_fi.txt", "--conc", "plate3_conc.txt", "plate.csv"}, console), 0)
         << console.err.str();
     EXPECT_EQ(entriesOf("tables"),
-              (std::vector<std::string>{"counts.txt", "dilutions.txt", "plate3_conc.txt", "plate3_fi.txt"}));
+              (std::vector<std::string>{"counts.txt", "dilutions.txt", "instrument_curves.txt", "plate3_conc.txt",
+                                        "plate3_fi.txt"}));
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"plate.csv", "tables"}));
     const std::string wrote =
         "Wrote " + pathInFolder("tables", "plate3_fi.txt") + ", " + pathInFolder("tables", "plate3_conc.txt") + ", " +
-        pathInFolder("tables", "dilutions.txt") + " and " + pathInFolder("tables", "counts.txt") + "\n";
+        pathInFolder("tables", "dilutions.txt") + ", " + pathInFolder("tables", "counts.txt") + " and " +
+        pathInFolder("tables", "instrument_curves.txt") + "\n";
     EXPECT_NE(console.out.str().find(wrote), std::string::npos) << console.out.str();
 }
 
@@ -126,7 +128,8 @@ TEST_F(ImportRun, WritesNoTableWiderThanTheConverterReads) {
 // Whichever output operation fails, the three tables are either all new or
 // all the earlier ones, with no temporary file left beside them.
 TEST_F(ImportRun, AFailureWhileReplacingTheTablesLeavesAllOfTheEarlierOnes) {
-    const std::vector<std::string> tables{"counts.txt", "dilutions.txt", "exp_conc.txt", "fi.txt"};
+    const std::vector<std::string> tables{"counts.txt", "dilutions.txt", "exp_conc.txt", "fi.txt",
+                                          "instrument_curves.txt"};
     CapturedConsole first;
     ASSERT_EQ(import({"plate.csv"}, first), 0) << first.err.str();
     std::vector<std::string> fresh;
@@ -144,7 +147,7 @@ TEST_F(ImportRun, AFailureWhileReplacingTheTablesLeavesAllOfTheEarlierOnes) {
         {FileOperation::Replace, "replace"},
     };
     for (const auto& [operation, name] : operations) {
-        for (int skip = 0; skip <= 8; ++skip) {
+        for (int skip = 0; skip <= 10; ++skip) {
             SCOPED_TRACE(std::string(name) + " after " + std::to_string(skip));
             for (const std::string& table : tables) {
                 writeFile(table, "earlier " + table + "\r\n");
@@ -154,7 +157,8 @@ TEST_F(ImportRun, AFailureWhileReplacingTheTablesLeavesAllOfTheEarlierOnes) {
             CapturedConsole console;
             const int status = import({"--force", "plate.csv"}, console, files);
             EXPECT_EQ(entriesOf("."),
-                      (std::vector<std::string>{"counts.txt", "dilutions.txt", "exp_conc.txt", "fi.txt", "plate.csv"}));
+                      (std::vector<std::string>{"counts.txt", "dilutions.txt", "exp_conc.txt", "fi.txt",
+                                                "instrument_curves.txt", "plate.csv"}));
             for (std::size_t at = 0; at < tables.size(); ++at) {
                 EXPECT_EQ(readFile(tables[at]), status == 255 ? "earlier " + tables[at] + "\r\n" : fresh[at])
                     << tables[at] << " after status " << status;

@@ -15,7 +15,8 @@ constexpr const char kConcentrationsSeparator[] = "\n=====concentrations=====\n"
 //   byte 0     the options: bit 0 --statistic "Net MFI" (else Median),
 //              bit 1 --separator ';', bit 2 --roles with the roles file,
 //              bit 3 --concentrations with the concentrations file,
-//              bit 4 --force, bit 5 --decimal-comma
+//              bit 4 --force, bit 5 --decimal-comma, bit 6 --reporter RP2,
+//              bit 7 --statistic "FI - Bkgd" (a workbook's column)
 //   bytes 1... the export, then kRolesSeparator and the roles file, then
 //              kConcentrationsSeparator and the concentrations file (each
 //              part may be absent)

@@ -1,0 +1,120 @@
+#include "import/read_any_export.h"
+
+#include "import/bioplex_workbook.h"
+#include "import/bioplex_xml.h"
+#include "import/csv_reader.h"
+#include "import/instrument_curves.h"
+#include "import/intelliflex_flat.h"
+#include "import/plate_check_tables.h"
+#include "import/workbook.h"
+
+namespace luminex {
+
+namespace {
+
+// Reads the whole file as bytes; false with the reason when it cannot.
+bool readBytes(const FileSystem& files, const std::string& name, ByteBuffer& bytes, std::string& reason) {
+    FileHandle handle = kNoFile;
+    const SystemStatus opened = files.openForReading(name, handle);
+    if (!opened.ok()) {
+        reason = "cannot open it: " + opened.reason();
+        return false;
+    }
+    bytes.clear();
+    bool ok = true;
+    for (;;) {
+        if (bytes.size() == bytes.capacity()) {
+            bytes.reserve(bytes.capacity() * 2 + (std::size_t{1} << 20));
+        }
+        std::size_t count = 0;
+        const SystemStatus status = files.read(handle, bytes.data() + bytes.size(), bytes.capacity() - bytes.size(), count);
+        if (!status.ok()) {
+            reason = "cannot read it to its end: " + status.reason();
+            ok = false;
+            break;
+        }
+        if (count == 0) {
+            break;
+        }
+        bytes.resize(bytes.size() + count);
+    }
+    files.close(handle);
+    return ok;
+}
+
+}  // namespace
+
+ExportFormat exportFormatOf(const FileSystem& files, const std::string& name) {
+    FileHandle handle = kNoFile;
+    if (!files.openForReading(name, handle).ok()) {
+        return ExportFormat::Text;
+    }
+    char start[8];
+    std::size_t have = 0;
+    while (have < sizeof start) {
+        std::size_t count = 0;
+        if (!files.read(handle, start + have, sizeof start - have, count).ok() || count == 0) {
+            break;
+        }
+        have += count;
+    }
+    files.close(handle);
+    if (startsAsZip(start, have)) {
+        return ExportFormat::Xlsx;
+    }
+    return startsAsOle2(start, have) ? ExportFormat::Xls : ExportFormat::Text;
+}
+
+Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
+                                ExportFile& file) {
+    Workbook workbook;
+    std::string problem;
+    if (format == ExportFormat::Xlsx) {
+        ByteBuffer bytes;
+        if (!readBytes(files, settings.exportFile, bytes, problem)) {
+            return {0, problem};
+        }
+        problem = readXlsxWorkbook(bytes.data(), bytes.size(), workbook);
+    } else {
+        problem = readXlsWorkbook(settings.exportFile, workbook);
+    }
+    if (!problem.empty()) {
+        return {0, problem};
+    }
+    return readBioplexWorkbook(workbook, settings, file);
+}
+
+Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char separator, ExportFile& file) {
+    if (isIntelliflexFlatHeader(text.view())) {
+        return readIntelliflexFlat(text.data(), text.size(), settings, file);
+    }
+    if (startsAsXml(text.view())) {
+        return readBioplexXml(text.view(), settings, file);
+    }
+    CsvReader reader(text.data(), text.size(), separator);
+    if (!readExport(reader,
+                    {settings.statistic, kDilutionBlock, kUnitsBlock, kConcentrationBlock, kCountBlock,
+                     kControlExpectedBlock, kControlLowBlock, kControlHighBlock, kInstrumentWarningsBlock,
+                     kAnalysisTypesBlock, kAnalysisCoefficientsBlock, kRSquaredBlock},
+                    file)) {
+        return {reader.unclosedQuoteLine(), "a quote opened here is never closed, so the rest of the file would be one cell"};
+    }
+    file.curves = curvesOfXponent(file);
+    return {};
+}
+
+void applyGivenIds(const ExportFile& file, const Plate& plate, const RolesFile& roles, std::vector<std::string>& ids) {
+    if (file.givenIds.empty()) {
+        return;
+    }
+    for (std::size_t sample = 0; sample < plate.samples.size(); ++sample) {
+        const std::size_t row = plate.wells[plate.samples[sample].firstWell].row;
+        if (row == 0 || row > file.givenIds.size() || file.givenIds[row - 1].empty() ||
+            roles.count(plate.samples[sample].name) != 0) {
+            continue;
+        }
+        ids[sample] = file.givenIds[row - 1];
+    }
+}
+
+}  // namespace luminex

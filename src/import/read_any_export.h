@@ -1,0 +1,46 @@
+#ifndef LUMINEX_PREP_IMPORT_READ_ANY_EXPORT_H
+#define LUMINEX_PREP_IMPORT_READ_ANY_EXPORT_H
+
+#include <string>
+#include <vector>
+
+#include "import/import_settings.h"
+#include "import/plate.h"
+#include "import/sample_ids.h"
+#include "import/xponent_export.h"
+#include "platform/env.h"
+#include "io/byte_buffer.h"
+
+namespace luminex {
+
+// The formats of export the importer reads, told apart by content.
+enum class ExportFormat {
+    Text,      // xPONENT's CSV, INTELLIFLEX's flat CSV: told apart once read as text
+    Xlsx,      // a zip archive: an Office Open XML workbook
+    Xls,       // an OLE2 compound file: an Excel 97-2003 workbook
+};
+
+// The format of the file `name` by its first bytes. A file that cannot be
+// opened or read is Text, for the text reader to explain.
+ExportFormat exportFormatOf(const FileSystem& files, const std::string& name);
+
+// Reads a workbook export (Xlsx or Xls) into `file`: Bio-Plex Manager's
+// report with one sheet per analyte. Problems have line 0 or a sheet row.
+Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
+                                ExportFile& file);
+
+// Reads a text export, already UTF-8, into `file`: INTELLIFLEX's flat CSV
+// when its first line is that format's header, Bio-Plex Manager's XML
+// document export when it is XML, else xPONENT's CSV (blocks
+// the import uses, the instrument's curves taken from theirs). `text` must
+// outlive `file`. A problem's line 0: no line applies.
+// `separator` is the CSV's field separator.
+Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char separator, ExportFile& file);
+
+// Overrides `ids` (per sample of `plate`, from the names) with the IDs the
+// export gives itself, except for samples a roles file names.
+void applyGivenIds(const ExportFile& file, const Plate& plate, const RolesFile& roles, std::vector<std::string>& ids);
+
+}  // namespace luminex
+
+#endif

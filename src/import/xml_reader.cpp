@@ -1,0 +1,88 @@
+#include "import/xml_reader.h"
+
+#include <expat.h>
+
+#include <algorithm>
+
+namespace luminex {
+
+namespace {
+
+struct ParseState {
+    const XmlHandler* handler;
+    std::vector<std::string> texts;  // the text of each open element
+};
+
+std::string_view localName(const XML_Char* name) {
+    const std::string_view full(name);
+    const std::size_t separator = full.rfind('|');
+    return separator == std::string_view::npos ? full : full.substr(separator + 1);
+}
+
+void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    auto* state = static_cast<ParseState*>(data);
+    state->texts.emplace_back();
+    if (state->handler->start) {
+        XmlAttributes list;
+        for (std::size_t at = 0; attributes[at] != nullptr; at += 2) {
+            list.emplace_back(localName(attributes[at]), std::string_view(attributes[at + 1]));
+        }
+        state->handler->start(localName(name), list);
+    }
+}
+
+void XMLCALL onEnd(void* data, const XML_Char* name) {
+    auto* state = static_cast<ParseState*>(data);
+    if (state->handler->end) {
+        state->handler->end(localName(name), state->texts.back());
+    }
+    state->texts.pop_back();
+}
+
+void XMLCALL onText(void* data, const XML_Char* text, int length) {
+    auto* state = static_cast<ParseState*>(data);
+    if (!state->texts.empty()) {
+        state->texts.back().append(text, static_cast<std::size_t>(length));
+    }
+}
+
+}  // namespace
+
+std::string_view attributeOf(const XmlAttributes& attributes, std::string_view name) {
+    for (const auto& [key, value] : attributes) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return {};
+}
+
+std::string parseXml(std::string_view text, const XmlHandler& handler) {
+    XML_Parser parser = XML_ParserCreateNS(nullptr, '|');
+    if (parser == nullptr) {
+        return "out of memory for the XML parser";
+    }
+    ParseState state{&handler, {}};
+    XML_SetUserData(parser, &state);
+    XML_SetElementHandler(parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(parser, onText);
+    std::string problem;
+    // Expat takes int lengths: a part is given in pieces.
+    constexpr std::size_t kPiece = std::size_t{1} << 30;
+    std::size_t at = 0;
+    do {
+        const std::size_t piece = std::min(kPiece, text.size() - at);
+        const bool last = at + piece == text.size();
+        if (XML_Parse(parser, text.data() + at, static_cast<int>(piece), last ? 1 : 0) != XML_STATUS_OK) {
+            problem = std::string("the XML does not parse at line ") +
+                      std::to_string(XML_GetCurrentLineNumber(parser)) + ": " +
+                      XML_ErrorString(XML_GetErrorCode(parser));
+            break;
+        }
+        at += piece;
+    } while (at < text.size());
+    XML_ParserFree(parser);
+    return problem;
+}
+
+}  // namespace luminex

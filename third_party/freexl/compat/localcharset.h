@@ -1,0 +1,1 @@
+/* FreeXL includes this header on Windows but calls nothing of it. */
