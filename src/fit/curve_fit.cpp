@@ -88,14 +88,15 @@ void jacobian(const Problem& problem, const Parameters& theta, Matrix& j) {
     }
 }
 
-// The weighted least-squares a and b for a given shape, with the sum of
-// squares they leave; false when the shape does not tell a from b.
-bool solveLinear(const Problem& problem, Parameters& theta, double& sumOfSquares) {
-    const double f = std::exp(theta[4]);
+// The weighted least-squares a and b for the shape h = exp(-f * plus[i])
+// (plus[i] being log(1 + (x_i/c)^d)), with the sum of squares they leave;
+// false when the shape does not tell a from b.
+bool solveLinear(const Problem& problem, const std::vector<double>& plus, double f, Parameters& theta,
+                 double& sumOfSquares) {
     double sw = 0, sh = 0, shh = 0, sy = 0, shy = 0, syy = 0;
     for (std::size_t i = 0; i < problem.size(); ++i) {
         const double w = problem.rootWeight[i] * problem.rootWeight[i];
-        const double h = shape(problem.logConcentration[i], theta[2], theta[3], f);
+        const double h = std::exp(-f * plus[i]);
         const double y = problem.value[i];
         sw += w;
         sh += w * h;
@@ -207,7 +208,7 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
 
 // Starting shapes from the data: the midpoint c at several places across the
 // standards' range, slopes of both signs (rising and falling, b being kept
-// positive) and, for five parameters, asymmetries from 0.1 to 10. a and b
+// positive) and, for five parameters, asymmetries from 0.03 to 10. a and b
 // then follow by linear least squares; shapes that need b <= 0 (the wrong
 // direction) are dropped. The best few, by sum of squares, are refined.
 std::vector<Solution> startingPoints(const Problem& problem) {
@@ -220,20 +221,25 @@ std::vector<Solution> startingPoints(const Problem& problem) {
     // Slopes in units of the log of concentration per log of concentration
     // over the standards' span: a curve whose transition takes the span.
     const double slopeUnit = 6.0 / span;
-    const std::vector<double> slopes = {-3.0, -1.5, -0.6, -0.25, 0.25, 0.6, 1.5, 3.0};
+    const std::vector<double> slopes = {-6.0, -3.0, -1.5, -0.6, -0.25, 0.25, 0.6, 1.5, 3.0, 6.0};
     std::vector<double> asymmetries = {1.0};
-    if (five) asymmetries = {0.1, 0.3, 1.0, 3.0, 10.0};
+    if (five) asymmetries = {0.03, 0.1, 0.3, 1.0, 3.0, 10.0};
     constexpr int kMidpoints = 5;
 
     std::vector<Solution> starts;
+    std::vector<double> plus(problem.size());
     for (int k = 0; k < kMidpoints; ++k) {
         const double logC = low + span * (0.5 + k) / kMidpoints;
         for (double slope : slopes) {
+            const double d = slope * slopeUnit;
+            for (std::size_t i = 0; i < problem.size(); ++i) {
+                plus[i] = softplus(d * (problem.logConcentration[i] - logC));
+            }
             for (double asymmetry : asymmetries) {
                 Parameters theta;
-                theta << 0.0, 0.0, logC, slope * slopeUnit, std::log(asymmetry);
+                theta << 0.0, 0.0, logC, d, std::log(asymmetry);
                 double sumOfSquares = 0;
-                if (solveLinear(problem, theta, sumOfSquares) && theta[1] > 0.0) {
+                if (solveLinear(problem, plus, asymmetry, theta, sumOfSquares) && theta[1] > 0.0) {
                     starts.push_back({theta, sumOfSquares});
                 }
             }
