@@ -29,6 +29,30 @@ SystemStatus moveAside(const FileSystem& files, const std::string& path, std::st
 
 }  // namespace
 
+std::string explainOutputSetCommit(const OutputSetCommit& result) {
+    std::string text;
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+    if (!result.ok()) {
+        add("not written: " + result.status.reason());
+        if (result.newFiles.empty() && result.earlierFilesKeptAs.empty()) {
+            add("no file was replaced: each is as it was before");
+        }
+        for (const std::string& path : result.newFiles) {
+            add(path + " holds the new file");
+        }
+        for (const auto& [path, copy] : result.earlierFilesKeptAs) {
+            add("the earlier " + path + " is kept as " + copy);
+        }
+    }
+    for (const std::string& copy : result.backupsLeft) {
+        add("the copy of an earlier file " + copy + " could not be removed");
+    }
+    for (const std::string& left : result.temporariesLeft) {
+        add(left);
+    }
+    return text;
+}
+
 OutputFileSet::OutputFileSet(const FileSystem& files) : fileSystem_(files) {}
 
 OutputFileSet::~OutputFileSet() {

@@ -35,6 +35,13 @@ struct OutputSetCommit {
     bool ok() const { return status.ok(); }
 };
 
+// What a person needs to know about `result`, for an explanation of its
+// failedPath (failure) or of the run (success), without the program's or
+// the file's name: the reason, and then which name holds which file and
+// which copies and temporary files are left. On success, empty unless
+// copies of earlier files are left. The same words for every program.
+std::string explainOutputSetCommit(const OutputSetCommit& result);
+
 // Several output files that belong together (a table and its companion, a
 // fit and its report) committed as one: each file is written to a temporary
 // file of its own and closed, all of them, before any is put in place;

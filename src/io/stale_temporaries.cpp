@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/temporary_name.h"
 
@@ -15,8 +16,19 @@ StaleTemporaries removeStaleTemporaries(const FileSystem& files, const std::stri
     }
     std::sort(names.begin(), names.end());
     const std::uint64_t self = currentProcessId();
+    constexpr std::string_view kEarlier = ".earlier";
     for (const std::string& name : names) {
         std::uint64_t owner = 0;
+        const bool earlierCopy =
+            name.size() > kEarlier.size() &&
+            name.compare(name.size() - kEarlier.size(), kEarlier.size(), kEarlier) == 0 &&
+            parseTemporaryName(std::string_view(name).substr(0, name.size() - kEarlier.size()), owner);
+        if (earlierCopy) {
+            if (owner != self && !files.processMayBeRunning(owner)) {
+                found.earlierCopies.push_back(name);
+            }
+            continue;
+        }
         if (!parseTemporaryName(name, owner) || owner == self || files.processMayBeRunning(owner)) {
             continue;
         }
@@ -44,6 +56,12 @@ std::string describeStaleTemporaries(const StaleTemporaries& found) {
         text += text.empty() ? "" : "; ";
         text += "could not remove " + name + ", a temporary file left by a run that ended before it finished (" +
                 reason + ")";
+    }
+    for (const std::string& name : found.earlierCopies) {
+        text += text.empty() ? "" : "; ";
+        text += "kept " + name +
+                ": a run that ended while replacing files left the earlier copy of one of them "
+                "there";
     }
     return text;
 }

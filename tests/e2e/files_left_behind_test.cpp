@@ -64,7 +64,7 @@ TEST_P(EndedBySignal, RemovesItsTemporaryFilesAndEndsByTheSignal) {
         GTEST_SKIP() << "POSIX signals";
     }
     TempDir work;
-    writeLargePlate(work, 20000);
+    writeLargePlate(work, 50000);
     ToolLimits limits;
     limits.signalWhileWriting = GetParam().signalNumber;
     const ToolResult result = runTool(work.path(), {}, limits);
@@ -106,7 +106,8 @@ TEST(LeftBehind, ALaterRunRemovesTheTemporaryFilesOfEndedRunsOnly) {
     EXPECT_EQ(result.err,
               "luminex-prep: removed 1 temporary file left by a run that ended before it finished "
               "writing: " +
-                  ended + "\n");
+                  ended + "; kept " + earlier +
+                  ": a run that ended while replacing files left the earlier copy of one of them there\n");
     std::vector<std::string> kept{earlier, running};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(temporaryEntries(work.path()), kept);

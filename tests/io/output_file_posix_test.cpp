@@ -1,5 +1,6 @@
 // Every kind of entry that can stand under an output name is replaced, never
-// followed, and new files get the usual permissions.
+// followed; new files get the usual permissions, and a replacement keeps the
+// permission bits and owner of the file it replaces.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,21 @@ TEST_F(Plate, AReplacementKeepsThePermissionsOfTheFileItReplaces) {
     EXPECT_EQ(b.st_mode & 07777, 0640u);
     EXPECT_EQ(fresh.st_mode & 07777, 0644u);
     EXPECT_EQ(a.st_uid, ::getuid());
+}
+
+TEST_F(Plate, AReplacementKeepsTheOwnerWhereTheRunMaySetIt) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only a privileged run may give a file to another owner";
+    }
+    writeFile("A_target.txt", kEarlier);
+    ASSERT_EQ(::chown("A_target.txt", 4321, 4321), 0);
+    const ProgramRun run = runProgram({});
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct stat replaced {};
+    ASSERT_EQ(::stat("A_target.txt", &replaced), 0);
+    EXPECT_NE(readFile("A_target.txt"), kEarlier);
+    EXPECT_EQ(replaced.st_uid, 4321u);
+    EXPECT_EQ(replaced.st_gid, 4321u);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST_F(OutputSet, PutsEveryFileInPlaceAndKeepsNoCopy) {
     EXPECT_EQ(readFile(folder / "table.txt"), "new table.txt");
     EXPECT_EQ(readFile(folder / "companion.txt"), "new companion.txt");
     EXPECT_EQ(entriesOf(folder.path()), (std::vector<std::string>{"companion.txt", "table.txt"}));
+    EXPECT_EQ(explainOutputSetCommit(result), "");
 }
 
 // Each step that can fail, on either file: every name is then as before.
@@ -70,6 +71,8 @@ TEST_P(OutputSetStep, FailingLeavesEveryNameAsItWas) {
     EXPECT_TRUE(result.earlierFilesKeptAs.empty());
     EXPECT_EQ(readFile(folder / "table.txt"), kEarlierTable);
     EXPECT_EQ(entriesOf(folder.path()), std::vector<std::string>{"table.txt"});
+    EXPECT_EQ(explainOutputSetCommit(result),
+              "not written: No space left on device; no file was replaced: each is as it was before");
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, OutputSetStep,
@@ -95,6 +98,9 @@ TEST_F(OutputSet, AnEarlierFileThatCannotBePutBackIsNamedWithItsCopy) {
     EXPECT_EQ(readFile(result.earlierFilesKeptAs[0].second), kEarlierTable);
     EXPECT_EQ(readFile(folder / "table.txt"), "new table.txt");
     EXPECT_FALSE(fs::exists(folder / "companion.txt"));
+    EXPECT_EQ(explainOutputSetCommit(result), "not written: No space left on device; " + path("table.txt") +
+                                                  " holds the new file; the earlier " + path("table.txt") +
+                                                  " is kept as " + result.earlierFilesKeptAs[0].second);
 }
 
 TEST_F(OutputSet, AbandoningTouchesNoName) {

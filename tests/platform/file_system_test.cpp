@@ -54,6 +54,11 @@ TEST(FileSystem, ListsAFolderAndTellsTwoNamesOfOneFile) {
     EXPECT_TRUE(files.sameFile(one, (folder / "link.txt").string()));
 }
 
+TEST(FileSystem, KnowsThisProcessRunsAndNoProcessHasIdZero) {
+    EXPECT_TRUE(systemFileSystem().processMayBeRunning(currentProcessId()));
+    EXPECT_FALSE(systemFileSystem().processMayBeRunning(0));
+}
+
 // Every process but this one has ended.
 class OnlyThisProcessRuns : public FaultFileSystem {
 public:
@@ -74,7 +79,8 @@ TEST(StaleTemporaries, RemovesThoseOfEndedRunsAndNamesTheOnesItCannot) {
     EXPECT_EQ(describeStaleTemporaries(found),
               "removed 1 temporary file left by a run that ended before it finished writing: "
               ".luminex-prep-7-aaaaaa; could not remove .luminex-prep-8-bbbbbb, a temporary file left by a run "
-              "that ended before it finished (Permission denied)");
+              "that ended before it finished (Permission denied); kept .luminex-prep-9-cccccc.earlier: a run that "
+              "ended while replacing files left the earlier copy of one of them there");
     EXPECT_FALSE(fs::exists(folder / ".luminex-prep-7-aaaaaa"));
     EXPECT_TRUE(fs::exists(folder / mine));
     EXPECT_TRUE(fs::exists(folder / ".luminex-prep-9-cccccc.earlier"));
