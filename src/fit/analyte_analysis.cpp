@@ -148,7 +148,11 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
             result.hasRSquared = true;
             result.rSquared = result.fit.rSquared;
         } else {
-            result.hasRSquared = rSquaredOf(result.inUse.curve, result.points, choices.weights, result.rSquared);
+            // A given curve is judged by the weights it was fitted with, where its file says.
+            const CurveWeights weights = result.given.weights == "none"   ? CurveWeights::None
+                                         : result.given.weights == "1/y2" ? CurveWeights::InverseSquare
+                                                                          : choices.weights;
+            result.hasRSquared = rSquaredOf(result.inUse.curve, result.points, weights, result.rSquared);
         }
     } else if (result.inUse.present && result.hasCalibration) {
         notes.push_back({FitNote::Kind::Warning, notesFile, 0,

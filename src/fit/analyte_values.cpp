@@ -1,5 +1,6 @@
 #include "fit/analyte_values.h"
 
+#include <map>
 #include <string>
 #include <utility>
 
@@ -30,8 +31,15 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                 notes.push_back({FitNote::Kind::Warning, calibration->path, row.line, std::move(text)});
             }
         };
+        std::map<std::string, std::size_t> firstLineOf;
         for (std::size_t at = 0; at < calibration->rows.size(); ++at) {
             const MeasuredRow& row = calibration->rows[at];
+            const auto [first, added] = firstLineOf.emplace(row.id, row.line);
+            if (!added) {
+                notes.push_back({FitNote::Kind::Warning, calibration->path, row.line,
+                                 "the standard " + quoted(row.id) + " is listed again (first on line " +
+                                     std::to_string(first->second) + "): its values count twice in the fit"});
+            }
             double expected = 0.0;
             const bool hasExpected = parseNumber(row.lead, expected) && expected > 0.0;
             for (std::size_t cell = 0; cell < row.values.size(); ++cell) {

@@ -29,8 +29,9 @@ struct MeasuredValue {
 // expected concentration is a positive number, and which is above 0 under
 // 1/y2 weights (its weight would be infinite or meaningless). Each value
 // left out of the fit gets a warning naming it in `notes`; of many in one
-// file, the first few are named and the rest counted. Either file may be
-// null.
+// file, the first few are named and the rest counted; a standard listed
+// twice (the converter writes a standard's row once per listing) is warned
+// about, since its values count twice. Either file may be null.
 struct AnalyteValues {
     std::vector<MeasuredValue> values;
     std::vector<CurvePoint> points;

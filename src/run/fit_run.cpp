@@ -155,23 +155,14 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     checks->append(qcTable.view());
     writeHtmlReport(*page, results, choices, notes, wells, thresholds);
     const OutputSetCommit committed = set.commit();
-    for (const std::string& path : committed.backupsLeft) {
-        report.explain(path, "warning: a copy of an earlier result file, which could not be removed");
-    }
-    for (const std::string& left : committed.temporariesLeft) {
-        report.explain("warning: " + left);
-    }
+    const std::string outcome = explainOutputSetCommit(committed);
     if (committed.ok()) {
+        if (!outcome.empty()) {
+            report.explain("warning: " + outcome);
+        }
         return true;
     }
-    report.explain(committed.failedPath, "cannot write it: " + committed.status.reason() +
-                                             "; the earlier result files are left as they were");
-    for (const std::string& path : committed.newFiles) {
-        report.explain(path, "holds this run's new file all the same");
-    }
-    for (const auto& [path, keptAs] : committed.earlierFilesKeptAs) {
-        report.explain(path, "its earlier file could not be put back: it is kept as " + keptAs);
-    }
+    report.explain(committed.failedPath, outcome);
     return false;
 }
 

@@ -230,7 +230,9 @@ TEST(FitRun, AFailedWriteLeavesTheResultFilesAsTheyWereAndRefuses) {
     FaultFileSystem failing;
     failing.failOn(FileOperation::Replace, "concentrations.txt", "disk full", 0, 1);
     EXPECT_EQ(luminexPrepFitMain({"luminex-prep-fit"}, console, failing), 255);
-    EXPECT_NE(err.str().find("concentrations.txt: cannot write it: disk full"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str(),
+              "luminex-prep-fit: concentrations.txt: not written: disk full; no file was replaced: each is as it "
+              "was before\n");
     EXPECT_EQ(readFile(folder / "concentrations.txt"), "earlier\n");
     // curves.txt, already in place, is taken back: the tables never come
     // from different runs.

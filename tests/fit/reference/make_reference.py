@@ -65,7 +65,7 @@ def fit(x, y, model, weighting):
         try:
             sol = least_squares(residuals, q0, method="trf", x_scale="jac", xtol=1e-15, ftol=1e-15,
                                 gtol=1e-15, max_nfev=4000)
-        except ValueError:
+        except (ValueError, OverflowError):  # a start that runs off to infinity
             continue
         p = unpack(sol.x)
         s = wss(p, x, y, weighting)
