@@ -1,21 +1,139 @@
-// The converter as a WebAssembly module for the web page. The page's worker
-// puts the two input files into the module's in-memory file system, calls
-// luminex_prep_web_run with the command line, and reads back the console
+// The three programs as one WebAssembly module for the web page. The page's
+// worker puts the input files into the module's in-memory file system, calls
+// one program's entry below with its command line, and reads back the console
 // (standard output and standard error arrive line by line through the
-// module's print and printErr) and the files the run wrote.
+// module's print and printErr) and the files that run wrote.
+//
+// The programs run here through a file system of the page's own: the
+// system's (Emscripten's in-memory one), except that every file a run puts in
+// place is remembered, so that the page offers exactly what the run wrote and
+// never an input that happens to be named like an output.
+//
+// One run at a time: the record of written files is the module's own state,
+// and the programs' option scanners use process-wide state.
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "cli/import_program.h"
 #include "cli/program.h"
 #include "cli/standard_console.h"
+#include "names/analyte_file_names.h"
 #include "platform/env.h"
+#include "run/import_settings.h"
 
-// Runs the whole program on `argc` arguments (argument 0 the program's
-// name), exactly as the command line would, and returns its exit status
-// (255 for a refused input).
-extern "C" int luminex_prep_web_run(int argc, char** argv) {
-    luminex::prepareProcess();
-    luminex::StandardConsole console;
-    const int status = luminex::luminexPrepMain(std::vector<std::string>(argv, argv + argc), console.console());
+#if __has_include("cli/fit_program.h")
+#include "cli/fit_program.h"
+#define LUMINEX_PREP_WEB_HAS_FIT 1
+#else
+#define LUMINEX_PREP_WEB_HAS_FIT 0
+#endif
+
+namespace {
+
+// The names the current run has put in place, in the order it did, each once.
+std::vector<std::string>& writtenNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+luminex::SystemStatus replaceAndRemember(const std::string& from, const std::string& to) {
+    luminex::SystemStatus status = luminex::systemFileSystem().replace(from, to);
+    if (status.ok()) {
+        std::vector<std::string>& names = writtenNames();
+        bool known = false;
+        for (const std::string& name : names) {
+            known = known || name == to;
+        }
+        if (!known) {
+            names.push_back(to);
+        }
+    }
+    return status;
+}
+
+const luminex::FileSystem& pageFileSystem() {
+    static const luminex::FileSystem files = [] {
+        luminex::FileSystem wrapped = luminex::systemFileSystem();
+        wrapped.replace = replaceAndRemember;
+        return wrapped;
+    }();
+    return files;
+}
+
+using ProgramMain = int (*)(const std::vector<std::string>&, luminex::Console&, const luminex::FileSystem&);
+
+int runProgram(ProgramMain program, int argc, char** argv) {
+    static const bool prepared = [] {
+        luminex::prepareProcess();
+        return true;
+    }();
+    (void)prepared;
+    writtenNames().clear();
+    int status = 0;
+    {
+        // The console flushes its last line when it goes, before the status
+        // reaches the page.
+        luminex::StandardConsole console;
+        status = program(std::vector<std::string>(argv, argv + argc), console.console(), pageFileSystem());
+    }
     return luminex::processExitStatus(status);
+}
+
+// The written names joined by line feeds; the name rules of the lab's
+// systems forbid a line feed in a name, so none is ambiguous.
+const char* joined(const std::vector<std::string>& names) {
+    static std::string text;
+    text.clear();
+    for (const std::string& name : names) {
+        text += name;
+        text += '\n';
+    }
+    return text.c_str();
+}
+
+}  // namespace
+
+// Each program's entry: runs the whole program on `argc` arguments (argument
+// 0 the program's name), exactly as its command line would, and returns its
+// exit status (0, 1, 2, or 255 for a refused input).
+extern "C" int luminex_prep_convert(int argc, char** argv) {
+    return runProgram(luminex::luminexPrepMain, argc, argv);
+}
+
+extern "C" int luminex_prep_import(int argc, char** argv) {
+    return runProgram(luminex::luminexPrepImportMain, argc, argv);
+}
+
+// 1 when this build holds the fitter; without it luminex_prep_fit refuses
+// with 255 and writes nothing.
+extern "C" int luminex_prep_has_fit() { return LUMINEX_PREP_WEB_HAS_FIT; }
+
+extern "C" int luminex_prep_fit(int argc, char** argv) {
+#if LUMINEX_PREP_WEB_HAS_FIT
+    return runProgram(luminex::luminexPrepFitMain, argc, argv);
+#else
+    (void)argc;
+    (void)argv;
+    writtenNames().clear();
+    return 255;
+#endif
+}
+
+// The files the last run put in place, as paths it was given, each followed
+// by a line feed. Valid until the next call of any entry here.
+extern "C" const char* luminex_prep_written_files() { return joined(writtenNames()); }
+
+// The per-analyte file-name suffixes the converter writes, each followed by
+// a line feed, from the same constants as the programs use.
+extern "C" const char* luminex_prep_analyte_file_suffixes() {
+    static const std::vector<std::string> suffixes(std::begin(luminex::kAnalyteFileSuffixes),
+                                                   std::end(luminex::kAnalyteFileSuffixes));
+    return joined(suffixes);
+}
+
+// The importer's default statistic, as its command line has it.
+extern "C" const char* luminex_prep_default_statistic() {
+    static const luminex::ImportSettings defaults;
+    return defaults.statistic.c_str();
 }
