@@ -1,5 +1,6 @@
 // The platform interface on POSIX systems (Linux, macOS, Emscripten's file
 // system). Only the Linux-only extras sit behind __linux__.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -126,9 +127,28 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
+SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    DIR* const listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr) {
+        return failureOf(errno);
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+        errno = 0;
+    }
+    const int readError = errno;
+    ::closedir(listing);
+    return readError == 0 ? SystemStatus() : failureOf(readError);
+}
+
 const FileSystem kSystemFileSystem = {
-    openForReading, sizeHint,  readSome,    checkOutputName, createTemporary,
-    writeFile,      closeFile, replaceFile, removeFile,      exists,
+    openForReading, sizeHint,   readSome,    checkOutputName, createTemporary, writeFile,
+    closeFile,      replaceFile, removeFile, exists,          listFolder,
 };
 
 // Standard streams found closed at start: they are reopened on /dev/null so

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/env.h"
 #include "platform/temporary_name.h"
@@ -226,9 +227,31 @@ bool exists(const std::string& path) {
     return toWide(path, wide) && ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    std::wstring pattern;
+    if (!toWide(folder.empty() ? std::string("*") : folder + "\\*", pattern)) {
+        return notUtf8();
+    }
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? SystemStatus() : lastFailure();
+    }
+    do {
+        const std::string name = toUtf8(entry.cFileName, static_cast<int>(std::wcslen(entry.cFileName)));
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    } while (::FindNextFileW(search, &entry));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    return error == ERROR_NO_MORE_FILES ? SystemStatus() : failureOf(error);
+}
+
 const FileSystem kSystemFileSystem = {
-    openForReading, sizeHint,  readSome,    checkOutputName, createTemporary,
-    writeFile,      closeFile, replaceFile, removeFile,      exists,
+    openForReading, sizeHint,   readSome,    checkOutputName, createTemporary, writeFile,
+    closeFile,      replaceFile, removeFile, exists,          listFolder,
 };
 
 int descriptorOf(StandardStream stream) { return stream == StandardStream::Output ? 1 : 2; }

@@ -78,6 +78,10 @@ struct FileSystem {
     void (*remove)(const std::string& path);
     // True when anything (file, folder, link) stands under `path`.
     bool (*exists)(const std::string& path);
+    // The names of the entries of `folder` (empty: the current directory),
+    // "." and ".." left out, in the order the system gives them; a caller
+    // that needs an order sorts them. Fails when the folder cannot be read.
+    SystemStatus (*listFolder)(const std::string& folder, std::vector<std::string>& names);
 };
 
 // The operating system's own file operations. Lives as long as the process.

@@ -1,6 +1,7 @@
 // Whole runs of the executables over the fixture folders: the converter's
 // in cases/ (and, for a Windows build, cases-windows/ as well), the
-// importer's in import-cases/. Each case folder holds:
+// importer's in import-cases/, the fitter's in fit-cases/. Each case folder
+// holds:
 //   args             the arguments, one per line (absent: none)
 //   export           (importer) the name of an instrument export in exports/,
 //                    copied into the work folder under that name
@@ -29,6 +30,7 @@ const fs::path kCasesFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "cases";
 // Cases of names and paths that only Windows treats so.
 const fs::path kWindowsCasesFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "cases-windows";
 const fs::path kImportCasesFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "import-cases";
+const fs::path kFitCasesFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "fit-cases";
 const fs::path kExportsFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "exports";
 
 std::vector<std::string> caseNames(const fs::path& folder) {
@@ -137,6 +139,18 @@ TEST_P(ImportFixtureCase, MatchesItsExpectedConsoleStatusAndFiles) {
 
 INSTANTIATE_TEST_SUITE_P(ImportCases, ImportFixtureCase, ::testing::ValuesIn(caseNames(kImportCasesFolder)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+class FitFixtureCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FitFixtureCase, MatchesItsExpectedConsoleStatusAndFiles) { runCase(Program::Fitter, kFitCasesFolder / GetParam()); }
+
+// Native builds only: the files hold every number to its last digit, and
+// the last digits of pow and exp differ between C libraries.
+INSTANTIATE_TEST_SUITE_P(FitCases, FitFixtureCase,
+                         ::testing::ValuesIn(testingWindowsBuild() ? std::vector<std::string>{}
+                                                                   : caseNames(kFitCasesFolder)),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FitFixtureCase);
 
 }  // namespace
 }  // namespace luminex::testing

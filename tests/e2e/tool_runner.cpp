@@ -71,7 +71,9 @@ ToolResult runOnce(Program program, const std::filesystem::path& workDirectory,
     const std::string errPath = (captures / "stderr").string();
 
     std::vector<std::string> argumentStorage{nameOf(program)};
-    std::string executable = program == Program::Converter ? LUMINEX_PREP_EXECUTABLE : LUMINEX_PREP_IMPORT_EXECUTABLE;
+    std::string executable = program == Program::Converter  ? LUMINEX_PREP_EXECUTABLE
+                             : program == Program::Importer ? LUMINEX_PREP_IMPORT_EXECUTABLE
+                                                            : LUMINEX_PREP_FIT_EXECUTABLE;
     if (testingWindowsBuild()) {
         const std::string wine = environment("LUMINEX_PREP_E2E_WINE");
         executable = wine.empty() ? "/usr/lib/wine/wine64" : wine;
@@ -124,7 +126,11 @@ bool wineCouldNotStart(const ToolResult& result) {
 
 }  // namespace
 
-const char* nameOf(Program program) { return program == Program::Converter ? "luminex-prep" : "luminex-prep-import"; }
+const char* nameOf(Program program) {
+    return program == Program::Converter  ? "luminex-prep"
+           : program == Program::Importer ? "luminex-prep-import"
+                                          : "luminex-prep-fit";
+}
 
 bool testingWindowsBuild() { return !kWindowsBin.empty(); }
 

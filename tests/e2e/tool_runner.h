@@ -28,7 +28,7 @@ struct ToolLimits {
 };
 
 // The programs under test.
-enum class Program { Converter, Importer };
+enum class Program { Converter, Importer, Fitter };
 
 // The name a program is run under (its argument 0).
 const char* nameOf(Program program);

@@ -1,0 +1,169 @@
+#include "fit/analyte_analysis.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "fit/number_text.h"
+#include "names/analyte_file_names.h"
+#include "report/reporter.h"
+
+namespace luminex {
+
+namespace {
+
+std::size_t parametersOf(CurveModel model) { return model == CurveModel::FiveParameter ? 5 : 4; }
+
+const char* modelName(CurveModel model) { return model == CurveModel::FiveParameter ? "5PL" : "4PL"; }
+
+// curves.txt's short reason, and the explanation for a person.
+std::pair<std::string, std::string> whyNoCurve(const CurveFit& fit, CurveModel model) {
+    switch (fit.outcome) {
+        case FitOutcome::TooFewLevels:
+            return {"too few levels", std::to_string(fit.levels) + " distinct standard level" +
+                                          (fit.levels == 1 ? "" : "s") + " in the fit, fewer than the " +
+                                          std::to_string(parametersOf(model)) + " parameters of the " +
+                                          modelName(model)};
+        case FitOutcome::NoDynamicRange:
+            return {"no dynamic range",
+                    "the standards' values do not span a factor of 1.5, so they hold no curve"};
+        case FitOutcome::NotConverged:
+            return {"not converged", "the fit found no curve from any of its starting points"};
+        case FitOutcome::Fitted:
+            break;
+    }
+    return {"fitted", ""};
+}
+
+}  // namespace
+
+const char* modelText(CurveModel model) { return model == CurveModel::FiveParameter ? "5pl" : "4pl"; }
+
+const char* weightsText(CurveWeights weights) { return weights == CurveWeights::InverseSquare ? "1/y2" : "none"; }
+
+bool rSquaredOf(const LogisticCurve& curve, const std::vector<CurvePoint>& points, CurveWeights weights,
+                double& rSquared) {
+    if (points.empty()) {
+        return false;
+    }
+    double weightSum = 0.0;
+    double weightedValues = 0.0;
+    for (const CurvePoint& point : points) {
+        const double w = weights == CurveWeights::InverseSquare ? 1.0 / (point.value * point.value) : 1.0;
+        weightSum += w;
+        weightedValues += w * point.value;
+    }
+    const double mean = weightedValues / weightSum;
+    double about = 0.0;
+    for (const CurvePoint& point : points) {
+        const double w = weights == CurveWeights::InverseSquare ? 1.0 / (point.value * point.value) : 1.0;
+        about += w * (point.value - mean) * (point.value - mean);
+    }
+    if (!(about > 0.0)) {
+        return false;
+    }
+    rSquared = 1.0 - weightedSumOfSquares(curve, points, weights) / about;
+    return true;
+}
+
+AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, AnalyteFile* target,
+                             const GivenCurve* given, const DilutionTable* dilutions, const FitChoices& choices,
+                             std::vector<FitNote>& notes, std::size_t& targetsWithoutDilution) {
+    AnalyteResult result;
+    result.analyte = std::move(analyte);
+    result.hasCalibration = calibration != nullptr;
+    result.hasTarget = target != nullptr;
+    if (calibration != nullptr) {
+        result.calibration = std::move(*calibration);
+    }
+    if (target != nullptr) {
+        result.target = std::move(*target);
+    }
+    AnalyteValues collected = collectValues(result.hasCalibration ? &result.calibration : nullptr,
+                                            result.hasTarget ? &result.target : nullptr, choices.weights, notes);
+    result.values = std::move(collected.values);
+    result.points = std::move(collected.points);
+    result.leftOut = collected.leftOut;
+
+    if (result.hasCalibration) {
+        result.fitTried = true;
+        result.fit = fitCurve(result.points, choices.model, choices.weights);
+    }
+    if (given != nullptr) {
+        result.hasGiven = true;
+        result.given = *given;
+    }
+    const std::string& notesFile = result.hasCalibration ? result.calibration.path : result.target.path;
+    if (choices.useGivenCurves) {
+        if (given != nullptr) {
+            result.inUse.present = true;
+            result.inUse.curve = given->curve;
+            result.outcome = "given";
+        } else {
+            result.outcome = "no curve given";
+            notes.push_back({FitNote::Kind::Warning, notesFile, 0,
+                             "the curves file holds no usable curve of " + quoted(result.analyte) +
+                                 ", so its values get no concentrations"});
+        }
+    } else if (!result.hasCalibration) {
+        result.outcome = "no calibration file";
+        notes.push_back({FitNote::Kind::Warning, notesFile, 0,
+                         "there is no " + calibrationFileName(result.analyte) +
+                             ", so no curve: its targets get no concentrations"});
+    } else if (result.fit.outcome == FitOutcome::Fitted) {
+        result.inUse.present = true;
+        result.inUse.curve = result.fit.curve;
+        result.inUseIsFit = true;
+        result.outcome = "fitted";
+    } else {
+        const auto [reason, explanation] = whyNoCurve(result.fit, choices.model);
+        result.outcome = reason;
+        notes.push_back({FitNote::Kind::Warning, notesFile, 0,
+                         "no curve: " + explanation + "; its values get no concentrations"});
+    }
+
+    if (result.inUse.present && !result.points.empty()) {
+        const auto [lowest, highest] =
+            std::minmax_element(result.points.begin(), result.points.end(),
+                                [](const CurvePoint& a, const CurvePoint& b) { return a.concentration < b.concentration; });
+        result.inUse.hasRange = true;
+        result.inUse.lowestStandard = lowest->concentration;
+        result.inUse.highestStandard = highest->concentration;
+        result.inUse.limits = quantificationLimits(result.inUse.curve, result.points, choices.recovery);
+        if (!result.inUse.limits.found) {
+            notes.push_back({FitNote::Kind::Warning, notesFile, 0,
+                             "no standard level's mean recovery lies within " + formatForReading(choices.recovery.low) +
+                                 "-" + formatForReading(choices.recovery.high) +
+                                 "%, so there are no limits of quantification"});
+        }
+        if (result.inUseIsFit) {
+            result.hasRSquared = true;
+            result.rSquared = result.fit.rSquared;
+        } else {
+            result.hasRSquared = rSquaredOf(result.inUse.curve, result.points, choices.weights, result.rSquared);
+        }
+    } else if (result.inUse.present) {
+        notes.push_back({FitNote::Kind::Note, notesFile, 0,
+                         "no standards to judge the given curve by: no value is flagged extrapolated, below "
+                         "LLOQ or above ULOQ"});
+    }
+
+    const CurveFit* intervalFit = result.inUseIsFit ? &result.fit : nullptr;
+    result.results.reserve(result.values.size());
+    result.dilutions.reserve(result.values.size());
+    for (const MeasuredValue& value : result.values) {
+        double dilution = 1.0;
+        if (value.role == MeasurementRole::Target && dilutions != nullptr) {
+            const auto found = dilutions->byId.find(result.rowOf(value).id);
+            if (found != dilutions->byId.end()) {
+                dilution = found->second;
+            } else {
+                ++targetsWithoutDilution;
+            }
+        }
+        result.dilutions.push_back(dilution);
+        result.results.push_back(backCalculate(result.inUse, intervalFit, value, dilution));
+    }
+    return result;
+}
+
+}  // namespace luminex

@@ -1,0 +1,82 @@
+#ifndef LUMINEX_PREP_FIT_ANALYTE_ANALYSIS_H
+#define LUMINEX_PREP_FIT_ANALYTE_ANALYSIS_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "fit/analyte_files.h"
+#include "fit/analyte_values.h"
+#include "fit/back_calculation.h"
+#include "fit/curve_fit.h"
+#include "fit/dilution_table.h"
+#include "fit/fit_note.h"
+#include "fit/given_curves.h"
+#include "fit/quantification_limits.h"
+
+namespace luminex {
+
+// How curves are fitted and judged, as the command line chose.
+struct FitChoices {
+    CurveModel model = CurveModel::FiveParameter;
+    CurveWeights weights = CurveWeights::InverseSquare;
+    RecoveryRange recovery;
+    bool useGivenCurves = false;  // read values off the given curves instead of the fit
+};
+
+// Everything the output files say about one analyte.
+struct AnalyteResult {
+    std::string analyte;
+    bool hasCalibration = false;
+    bool hasTarget = false;
+    AnalyteFile calibration;
+    AnalyteFile target;
+    // Standards first, then targets; results and dilutions run in parallel.
+    std::vector<MeasuredValue> values;
+    std::vector<BackCalculated> results;
+    std::vector<double> dilutions;  // targets: the factor used; standards: 1
+    std::vector<CurvePoint> points;  // the fit's points
+    std::size_t leftOut = 0;         // standard values left out of the fit
+
+    bool fitTried = false;  // the fit ran (it needs a calibration file)
+    CurveFit fit{};
+    bool hasGiven = false;  // a given curve for this analyte
+    GivenCurve given{};
+    // The curve the values were read off: the fit (when Fitted, without
+    // --curves) or the given curve.
+    CurveInUse inUse;
+    bool inUseIsFit = false;
+    bool hasRSquared = false;  // R2 of the curve in use on the fit's points
+    double rSquared = 0.0;
+    std::string outcome;  // curves.txt's Outcome: "fitted", "given" or a short reason
+
+    const MeasuredRow& rowOf(const MeasuredValue& value) const {
+        return (value.role == MeasurementRole::Standard ? calibration : target).rows[value.row];
+    }
+};
+
+// Fits one analyte's standards (when it has a calibration file), picks the
+// curve its values are read off, finds the limits of quantification on the
+// standards, and back-calculates every value with its dilution from
+// `dilutions` (null: none, every dilution 1). Warnings and notes about the
+// analyte go to `notes`; `targetsWithoutDilution` counts the target values
+// whose ID `dilutions` lacks (taken as 1). `given` is this analyte's given
+// curve, or null.
+AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, AnalyteFile* target,
+                             const GivenCurve* given, const DilutionTable* dilutions, const FitChoices& choices,
+                             std::vector<FitNote>& notes, std::size_t& targetsWithoutDilution);
+
+// The model's name as the files write it ("5pl", "4pl") and for people ("5PL").
+const char* modelText(CurveModel model);
+// "1/y2" or "none".
+const char* weightsText(CurveWeights weights);
+
+// 1 - (weighted sum of squares about the curve) / (weighted sum of squares
+// about the weighted mean value) of `points`, as CurveFit::rSquared. False
+// when there are no points, or they do not vary.
+bool rSquaredOf(const LogisticCurve& curve, const std::vector<CurvePoint>& points, CurveWeights weights,
+                double& rSquared);
+
+}  // namespace luminex
+
+#endif

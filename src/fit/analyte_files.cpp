@@ -1,0 +1,77 @@
+#include "fit/analyte_files.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+
+#include "fit/tab_table.h"
+#include "names/analyte_file_names.h"
+
+namespace luminex {
+
+namespace {
+
+bool endsWith(const std::string& text, std::string_view suffix) {
+    return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+AnalyteFileRead readAnalyteFile(const FileSystem& files, const std::string& path, AnalyteFile& file) {
+    file.path = path;
+    TabTable table;
+    const TabTableRead read = readTabTable(files, path, table);
+    if (!read.read) {
+        return {AnalyteFileRead::Outcome::Unreadable, read.reason, read.line};
+    }
+    if (table.lines.empty()) {
+        return {AnalyteFileRead::Outcome::NotAnalyteFile, "the file is empty: not even a header", 0};
+    }
+    const TabLine& header = table.lines.front();
+    if (header.cells.size() < 3 || header.cells[0] != "ID" || header.cells[1] != "Name") {
+        return {AnalyteFileRead::Outcome::NotAnalyteFile,
+                "the header does not begin with ID, Name and the analyte: this is not a file that luminex-prep "
+                "wrote",
+                header.line};
+    }
+    file.rows.reserve(table.lines.size() - 1);
+    for (std::size_t at = 1; at < table.lines.size(); ++at) {
+        std::vector<std::string>& cells = table.lines[at].cells;
+        MeasuredRow row;
+        row.line = table.lines[at].line;
+        row.id = std::move(cells[0]);
+        if (cells.size() > 1) {
+            row.name = std::move(cells[1]);
+        }
+        if (cells.size() > 2) {
+            row.lead = std::move(cells[2]);
+        }
+        for (std::size_t cell = 3; cell < cells.size(); ++cell) {
+            row.values.push_back(std::move(cells[cell]));
+        }
+        file.rows.push_back(std::move(row));
+    }
+    return {};
+}
+
+std::vector<AnalyteOnDisk> analytesAmong(const std::vector<std::string>& names) {
+    std::map<std::string, AnalyteOnDisk> found;
+    for (const std::string& name : names) {
+        for (const char* suffix : kAnalyteFileSuffixes) {
+            if (endsWith(name, suffix)) {
+                const std::string analyte = name.substr(0, name.size() - std::string_view(suffix).size());
+                AnalyteOnDisk& entry = found[analyte];
+                entry.analyte = analyte;
+                (suffix == kCalibrationSuffix ? entry.hasCalibration : entry.hasTarget) = true;
+            }
+        }
+    }
+    std::vector<AnalyteOnDisk> analytes;
+    analytes.reserve(found.size());
+    for (auto& [name, entry] : found) {
+        analytes.push_back(std::move(entry));
+    }
+    return analytes;
+}
+
+}  // namespace luminex

@@ -1,0 +1,73 @@
+#include "fit/back_calculation.h"
+
+namespace luminex {
+
+const char* flagText(ValueFlag flag) {
+    switch (flag) {
+        case ValueFlag::None:
+            return "";
+        case ValueFlag::Missing:
+            return "missing";
+        case ValueFlag::BeyondLowConcentrations:
+            return "<";
+        case ValueFlag::BeyondHighConcentrations:
+            return ">";
+        case ValueFlag::Extrapolated:
+            return "extrapolated";
+        case ValueFlag::BelowLloq:
+            return "below LLOQ";
+        case ValueFlag::AboveUloq:
+            return "above ULOQ";
+        case ValueFlag::NoCurve:
+            return "no curve";
+    }
+    return "";
+}
+
+BackCalculated backCalculate(const CurveInUse& curve, const CurveFit* fit, const MeasuredValue& value,
+                             double dilution) {
+    BackCalculated result;
+    if (!value.isNumber) {
+        result.flag = ValueFlag::Missing;
+        return result;
+    }
+    if (!curve.present) {
+        result.flag = ValueFlag::NoCurve;
+        return result;
+    }
+    const CurveInverse inverse = invertCurve(curve.curve, value.value);
+    if (inverse.side == CurveSide::BeyondLowConcentrations) {
+        result.flag = ValueFlag::BeyondLowConcentrations;
+        return result;
+    }
+    if (inverse.side == CurveSide::BeyondHighConcentrations) {
+        result.flag = ValueFlag::BeyondHighConcentrations;
+        return result;
+    }
+    const double undiluted = inverse.concentration;
+    const double factor = value.role == MeasurementRole::Target ? dilution : 1.0;
+    result.hasConcentration = true;
+    result.concentration = undiluted * factor;
+    if (curve.hasRange && (undiluted < curve.lowestStandard || undiluted > curve.highestStandard)) {
+        result.flag = ValueFlag::Extrapolated;
+    } else if (curve.limits.found && undiluted < curve.limits.lower) {
+        result.flag = ValueFlag::BelowLloq;
+    } else if (curve.limits.found && undiluted > curve.limits.upper) {
+        result.flag = ValueFlag::AboveUloq;
+    }
+    if (value.role == MeasurementRole::Standard && value.hasExpected) {
+        result.hasRecovery = true;
+        result.recovery = 100.0 * undiluted / value.expected;
+    }
+    if (fit != nullptr) {
+        const ConcentrationInterval interval = concentrationInterval(*fit, value.value);
+        if (interval.valid) {
+            result.hasInterval = true;
+            result.low = interval.low * factor;
+            result.high = interval.high * factor;
+        }
+    }
+    return result;
+}
+
+}  // namespace luminex

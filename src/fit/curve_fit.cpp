@@ -1,0 +1,411 @@
+#include "fit/curve_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include <Eigen/Cholesky>
+#include <Eigen/Core>
+#include <Eigen/QR>
+
+#include "fit/student_quantile.h"
+
+namespace luminex {
+
+namespace {
+
+// The parameters the solver moves: a, b, log c, d, log f. Working on the
+// logarithms keeps c and f positive without constraints. FourParameter uses
+// the first four, with log f fixed at 0.
+constexpr int kMaxParameters = 5;
+using Parameters = Eigen::Matrix<double, kMaxParameters, 1>;
+using Matrix = Eigen::MatrixXd;
+using Vector = Eigen::VectorXd;
+
+constexpr int kMaxIterations = 1000;
+constexpr int kSettleSteps = 30;
+constexpr double kSettled = 1e-7;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// log(1 + e^s) without overflow.
+double softplus(double s) { return s > 0 ? s + std::log1p(std::exp(-s)) : std::log1p(std::exp(s)); }
+
+// 1 / (1 + e^-s) without overflow.
+double logistic(double s) {
+    if (s >= 0) return 1.0 / (1.0 + std::exp(-s));
+    const double e = std::exp(s);
+    return e / (1.0 + e);
+}
+
+// The data in the form the solver uses: log concentration, value and the
+// square root of the weight.
+struct Problem {
+    int parameters;  // 5 or 4
+    std::vector<double> logConcentration;
+    std::vector<double> value;
+    std::vector<double> rootWeight;
+
+    std::size_t size() const { return value.size(); }
+};
+
+// h = (1 + (x/c)^d)^-f at a point, so that the curve is a + b h.
+double shape(double logConcentration, double logC, double d, double f) {
+    return std::exp(-f * softplus(d * (logConcentration - logC)));
+}
+
+// Weighted residuals r_i = sqrt(w_i) (y_i - m_i) and their sum of squares.
+double residuals(const Problem& problem, const Parameters& theta, Vector& r) {
+    const double f = std::exp(theta[4]);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < problem.size(); ++i) {
+        const double m = theta[0] + theta[1] * shape(problem.logConcentration[i], theta[2], theta[3], f);
+        r[static_cast<Eigen::Index>(i)] = problem.rootWeight[i] * (problem.value[i] - m);
+        sum += r[static_cast<Eigen::Index>(i)] * r[static_cast<Eigen::Index>(i)];
+    }
+    return sum;
+}
+
+// The Jacobian of the residuals in the solver's parameters.
+void jacobian(const Problem& problem, const Parameters& theta, Matrix& j) {
+    const double b = theta[1];
+    const double logC = theta[2];
+    const double d = theta[3];
+    const double f = std::exp(theta[4]);
+    for (std::size_t i = 0; i < problem.size(); ++i) {
+        const auto row = static_cast<Eigen::Index>(i);
+        const double offset = problem.logConcentration[i] - logC;
+        const double s = d * offset;
+        const double plus = softplus(s);
+        const double h = std::exp(-f * plus);
+        const double slope = -f * logistic(s) * h;  // dh/ds
+        const double w = -problem.rootWeight[i];
+        j(row, 0) = w;
+        j(row, 1) = w * h;
+        j(row, 2) = w * b * slope * -d;
+        j(row, 3) = w * b * slope * offset;
+        if (problem.parameters == 5) j(row, 4) = w * b * h * -plus * f;
+    }
+}
+
+// The weighted least-squares a and b for a given shape, with the sum of
+// squares they leave; false when the shape does not tell a from b.
+bool solveLinear(const Problem& problem, Parameters& theta, double& sumOfSquares) {
+    const double f = std::exp(theta[4]);
+    double sw = 0, sh = 0, shh = 0, sy = 0, shy = 0, syy = 0;
+    for (std::size_t i = 0; i < problem.size(); ++i) {
+        const double w = problem.rootWeight[i] * problem.rootWeight[i];
+        const double h = shape(problem.logConcentration[i], theta[2], theta[3], f);
+        const double y = problem.value[i];
+        sw += w;
+        sh += w * h;
+        shh += w * h * h;
+        sy += w * y;
+        shy += w * h * y;
+        syy += w * y * y;
+    }
+    // Centred sums, so that a shape nearly constant over the points is
+    // recognised rather than divided by rounding noise.
+    const double hMean = sh / sw;
+    const double yMean = sy / sw;
+    const double hVar = shh - sh * hMean;
+    const double hyCov = shy - sh * yMean;
+    if (!(hVar > 1e-12 * shh)) return false;
+    theta[1] = hyCov / hVar;
+    theta[0] = yMean - theta[1] * hMean;
+    sumOfSquares = std::max(0.0, (syy - sy * yMean) - theta[1] * hyCov);
+    return std::isfinite(theta[0]) && std::isfinite(theta[1]);
+}
+
+struct Solution {
+    Parameters theta;
+    double sumOfSquares;
+    bool converged;
+};
+
+// Levenberg-Marquardt with Marquardt's scaling (the running largest column
+// norms of the Jacobian) and Nielsen's update of the damping. Each step
+// solves the damped problem [J; sqrt(lambda) D] delta = [-r; 0] by a
+// Householder QR of the stacked matrix, never forming J'J, whose condition
+// would be the square of J's on the flat valleys of five-parameter fits.
+Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
+    const auto n = static_cast<Eigen::Index>(problem.size());
+    const Eigen::Index p = problem.parameters;
+    Vector r(n), trialR(n);
+    Matrix j(n, p);
+    Matrix stacked(n + p, p);
+    Vector rhs(n + p);
+    Vector scale = Vector::Zero(p);
+    Eigen::HouseholderQR<Matrix> qr(n + p, p);
+
+    double cost = residuals(problem, theta, r);
+    if (!std::isfinite(cost)) return {theta, kNaN, false};
+    double lambda = -1.0;
+    double growth = 2.0;
+    bool fresh = true;
+    // The sum of squares after each accepted step, to see it settle.
+    std::array<double, kSettleSteps> history;
+    int accepted = 0;
+    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+        if (fresh) {
+            jacobian(problem, theta, j);
+            for (Eigen::Index k = 0; k < p; ++k) scale[k] = std::max(scale[k], j.col(k).norm());
+            if (!j.allFinite() || (scale.array() == 0.0).any()) return {theta, cost, false};
+            const Vector gradient = j.transpose() * r;
+            // Every column of J is nearly orthogonal to r: a stationary point.
+            const double rNorm = std::sqrt(cost);
+            if (rNorm == 0.0 || (gradient.array().abs() / (scale.array() * rNorm)).maxCoeff() < 1e-12) {
+                return {theta, cost, true};
+            }
+            if (lambda < 0) lambda = 1e-3;
+            fresh = false;
+        }
+        stacked.topRows(n) = j;
+        stacked.bottomRows(p).setZero();
+        stacked.bottomRows(p).diagonal() = std::sqrt(lambda) * scale;
+        rhs.head(n) = -r;
+        rhs.tail(p).setZero();
+        qr.compute(stacked);
+        const Vector delta = qr.solve(rhs);
+        Parameters trial = theta;
+        trial.head(p) += delta;
+        const double trialCost = residuals(problem, trial, trialR);
+        const double predicted = cost - (r + j * delta).squaredNorm();
+        const double stepSize = (scale.array() * delta.array()).matrix().norm();
+        const double size = (scale.array() * theta.head(p).array()).matrix().norm();
+        // b stays positive: a is the asymptote of the lower values, as on the
+        // instrument's curves, and the sign of d alone tells rising from falling.
+        if (std::isfinite(trialCost) && trialCost < cost && predicted > 0 && trial[1] > 0.0) {
+            const double rho = (cost - trialCost) / predicted;
+            const double relativeGain = (cost - trialCost) / cost;
+            theta = trial;
+            cost = trialCost;
+            r.swap(trialR);
+            lambda *= std::max(1.0 / 3.0, 1.0 - std::pow(2.0 * rho - 1.0, 3));
+            growth = 2.0;
+            fresh = true;
+            if (relativeGain < 1e-15 || stepSize <= 1e-15 * (size + 1e-15)) return {theta, cost, true};
+            // A minimum approached only as parameters run off to infinity
+            // (c or b without bound, say) leaves a curve whose values, and
+            // whose sum of squares, stop changing: that curve is the fit.
+            double& before = history[static_cast<std::size_t>(accepted % kSettleSteps)];
+            if (accepted >= kSettleSteps && before - cost <= kSettled * cost) return {theta, cost, true};
+            before = cost;
+            ++accepted;
+        } else {
+            lambda *= growth;
+            growth *= 2.0;
+            // No step, however short, lowers the sum: a minimum to the
+            // precision of the arithmetic.
+            if (lambda > 1e16 || stepSize <= 1e-15 * (size + 1e-15)) return {theta, cost, true};
+        }
+    }
+    return {theta, cost, false};
+}
+
+// Starting shapes from the data: the midpoint c at several places across the
+// standards' range, slopes of both signs (the sign of d matters for
+// five-parameter curves, whose asymmetry it turns) and several asymmetries.
+// a and b then follow by linear least squares. The best few, by sum of
+// squares, are refined.
+std::vector<Solution> startingPoints(const Problem& problem) {
+    const auto [lowIt, highIt] =
+        std::minmax_element(problem.logConcentration.begin(), problem.logConcentration.end());
+    const double low = *lowIt;
+    const double high = *highIt;
+    const double span = high - low;
+    const bool five = problem.parameters == 5;
+    // Slopes in units of the log of concentration per log of concentration
+    // over the standards' span: a curve whose transition takes the span.
+    const double slopeUnit = 6.0 / span;
+    const std::vector<double> slopes = {-1.5, -0.6, -0.25, 0.25, 0.6, 1.5};
+    std::vector<double> asymmetries = {1.0};
+    if (five) asymmetries = {0.2, 1.0, 5.0};
+    constexpr int kMidpoints = 5;
+
+    std::vector<Solution> starts;
+    for (int k = 0; k < kMidpoints; ++k) {
+        const double logC = low + span * (0.5 + k) / kMidpoints;
+        for (double slope : slopes) {
+            for (double asymmetry : asymmetries) {
+                Parameters theta;
+                theta << 0.0, 0.0, logC, slope * slopeUnit, std::log(asymmetry);
+                double sumOfSquares = 0;
+                if (solveLinear(problem, theta, sumOfSquares) && theta[1] > 0.0) {
+                    starts.push_back({theta, sumOfSquares, false});
+                }
+            }
+        }
+    }
+    return starts;
+}
+
+bool lessCost(const Solution& x, const Solution& y) { return x.sumOfSquares < y.sumOfSquares; }
+
+std::size_t distinctLevels(const std::vector<CurvePoint>& points) {
+    std::vector<double> levels;
+    levels.reserve(points.size());
+    for (const CurvePoint& point : points) levels.push_back(point.concentration);
+    std::sort(levels.begin(), levels.end());
+    return static_cast<std::size_t>(std::unique(levels.begin(), levels.end()) - levels.begin());
+}
+
+LogisticCurve toCurve(const Parameters& theta) {
+    return {theta[0], theta[1], std::exp(theta[2]), theta[3], std::exp(theta[4])};
+}
+
+// s^2 (J'WJ)^-1 in (a, b, c, d, f); NaN throughout when not estimable.
+std::array<double, 25> covarianceOf(const Problem& problem, const Parameters& theta, double sumOfSquares) {
+    std::array<double, 25> covariance;
+    covariance.fill(kNaN);
+    const auto n = static_cast<Eigen::Index>(problem.size());
+    const Eigen::Index p = problem.parameters;
+    if (n <= p) return covariance;
+    Matrix j(n, p);
+    jacobian(problem, theta, j);
+    // From log c and log f to c and f: d/dc = d/dlogc / c.
+    j.col(2) /= std::exp(theta[2]);
+    if (p == 5) j.col(4) /= std::exp(theta[4]);
+    Vector norms(p);
+    for (Eigen::Index k = 0; k < p; ++k) norms[k] = j.col(k).norm();
+    if (!j.allFinite() || !(norms.array() > 0.0).all()) return covariance;
+    const Matrix unit = j * norms.cwiseInverse().asDiagonal();
+    const Eigen::LDLT<Matrix> normal(unit.transpose() * unit);
+    if (normal.info() != Eigen::Success || !(normal.rcond() > 1e-14)) return covariance;
+    const Matrix inverse = normal.solve(Matrix::Identity(p, p));
+    const double variance = sumOfSquares / static_cast<double>(n - p);
+    covariance.fill(0.0);
+    for (Eigen::Index row = 0; row < p; ++row) {
+        for (Eigen::Index column = 0; column < p; ++column) {
+            covariance[static_cast<std::size_t>(row * 5 + column)] =
+                variance * inverse(row, column) / (norms[row] * norms[column]);
+        }
+    }
+    return covariance;
+}
+
+}  // namespace
+
+double pointWeight(double value, CurveWeights weights) {
+    if (weights == CurveWeights::None || value == 0.0) return 1.0;
+    return 1.0 / (value * value);
+}
+
+double weightedSumOfSquares(const LogisticCurve& curve, const std::vector<CurvePoint>& points,
+                            CurveWeights weights) {
+    double sum = 0.0;
+    for (const CurvePoint& point : points) {
+        const double residual = point.value - curveValue(curve, point.concentration);
+        sum += pointWeight(point.value, weights) * residual * residual;
+    }
+    return sum;
+}
+
+CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, CurveWeights weights) {
+    CurveFit fit{};
+    fit.points = points.size();
+    fit.levels = distinctLevels(points);
+    fit.model = model;
+    fit.weights = weights;
+    fit.covariance.fill(0.0);
+    const int parameters = model == CurveModel::FiveParameter ? 5 : 4;
+    if (fit.levels < static_cast<std::size_t>(parameters)) {
+        fit.outcome = FitOutcome::TooFewLevels;
+        return fit;
+    }
+    const auto [lowIt, highIt] = std::minmax_element(
+        points.begin(), points.end(), [](const CurvePoint& x, const CurvePoint& y) { return x.value < y.value; });
+    if (!(highIt->value > 0.0) || highIt->value < 1.5 * lowIt->value) {
+        fit.outcome = FitOutcome::NoDynamicRange;
+        return fit;
+    }
+
+    Problem problem{parameters, {}, {}, {}};
+    problem.logConcentration.reserve(points.size());
+    problem.value.reserve(points.size());
+    problem.rootWeight.reserve(points.size());
+    for (const CurvePoint& point : points) {
+        problem.logConcentration.push_back(std::log(point.concentration));
+        problem.value.push_back(point.value);
+        problem.rootWeight.push_back(std::sqrt(pointWeight(point.value, weights)));
+    }
+
+    std::vector<Solution> starts = startingPoints(problem);
+    const std::size_t refined = std::min<std::size_t>(starts.size(), parameters == 5 ? 4 : 3);
+    std::stable_sort(starts.begin(), starts.end(), lessCost);
+    bool found = false;
+    Solution best{Parameters::Zero(), kNaN, false};
+    for (std::size_t k = 0; k < refined; ++k) {
+        // A start that used up its iterations still counts: on a valley
+        // that runs off to infinity it is where the sum of squares went
+        // lowest, as the instrument's own coefficients are on such curves.
+        const Solution solution = levenbergMarquardt(problem, starts[k].theta);
+        if (!std::isfinite(solution.sumOfSquares) || !solution.theta.allFinite()) continue;
+        const LogisticCurve curve = toCurve(solution.theta);
+        if (!(curve.c > 0.0) || !std::isfinite(curve.c) || !(curve.f > 0.0) || !std::isfinite(curve.f) ||
+            !(curve.b > 0.0) || curve.d == 0.0) {
+            continue;
+        }
+        if (!found || solution.sumOfSquares < best.sumOfSquares) {
+            best = solution;
+            found = true;
+        }
+    }
+    if (!found) {
+        fit.outcome = FitOutcome::NotConverged;
+        return fit;
+    }
+
+    fit.outcome = FitOutcome::Fitted;
+    fit.curve = toCurve(best.theta);
+    fit.weightedSumOfSquares = weightedSumOfSquares(fit.curve, points, weights);
+    double weightSum = 0, weightedMean = 0;
+    for (const CurvePoint& point : points) {
+        const double w = pointWeight(point.value, weights);
+        weightSum += w;
+        weightedMean += w * point.value;
+    }
+    weightedMean /= weightSum;
+    double total = 0;
+    for (const CurvePoint& point : points) {
+        const double deviation = point.value - weightedMean;
+        total += pointWeight(point.value, weights) * deviation * deviation;
+    }
+    fit.rSquared = 1.0 - fit.weightedSumOfSquares / total;
+    fit.covariance = covarianceOf(problem, best.theta, best.sumOfSquares);
+    return fit;
+}
+
+ConcentrationInterval concentrationInterval(const CurveFit& fit, double value) {
+    const ConcentrationInterval none{false, 0.0, 0.0};
+    if (fit.outcome != FitOutcome::Fitted || std::isnan(fit.covariance[0])) return none;
+    const CurveInverse inverse = invertCurve(fit.curve, value);
+    if (inverse.side != CurveSide::Inside) return none;
+    const LogisticCurve& curve = fit.curve;
+    // log x = log c + log(t) / d with t = u^(-1/f) - 1 and u = (y - a) / b.
+    const double u = (value - curve.a) / curve.b;
+    const double t = std::expm1(-std::log(u) / curve.f);
+    const double dLogTdU = -(t + 1.0) / (t * curve.f * u);
+    const double gradient[5] = {
+        dLogTdU * (-1.0 / curve.b) / curve.d,
+        dLogTdU * (-u / curve.b) / curve.d,
+        1.0 / curve.c,
+        -std::log(t) / (curve.d * curve.d),
+        (t + 1.0) * std::log(u) / (t * curve.f * curve.f) / curve.d,
+    };
+    double variance = 0.0;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            variance += gradient[row] * fit.covariance[static_cast<std::size_t>(row * 5 + column)] * gradient[column];
+        }
+    }
+    if (!std::isfinite(variance) || variance < 0.0) return none;
+    const std::size_t parameters = fit.model == CurveModel::FiveParameter ? 5 : 4;
+    const double halfWidth = studentQuantile975(fit.points - parameters) * std::sqrt(variance);
+    const double low = inverse.concentration * std::exp(-halfWidth);
+    const double high = inverse.concentration * std::exp(halfWidth);
+    if (!(low > 0.0) || !std::isfinite(high)) return none;
+    return {true, low, high};
+}
+
+}  // namespace luminex

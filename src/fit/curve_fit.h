@@ -1,0 +1,94 @@
+#ifndef LUMINEX_PREP_FIT_CURVE_FIT_H
+#define LUMINEX_PREP_FIT_CURVE_FIT_H
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "fit/logistic_curve.h"
+
+namespace luminex {
+
+// FiveParameter fits a, b, c, d and f; FourParameter fixes f = 1.
+enum class CurveModel { FiveParameter, FourParameter };
+
+// InverseSquare weighs each point by 1 / value^2, its own measured value, as
+// the instrument's weighted fit does; like the instrument, it weighs a value
+// of exactly 0 by 1 (and a negative value by 1 / value^2 too). None is
+// ordinary least squares.
+enum class CurveWeights { InverseSquare, None };
+
+// The weight of a point with this measured value.
+double pointWeight(double value, CurveWeights weights);
+
+// One standard well: its expected concentration and its measured value.
+// Replicates are separate points.
+struct CurvePoint {
+    double concentration;
+    double value;
+};
+
+enum class FitOutcome {
+    Fitted,
+    TooFewLevels,    // fewer distinct concentrations than the model has parameters
+    NoDynamicRange,  // the largest value is not positive, or less than 1.5 times the smallest
+    NotConverged,    // no start led to a finite curve
+};
+
+struct CurveFit {
+    FitOutcome outcome;
+    // The remaining fields are meaningful when outcome is Fitted; otherwise
+    // they are zero (and the curve all zero).
+    LogisticCurve curve;
+    double weightedSumOfSquares;
+    // 1 - weightedSumOfSquares / (the weighted sum of squares about the
+    // weighted mean value): the ordinary R^2 under CurveWeights::None.
+    double rSquared;
+    std::size_t points;  // points fitted (always set, whatever the outcome)
+    std::size_t levels;  // distinct concentrations among them (always set)
+    // The covariance of the estimates of (a, b, c, d, f), row-major 5 x 5:
+    // s^2 (J' W J)^-1 with s^2 = weightedSumOfSquares / (points - parameters)
+    // and J the Jacobian in these parameters. The f row and column are zero
+    // for FourParameter. All NaN when it cannot be estimated (no degrees of
+    // freedom left, or J' W J singular).
+    std::array<double, 25> covariance;
+    CurveModel model;
+    CurveWeights weights;
+};
+
+// Fits the curve by weighted least squares: the global minimum of
+// weightedSumOfSquares over b > 0, c > 0, f > 0 (FourParameter: f = 1) is
+// sought from a grid of starting shapes derived from the data, the best of
+// which are refined by Levenberg-Marquardt. Where the sum of squares has no
+// minimum but falls towards a limit as parameters run off to infinity (five
+// parameters on data that show no asymptote), the fit is where it settled
+// or where 1000 steps took it, with the extreme parameters that implies.
+// REQUIRES: every point has a finite concentration > 0 and a finite value
+// (the caller leaves out, and says so, the points that have not). Values at
+// or below 0 are allowed under either weights: the instrument fits them
+// (see pointWeight); a caller that wants them out filters them first.
+// Deterministic: the same points in the same order give the same bits.
+// Pure: may run on several threads at once.
+CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, CurveWeights weights);
+
+// sum over the points of pointWeight(value) * (value - curveValue(curve, concentration))^2.
+// Same REQUIRES as fitCurve.
+double weightedSumOfSquares(const LogisticCurve& curve, const std::vector<CurvePoint>& points,
+                            CurveWeights weights);
+
+// A 95% interval for the concentration at a value: the delta method on the
+// fit's parameter covariance, applied to the logarithm of the concentration
+// (so both ends are positive), with Student's t quantile for the fit's
+// degrees of freedom. valid is false (low = high = 0) when the fit is not
+// Fitted, its covariance is not estimable, or the value has no concentration
+// (invertCurve says it is not Inside).
+struct ConcentrationInterval {
+    bool valid;
+    double low;
+    double high;
+};
+ConcentrationInterval concentrationInterval(const CurveFit& fit, double value);
+
+}  // namespace luminex
+
+#endif

@@ -1,0 +1,33 @@
+#include "fit/dilution_table.h"
+
+#include "fit/number_text.h"
+
+namespace luminex {
+
+DilutionProblem dilutionsFromTable(const TabTable& table, DilutionTable& dilutions) {
+    if (table.lines.empty()) {
+        return {"the file is empty: it needs a header with the columns ID and Dilution", 0};
+    }
+    const TabLine& header = table.lines.front();
+    const std::size_t idColumn = columnOf(header, "ID");
+    const std::size_t dilutionColumn = columnOf(header, "Dilution");
+    if (idColumn == header.cells.size() || dilutionColumn == header.cells.size()) {
+        return {"the header does not name the columns ID and Dilution", header.line};
+    }
+    for (std::size_t at = 1; at < table.lines.size(); ++at) {
+        const TabLine& row = table.lines[at];
+        const std::string id = idColumn < row.cells.size() ? row.cells[idColumn] : std::string();
+        const std::string factor = dilutionColumn < row.cells.size() ? row.cells[dilutionColumn] : std::string();
+        double value = 0.0;
+        if (!parseNumber(factor, value) || !(value > 0.0)) {
+            return {"the dilution of \"" + id + "\" is \"" + factor + "\", which is not a positive number", row.line};
+        }
+        const auto [entry, added] = dilutions.byId.emplace(id, value);
+        if (!added && entry->second != value) {
+            return {"\"" + id + "\" is given a second, different dilution", row.line};
+        }
+    }
+    return {};
+}
+
+}  // namespace luminex

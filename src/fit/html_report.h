@@ -1,0 +1,25 @@
+#ifndef LUMINEX_PREP_FIT_HTML_REPORT_H
+#define LUMINEX_PREP_FIT_HTML_REPORT_H
+
+#include <string>
+#include <vector>
+
+#include "fit/analyte_analysis.h"
+#include "fit/fit_note.h"
+#include "io/output_file.h"
+
+namespace luminex {
+
+// Writes report.html: one self-contained page with the notes, the curves
+// table, every analyte's curve picture (see curveSvg) and, when there are
+// two curves, both sets of coefficients, and the concentrations table with
+// its flagged rows highlighted. The page holds no script and loads nothing:
+// its Content-Security-Policy allows only its one style sheet, by hash, so
+// it opens from a USB stick and makes no request. The same results give
+// the same bytes. REQUIRES: file.isOpen()
+void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analytes, const FitChoices& choices,
+                     const std::vector<FitNote>& notes);
+
+}  // namespace luminex
+
+#endif

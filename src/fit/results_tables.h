@@ -1,0 +1,40 @@
+#ifndef LUMINEX_PREP_FIT_RESULTS_TABLES_H
+#define LUMINEX_PREP_FIT_RESULTS_TABLES_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "fit/analyte_analysis.h"
+#include "io/output_file.h"
+
+namespace luminex {
+
+// The two result tables, each a list of columns: a header and how one
+// row's cell is written. A new column (a QC check, a plate) is one more
+// entry, and the text file and the report both follow it. Numbers are
+// written with 17 significant digits; a cell that does not apply is empty.
+
+// curves.txt: one row per analyte.
+struct CurveColumn {
+    const char* header;
+    void (*cell)(const AnalyteResult& analyte, const FitChoices& choices, std::string& out);
+};
+const std::vector<CurveColumn>& curveColumns();
+
+// concentrations.txt: one row per replicate value of every standard and
+// target; `value` indexes AnalyteResult::values.
+struct ConcentrationColumn {
+    const char* header;
+    void (*cell)(const AnalyteResult& analyte, std::size_t value, std::string& out);
+};
+const std::vector<ConcentrationColumn>& concentrationColumns();
+
+// Writes the tables: tab-separated, a header line, CR LF line ends (as the
+// converter's files). REQUIRES: file.isOpen()
+void writeCurvesTable(OutputFile& file, const std::vector<AnalyteResult>& analytes, const FitChoices& choices);
+void writeConcentrationsTable(OutputFile& file, const std::vector<AnalyteResult>& analytes);
+
+}  // namespace luminex
+
+#endif

@@ -1,0 +1,331 @@
+#include "run/fit_run.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "fit/analyte_analysis.h"
+#include "fit/analyte_files.h"
+#include "fit/curve_svg.h"
+#include "fit/dilution_table.h"
+#include "fit/given_curves.h"
+#include "fit/html_report.h"
+#include "fit/results_tables.h"
+#include "fit/tab_table.h"
+#include "io/output_file.h"
+#include "names/analyte_file_names.h"
+#include "report/reporter.h"
+
+namespace luminex {
+
+namespace {
+
+constexpr const char* kDilutionsFileName = "dilutions.txt";
+constexpr const char* kCurvesFileName = "curves.txt";
+constexpr const char* kConcentrationsFileName = "concentrations.txt";
+constexpr const char* kReportFileName = "report.html";
+constexpr const char* kCurveSvgSuffix = "_curve.svg";
+
+std::string folderLabel(const std::string& folder) { return folder.empty() ? "." : folder; }
+
+std::string plural(std::size_t count, const char* word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+void explainNote(const Reporter& report, const FitNote& note) {
+    const std::string text = (note.kind == FitNote::Kind::Warning ? "warning: " : "note: ") + note.text;
+    if (note.file.empty()) {
+        report.explain(text);
+    } else if (note.line == 0) {
+        report.explain(note.file, text);
+    } else {
+        report.explain(note.file, note.line, text);
+    }
+}
+
+// The analytes of the run, in byte order of their names or in the order
+// named; false, after saying why, when a named analyte has no file.
+bool chooseAnalytes(const FitSettings& settings, const std::vector<AnalyteOnDisk>& onDisk,
+                    std::vector<AnalyteOnDisk>& chosen, const Reporter& report) {
+    if (settings.analytes.empty()) {
+        chosen = onDisk;
+        return true;
+    }
+    bool allFound = true;
+    std::set<std::string> taken;
+    for (const std::string& name : settings.analytes) {
+        if (!taken.insert(name).second) {
+            continue;
+        }
+        const auto found = std::find_if(onDisk.begin(), onDisk.end(),
+                                        [&](const AnalyteOnDisk& entry) { return entry.analyte == name; });
+        if (found == onDisk.end()) {
+            report.explain(folderLabel(settings.inputFolder), "no " + calibrationFileName(name) + " and no " +
+                                                                  targetFileName(name) + " for the analyte " +
+                                                                  quoted(name));
+            allFound = false;
+        } else {
+            chosen.push_back(*found);
+        }
+    }
+    return allFound;
+}
+
+// Reads a table the run needs whole; false, after saying why, when it cannot.
+bool readWholeTable(const FileSystem& files, const std::string& path, TabTable& table, const Reporter& report) {
+    const TabTableRead read = readTabTable(files, path, table);
+    if (!read.read) {
+        if (read.line == 0) {
+            report.explain(path, read.reason);
+        } else {
+            report.explain(path, read.line, read.reason);
+        }
+    }
+    return read.read;
+}
+
+bool readAnalyte(const FileSystem& files, const std::string& path, AnalyteFile& file, const Reporter& report) {
+    const AnalyteFileRead read = readAnalyteFile(files, path, file);
+    if (read.outcome == AnalyteFileRead::Outcome::Read) {
+        return true;
+    }
+    if (read.line == 0) {
+        report.explain(path, read.reason);
+    } else {
+        report.explain(path, read.line, read.reason);
+    }
+    return false;
+}
+
+struct WrittenFile {
+    std::string name;
+    bool written = false;
+};
+
+// Writes one result file whole; false, after saying why, when it could not.
+template <typename Writer>
+bool writeResultFile(const FileSystem& files, const std::string& folder, const std::string& name, Writer&& write,
+                     const Reporter& report) {
+    OutputFile file(files);
+    const SystemStatus opened = file.open(folder, name);
+    if (!opened.ok()) {
+        report.explain(pathInFolder(folder, name), "cannot write it: " + opened.reason());
+        return false;
+    }
+    write(file);
+    const SystemStatus committed = file.commit();
+    if (!committed.ok()) {
+        report.explain(pathInFolder(folder, name), "cannot write it: " + committed.reason());
+        return false;
+    }
+    return true;
+}
+
+struct Counts {
+    std::size_t curves = 0;
+    std::vector<const AnalyteResult*> withoutCurve;
+    std::set<std::string> standards;
+    std::set<std::string> targets;
+    std::size_t standardValues = 0;
+    std::size_t targetValues = 0;
+    std::size_t flags[kValueFlagCount] = {};
+};
+
+Counts countResults(const std::vector<AnalyteResult>& analytes) {
+    Counts counts;
+    for (const AnalyteResult& analyte : analytes) {
+        if (analyte.inUse.present) {
+            ++counts.curves;
+        } else {
+            counts.withoutCurve.push_back(&analyte);
+        }
+        for (const MeasuredRow& row : analyte.calibration.rows) {
+            counts.standards.insert(row.id);
+        }
+        for (const MeasuredRow& row : analyte.target.rows) {
+            counts.targets.insert(row.id);
+        }
+        for (std::size_t at = 0; at < analyte.values.size(); ++at) {
+            (analyte.values[at].role == MeasurementRole::Standard ? counts.standardValues : counts.targetValues) += 1;
+            ++counts.flags[static_cast<int>(analyte.results[at].flag)];
+        }
+    }
+    return counts;
+}
+
+void printSummary(std::ostream& out, const FitSettings& settings, const std::vector<AnalyteResult>& analytes,
+                  const Counts& counts, const std::vector<std::string>& written) {
+    if (settings.choices.useGivenCurves) {
+        out << "Read the values of " << counts.curves << " of " << plural(analytes.size(), "analyte")
+            << " off the curves in " << settings.curvesFile << '\n';
+    } else {
+        out << "Fitted " << counts.curves << " of " << plural(analytes.size(), "analyte") << " ("
+            << modelText(settings.choices.model) << ", weights " << weightsText(settings.choices.weights) << ")\n";
+    }
+    out << "  standards    " << plural(counts.standards.size(), "standard") << ", "
+        << plural(counts.standardValues, "value") << '\n';
+    out << "  targets      " << plural(counts.targets.size(), "target") << ", " << plural(counts.targetValues, "value")
+        << '\n';
+    for (const AnalyteResult* analyte : counts.withoutCurve) {
+        out << "  no curve     " << analyte->analyte << ": " << analyte->outcome << '\n';
+    }
+    out << "  flags        ";
+    bool any = false;
+    for (int flag = 1; flag < kValueFlagCount; ++flag) {
+        if (counts.flags[flag] != 0) {
+            out << (any ? ", " : "") << counts.flags[flag] << " " << flagText(static_cast<ValueFlag>(flag));
+            any = true;
+        }
+    }
+    out << (any ? ", " : "") << counts.flags[0] << " none\n";
+    out << "Wrote";
+    const std::size_t pictures = written.size() - 3;
+    out << " " << written[0] << ", " << written[1] << ", " << written[2];
+    if (pictures == 1) {
+        out << " and " << written[3] << '\n';
+    } else if (pictures > 1) {
+        out << " and " << pictures << " curve pictures (<analyte>" << kCurveSvgSuffix << ")\n";
+    } else {
+        out << '\n';
+    }
+}
+
+}  // namespace
+
+int runFit(const FitSettings& settings, const std::string& programName, Console& console, const FileSystem& files) {
+    const Reporter report(console, programName);
+    std::vector<std::string> names;
+    const SystemStatus listed = files.listFolder(settings.inputFolder, names);
+    if (!listed.ok()) {
+        report.explain(folderLabel(settings.inputFolder), "cannot list the folder: " + listed.reason());
+        return kFitRefused;
+    }
+    std::vector<AnalyteOnDisk> analytes;
+    if (!chooseAnalytes(settings, analytesAmong(names), analytes, report)) {
+        return kFitRefused;
+    }
+    if (std::none_of(analytes.begin(), analytes.end(), [](const AnalyteOnDisk& a) { return a.hasCalibration; })) {
+        report.explain(folderLabel(settings.inputFolder),
+                       std::string("no <analyte>") + kCalibrationSuffix +
+                           " to fit: run luminex-prep first, or name the folder with --directory");
+        return kFitRefused;
+    }
+
+    std::vector<FitNote> notes;
+    DilutionTable dilutions;
+    bool haveDilutions = false;
+    std::string dilutionsPath = settings.dilutionsFile;
+    if (dilutionsPath.empty() && files.exists(pathInFolder(settings.inputFolder, kDilutionsFileName))) {
+        dilutionsPath = pathInFolder(settings.inputFolder, kDilutionsFileName);
+    }
+    if (!dilutionsPath.empty()) {
+        TabTable table;
+        if (!readWholeTable(files, dilutionsPath, table, report)) {
+            return kFitRefused;
+        }
+        const DilutionProblem problem = dilutionsFromTable(table, dilutions);
+        if (!problem.reason.empty()) {
+            report.explain(dilutionsPath, problem.line, problem.reason);
+            return kFitRefused;
+        }
+        haveDilutions = true;
+    } else {
+        notes.push_back({FitNote::Kind::Note, "", 0,
+                         std::string("no ") + kDilutionsFileName + " in " + folderLabel(settings.inputFolder) +
+                             " and no --dilutions: every dilution is taken as 1"});
+    }
+
+    GivenCurves given;
+    if (settings.choices.useGivenCurves) {
+        TabTable table;
+        if (!readWholeTable(files, settings.curvesFile, table, report)) {
+            return kFitRefused;
+        }
+        const GivenCurvesProblem problem = givenCurvesFromTable(table, given);
+        if (!problem.reason.empty()) {
+            report.explain(settings.curvesFile, problem.line, problem.reason);
+            return kFitRefused;
+        }
+        for (const GivenCurves::Unusable& row : given.unusable) {
+            notes.push_back({FitNote::Kind::Note, settings.curvesFile, row.line,
+                             "no curve of " + quoted(row.analyte) + " taken: " + row.reason});
+        }
+    }
+
+    std::vector<AnalyteResult> results;
+    results.reserve(analytes.size());
+    std::size_t targetsWithoutDilution = 0;
+    for (const AnalyteOnDisk& entry : analytes) {
+        AnalyteFile calibration;
+        AnalyteFile target;
+        const std::string calibrationPath = pathInFolder(settings.inputFolder, calibrationFileName(entry.analyte));
+        const std::string targetPath = pathInFolder(settings.inputFolder, targetFileName(entry.analyte));
+        if ((entry.hasCalibration && !readAnalyte(files, calibrationPath, calibration, report)) ||
+            (entry.hasTarget && !readAnalyte(files, targetPath, target, report))) {
+            return kFitRefused;
+        }
+        if (!entry.hasTarget) {
+            notes.push_back({FitNote::Kind::Warning, calibrationPath, 0,
+                             "there is no " + targetFileName(entry.analyte) + ": only the standards are back-fitted"});
+        }
+        const auto givenCurve = given.byAnalyte.find(entry.analyte);
+        results.push_back(analyzeAnalyte(entry.analyte, entry.hasCalibration ? &calibration : nullptr,
+                                         entry.hasTarget ? &target : nullptr,
+                                         givenCurve == given.byAnalyte.end() ? nullptr : &givenCurve->second,
+                                         haveDilutions ? &dilutions : nullptr, settings.choices, notes,
+                                         targetsWithoutDilution));
+    }
+    if (targetsWithoutDilution != 0) {
+        notes.push_back({FitNote::Kind::Warning, dilutionsPath, 0,
+                         plural(targetsWithoutDilution, "target value") +
+                             " belong to IDs that this table does not list: their dilution is taken as 1"});
+    }
+
+    // Every name is checked before the first file is written, so that an
+    // analyte that cannot name its picture stops the run before it writes.
+    std::vector<std::string> written = {kCurvesFileName, kConcentrationsFileName, kReportFileName};
+    for (const AnalyteResult& analyte : results) {
+        written.push_back(analyte.analyte + kCurveSvgSuffix);
+    }
+    for (const std::string& name : written) {
+        const SystemStatus usable = files.checkOutputName(settings.outputFolder, name);
+        if (!usable.ok()) {
+            report.explain(pathInFolder(settings.outputFolder, name), "cannot write it: " + usable.reason());
+            return kFitRefused;
+        }
+    }
+    const FitChoices& choices = settings.choices;
+    bool allWritten =
+        writeResultFile(
+            files, settings.outputFolder, kCurvesFileName,
+            [&](OutputFile& file) { writeCurvesTable(file, results, choices); }, report) &&
+        writeResultFile(
+            files, settings.outputFolder, kConcentrationsFileName,
+            [&](OutputFile& file) { writeConcentrationsTable(file, results); }, report);
+    for (std::size_t at = 0; allWritten && at < results.size(); ++at) {
+        allWritten = writeResultFile(
+            files, settings.outputFolder, written[3 + at],
+            [&](OutputFile& file) { file.append(curveSvg(results[at])); }, report);
+    }
+    allWritten = allWritten && writeResultFile(
+                                   files, settings.outputFolder, kReportFileName,
+                                   [&](OutputFile& file) { writeHtmlReport(file, results, choices, notes); }, report);
+    if (!allWritten) {
+        return kFitRefused;
+    }
+
+    bool needsAPerson = false;
+    for (const FitNote& note : notes) {
+        explainNote(report, note);
+        needsAPerson = needsAPerson || note.kind == FitNote::Kind::Warning;
+    }
+    const Counts counts = countResults(results);
+    std::vector<std::string> shown;
+    for (const std::string& name : written) {
+        shown.push_back(pathInFolder(settings.outputFolder, name));
+    }
+    printSummary(console.out, settings, results, counts, shown);
+    return needsAPerson || !counts.withoutCurve.empty() ? kFitNeedsAPerson : kFitDone;
+}
+
+}  // namespace luminex
