@@ -23,7 +23,10 @@
 #include "run/import_settings.h"
 
 #if __has_include("cli/fit_program.h")
+#include <cstdio>
+
 #include "cli/fit_program.h"
+#include "fit/analyte_analysis.h"
 #define LUMINEX_PREP_WEB_HAS_FIT 1
 #else
 #define LUMINEX_PREP_WEB_HAS_FIT 0
@@ -130,6 +133,24 @@ extern "C" const char* luminex_prep_analyte_file_suffixes() {
     static const std::vector<std::string> suffixes(std::begin(luminex::kAnalyteFileSuffixes),
                                                    std::end(luminex::kAnalyteFileSuffixes));
     return joined(suffixes);
+}
+
+// The fitter's defaults as its command line writes them, one a line: the
+// model, the weights and the recovery range (LOW:HIGH); empty without the
+// fitter.
+extern "C" const char* luminex_prep_fit_defaults() {
+#if LUMINEX_PREP_WEB_HAS_FIT
+    static const std::string text = [] {
+        const luminex::FitChoices defaults;
+        char recovery[64];
+        std::snprintf(recovery, sizeof recovery, "%g:%g", defaults.recovery.low, defaults.recovery.high);
+        return std::string(luminex::modelText(defaults.model)) + "\n" + luminex::weightsText(defaults.weights) + "\n" +
+               recovery + "\n";
+    }();
+    return text.c_str();
+#else
+    return "";
+#endif
 }
 
 // The importer's default statistic, as its command line has it.

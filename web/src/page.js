@@ -102,6 +102,12 @@ function probe() {
       state.capabilities = data;
       handlers = null;
       element('statistic-hint').textContent = `The command line's default is ${data.defaultStatistic}.`;
+      if (data.hasFit) {
+        const [model, weights, recovery] = data.fitDefaults;
+        element('model').value = model;
+        element('weights').value = weights;
+        element('recovery').value = recovery;
+      }
       refreshRunButton();
     },
     failed: ({ message }) => setNext(`The page could not start its programs: ${message}`),
@@ -268,12 +274,15 @@ function concentrationCell(id, analyte) {
   return state.concentrations.cells.get(id)?.get(analyte) ?? state.expected.get(id)?.get(analyte) ?? '';
 }
 
+// The fitter's command line: only the choices that differ from its
+// defaults, so that it reads as a person would type it.
 function fitArguments() {
+  const [model, weights, recovery] = state.capabilities.fitDefaults;
   const args = [PROGRAMS.fit];
-  if (element('model').value !== '5pl') args.push('--model', element('model').value);
-  if (element('weights').value !== '1/y2') args.push('--weights', element('weights').value);
-  const recovery = element('recovery').value.trim();
-  if (recovery !== '' && recovery !== '70:130') args.push('--recovery', recovery);
+  if (element('model').value !== model) args.push('--model', element('model').value);
+  if (element('weights').value !== weights) args.push('--weights', element('weights').value);
+  const range = element('recovery').value.trim();
+  if (range !== '' && range !== recovery) args.push('--recovery', range);
   return args;
 }
 

@@ -9,7 +9,7 @@
 //       the three commands typed in one folder do.
 //   { type: 'zip', files: [{ name, bytes }] }
 // Messages out:
-//   { type: 'capabilities', hasFit, suffixes, defaultStatistic }
+//   { type: 'capabilities', hasFit, suffixes, defaultStatistic, fitDefaults: [model, weights, recovery] }
 //   { type: 'step', index }                       a step begins
 //   { type: 'line', index, stream: 'out' | 'err', text }
 //   { type: 'step-done', index, status, seconds, written: [name] }
@@ -72,6 +72,7 @@ async function capabilities() {
     hasFit: module.ccall('luminex_prep_has_fit', 'number', [], []) === 1,
     suffixes: lines(module, 'luminex_prep_analyte_file_suffixes'),
     defaultStatistic: module.ccall('luminex_prep_default_statistic', 'string', [], []),
+    fitDefaults: lines(module, 'luminex_prep_fit_defaults'),
   });
 }
 
