@@ -74,10 +74,10 @@ void writeOnce(const benchmark::State& state, const Assembled& assembled, const 
                QuietConsole& quiet) {
     const luminex::AssayDataParser parser;
     if (state.range(0) == 0) {
-        parser.writeCalibrationFiles(assembled.analytes, assembled.standards, assembled.standardMeasures, files,
+        parser.writeCalibrationFiles(assembled.analytes, assembled.standards, assembled.standardMeasures, "", files,
                                      quiet.report);
     } else {
-        parser.writeTargetFiles(assembled.analytes, assembled.targets, files, quiet.report);
+        parser.writeTargetFiles(assembled.analytes, assembled.targets, "", files, quiet.report);
     }
 }
 
@@ -158,15 +158,21 @@ BENCHMARK(writeFiles)->ArgName("targets")->Arg(0)->Arg(1)->Unit(benchmark::kMill
 
 // The writers' own work without the system's: a file system whose files
 // take every byte and keep none, so the formatting cost stands alone.
-luminex::SystemStatus keepNothing(luminex::FileHandle, const char*, std::size_t) { return {}; }
-luminex::SystemStatus noFile(const std::string&, luminex::FileHandle& file, std::string& path) {
-    file = 0;
-    path = "discarded";
-    return {};
-}
-luminex::SystemStatus nothingToClose(luminex::FileHandle) { return {}; }
-luminex::SystemStatus nothingToReplace(const std::string&, const std::string&) { return {}; }
-luminex::SystemStatus anyName(const std::string&, const std::string&) { return {}; }
+class DiscardingFileSystem : public luminex::FileSystemWrapper {
+public:
+    DiscardingFileSystem() : FileSystemWrapper(luminex::systemFileSystem()) {}
+    luminex::SystemStatus checkOutputName(const std::string&, const std::string&) const override { return {}; }
+    luminex::SystemStatus createTemporary(const std::string&, const std::string&, luminex::FileHandle& file,
+                                          std::string& path) const override {
+        file = 0;
+        path = "discarded";
+        return {};
+    }
+    luminex::SystemStatus write(luminex::FileHandle, const char*, std::size_t) const override { return {}; }
+    luminex::SystemStatus keepPermissions(luminex::FileHandle, const std::string&) const override { return {}; }
+    luminex::SystemStatus close(luminex::FileHandle) const override { return {}; }
+    luminex::SystemStatus replace(const std::string&, const std::string&) const override { return {}; }
+};
 
 void formatFiles(benchmark::State& state) {
     QuietConsole quiet;
@@ -175,12 +181,7 @@ void formatFiles(benchmark::State& state) {
         return;
     }
     const Assembled assembled = assemble(study, quiet);
-    luminex::FileSystem discarding = luminex::systemFileSystem();
-    discarding.checkOutputName = anyName;
-    discarding.createTemporary = noFile;
-    discarding.write = keepNothing;
-    discarding.close = nothingToClose;
-    discarding.replace = nothingToReplace;
+    const DiscardingFileSystem discarding;
     for (auto _ : state) {
         writeOnce(state, assembled, discarding, quiet);
     }

@@ -10,20 +10,28 @@ if(WIN32)
   # One folder to unzip: the programs, the README and the manuals as HTML.
   install(TARGETS ${LUMINEX_PREP_PROGRAMS} RUNTIME DESTINATION . COMPONENT runtime)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT runtime)
-  find_program(GROFF_PROGRAM groff REQUIRED)
-  set(html_manuals)
-  foreach(manual IN LISTS LUMINEX_PREP_MANUALS)
-    get_filename_component(page ${manual} NAME)
-    set(html ${CMAKE_CURRENT_BINARY_DIR}/${page}.html)
-    add_custom_command(
-      OUTPUT ${html}
-      COMMAND ${GROFF_PROGRAM} -man -Thtml ${manual} > ${html}
-      DEPENDS ${manual}
-      COMMENT "Rendering ${page} as HTML")
-    list(APPEND html_manuals ${html})
-  endforeach()
-  add_custom_target(html_manuals ALL DEPENDS ${html_manuals})
-  install(FILES ${html_manuals} DESTINATION . COMPONENT runtime)
+  # Only the HTML manuals need groff: without it (an MSVC machine, say) the
+  # programs still build and the zip carries the manual pages as written.
+  find_program(GROFF_PROGRAM groff)
+  if(GROFF_PROGRAM)
+    set(html_manuals)
+    foreach(manual IN LISTS LUMINEX_PREP_MANUALS)
+      get_filename_component(page ${manual} NAME)
+      set(html ${CMAKE_CURRENT_BINARY_DIR}/${page}.html)
+      add_custom_command(
+        OUTPUT ${html}
+        COMMAND ${GROFF_PROGRAM} -man -Thtml ${manual} > ${html}
+        DEPENDS ${manual}
+        COMMENT "Rendering ${page} as HTML")
+      list(APPEND html_manuals ${html})
+    endforeach()
+    add_custom_target(html_manuals ALL DEPENDS ${html_manuals})
+    install(FILES ${html_manuals} DESTINATION . COMPONENT runtime)
+  else()
+    message(STATUS "groff not found: the zip carries the manual pages as written instead of as HTML "
+                   "(install groff for the HTML manuals)")
+    install(FILES ${LUMINEX_PREP_MANUALS} DESTINATION . COMPONENT runtime)
+  endif()
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME luminex-prep)

@@ -1,19 +1,19 @@
 #ifndef LUMINEX_PREP_FUZZ_FUZZ_FOLDER_H
 #define LUMINEX_PREP_FUZZ_FUZZ_FOLDER_H
 
+#include <string>
+
 namespace luminex::fuzzing {
 
-// The private folder a fuzz target runs its inputs in. Each run works in the
-// current directory, while libFuzzer's own paths (corpus, artifacts) are
-// relative to the folder it was started in, so every input enters the
-// private folder and leaves it again. Any failure here aborts the fuzzer.
+// The private folder a fuzz target runs its inputs in, so that a run never
+// touches the folder libFuzzer was started in (its corpus and artifacts).
+// Any failure here aborts the fuzzer.
 
 // Creates the folder under the system's temporary folder, named after
-// `prefix`; it is removed when the process exits (each input's files are
-// removed after its run, so it is empty by then).
-void makePrivateFolder(const char* prefix);
-void enterPrivateFolder();
-void leavePrivateFolder();
+// `prefix`, and returns its path; it is removed when the process exits
+// (each input's files are removed after its run, so it is empty by then).
+// Call it once.
+const std::string& makePrivateFolder(const char* prefix);
 
 }  // namespace luminex::fuzzing
 

@@ -1,21 +1,27 @@
-// libFuzzer entry: every input is a whole import run in a private folder.
+// libFuzzer entry: every input is a whole import in a private folder.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "fuzz/import_fuzz_input.h"
 #include "fuzz_folder.h"
+#include "report/exit_status.h"
+
+namespace {
+
+const std::string* folder = nullptr;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    luminex::fuzzing::makePrivateFolder("luminex-prep-import-fuzz");
+    folder = &luminex::fuzzing::makePrivateFolder("luminex-prep-import-fuzz");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    luminex::fuzzing::enterPrivateFolder();
-    const int status = luminex::fuzzing::runImportFuzzInput(data, size);
-    luminex::fuzzing::leavePrivateFolder();
+    const int status = luminex::fuzzing::runImportFuzzInput(*folder, data, size);
     // The import only ever ends with one of its documented statuses.
-    if (status != 0 && status != 1 && status != 2 && status != 255) {
+    if (!luminex::isDocumentedExitCode(status)) {
         std::fprintf(stderr, "unexpected exit status %d\n", status);
         std::abort();
     }

@@ -22,18 +22,18 @@ std::string_view takeUntil(std::string_view& rest, std::string_view separator) {
 
 }  // namespace
 
-int runImportFuzzInput(const std::uint8_t* data, std::size_t size) {
+int runImportFuzzInput(const std::string& folder, const std::uint8_t* data, std::size_t size) {
     const std::uint8_t options = size > 0 ? data[0] : 0;
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     rest = size > 0 ? rest.substr(1) : rest;
     const std::string_view exported = takeUntil(rest, kRolesSeparator);
     const std::string_view roles = takeUntil(rest, kConcentrationsSeparator);
     const std::string_view concentrations = rest;
-    writeInputFile("export.csv", exported);
-    writeInputFile("roles.txt", roles);
-    writeInputFile("concentrations.txt", concentrations);
+    writeInputFile(folder, "export.csv", exported);
+    writeInputFile(folder, "roles.txt", roles);
+    writeInputFile(folder, "concentrations.txt", concentrations);
 
-    std::vector<std::string> arguments{"luminex-prep-import", "export.csv"};
+    std::vector<std::string> arguments{"luminex-prep-import", "-o", folder, inputPath(folder, "export.csv")};
     if ((options & 1) != 0) {
         arguments.insert(arguments.end(), {"--statistic", "Net MFI"});
     }
@@ -41,10 +41,10 @@ int runImportFuzzInput(const std::uint8_t* data, std::size_t size) {
         arguments.emplace_back("--separator=;");
     }
     if ((options & 4) != 0) {
-        arguments.insert(arguments.end(), {"-r", "roles.txt"});
+        arguments.insert(arguments.end(), {"-r", inputPath(folder, "roles.txt")});
     }
     if ((options & 8) != 0) {
-        arguments.insert(arguments.end(), {"-c", "concentrations.txt"});
+        arguments.insert(arguments.end(), {"-c", inputPath(folder, "concentrations.txt")});
     }
     if ((options & 16) != 0) {
         arguments.emplace_back("--force");
@@ -52,7 +52,7 @@ int runImportFuzzInput(const std::uint8_t* data, std::size_t size) {
     std::ostream discarded(nullptr);
     Console console{discarded, discarded};
     const int status = luminexPrepImportMain(arguments, console);
-    removeEverythingHere();
+    removeEverythingIn(folder);
     return status;
 }
 

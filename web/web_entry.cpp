@@ -11,6 +11,7 @@
 //
 // One run at a time: the record of written files is the module's own state,
 // and the programs' option scanners use process-wide state.
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -40,31 +41,35 @@ std::vector<std::string>& writtenNames() {
     return names;
 }
 
-luminex::SystemStatus replaceAndRemember(const std::string& from, const std::string& to) {
-    luminex::SystemStatus status = luminex::systemFileSystem().replace(from, to);
-    if (status.ok()) {
-        std::vector<std::string>& names = writtenNames();
-        bool known = false;
-        for (const std::string& name : names) {
-            known = known || name == to;
+// The system's file system (Emscripten's in-memory one), remembering every
+// file a run puts in place.
+class RecordingFileSystem final : public luminex::FileSystemWrapper {
+public:
+    RecordingFileSystem() : FileSystemWrapper(luminex::systemFileSystem()) {}
+
+    luminex::SystemStatus replace(const std::string& from, const std::string& to) const override {
+        luminex::SystemStatus status = target().replace(from, to);
+        if (status.ok()) {
+            std::vector<std::string>& names = writtenNames();
+            if (std::find(names.begin(), names.end(), to) == names.end()) {
+                names.push_back(to);
+            }
         }
-        if (!known) {
-            names.push_back(to);
-        }
+        return status;
     }
-    return status;
-}
+};
 
 const luminex::FileSystem& pageFileSystem() {
-    static const luminex::FileSystem files = [] {
-        luminex::FileSystem wrapped = luminex::systemFileSystem();
-        wrapped.replace = replaceAndRemember;
-        return wrapped;
-    }();
+    static const RecordingFileSystem files;
     return files;
 }
 
 using ProgramMain = int (*)(const std::vector<std::string>&, luminex::Console&, const luminex::FileSystem&);
+
+// The converter's entry among its overloads.
+int convert(const std::vector<std::string>& arguments, luminex::Console& console, const luminex::FileSystem& files) {
+    return luminex::luminexPrepMain(arguments, console, files);
+}
 
 int runProgram(ProgramMain program, int argc, char** argv) {
     static const bool prepared = [] {
@@ -80,7 +85,7 @@ int runProgram(ProgramMain program, int argc, char** argv) {
         luminex::StandardConsole console;
         status = program(std::vector<std::string>(argv, argv + argc), console.console(), pageFileSystem());
     }
-    return luminex::processExitStatus(status);
+    return status;
 }
 
 // The written names joined by line feeds; the name rules of the lab's
@@ -101,7 +106,7 @@ const char* joined(const std::vector<std::string>& names) {
 // 0 the program's name), exactly as its command line would, and returns its
 // exit status (0, 1, 2, or 255 for a refused input).
 extern "C" int luminex_prep_convert(int argc, char** argv) {
-    return runProgram(luminex::luminexPrepMain, argc, argv);
+    return runProgram(convert, argc, argv);
 }
 
 extern "C" int luminex_prep_import(int argc, char** argv) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "project_version.h"
+
 namespace luminex {
 
 namespace {
@@ -196,7 +198,7 @@ void printImportHelp(std::ostream& out, const std::string& programName) {
 }
 
 void printImportVersion(std::ostream& out) {
-    out << "luminex-prep-import 1.0.0\n"
+    out << "luminex-prep-import " << kProjectVersion << "\n"
         << "Reads Luminex instrument exports for luminex-prep.\n"
         << "By the luminex-prep developers; report bugs to the luminex-prep issue tracker.\n";
 }

@@ -5,6 +5,5 @@
 int main(int argc, char* argv[]) {
     luminex::prepareProcess();
     luminex::StandardConsole console;
-    const int status = luminex::luminexPrepMain(luminex::processArguments(argc, argv), console.console());
-    return luminex::processExitStatus(status);
+    return luminex::luminexPrepMain(luminex::processArguments(argc, argv), console.console());
 }

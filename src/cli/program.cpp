@@ -4,20 +4,28 @@
 
 #include "cli/help_texts.h"
 #include "cli/option_scan.h"
+#include "io/recording_file_system.h"
+#include "report/exit_status.h"
 #include "report/reporter.h"
 #include "run/run.h"
 
 namespace luminex {
 
 int luminexPrepMain(const std::vector<std::string>& arguments, Console& console, const FileSystem& files) {
+    return luminexPrepMain(arguments, RunSettings(), console, files);
+}
+
+int luminexPrepMain(const std::vector<std::string>& arguments, const RunSettings& defaults, Console& console,
+                    const FileSystem& files) {
     const std::string programName = arguments.empty() ? "luminex-prep" : arguments[0];
-    int status = kRunRefusedInput;
+    const RecordingFileSystem recorded(files);
+    ExitStatus status = ExitStatus::Refused;
     try {
-        RunSettings settings;
+        RunSettings settings = defaults;
         const OptionScanResult scan = scanOptions(arguments, settings, console);
-        status = scan.exitStatus;
+        status = scan.exitStatus == 0 ? ExitStatus::Done : ExitStatus::Usage;
         if (scan.startRun) {
-            const ConversionOutcome outcome = runConversion(settings, programName, console, files);
+            const ConversionOutcome outcome = runConversion(settings, programName, console, recorded);
             if (outcome.inputUnreadable) {
                 printUsage(console.out, programName.c_str());
             }
@@ -27,14 +35,16 @@ int luminexPrepMain(const std::vector<std::string>& arguments, Console& console,
         // A study too large for the machine: the run's tables are released
         // by now, so there is memory again to say what happened.
         console.out << "*******ERROR: out of memory, please check......." << '\n';
-        status = kRunRefusedInput;
+        if (recorded.startedWriting()) {
+            Reporter(console, programName)
+                .explain("out of memory while writing the files: " + describeReplacedFiles(recorded));
+        }
+        status = ExitStatus::Refused;
     }
-    if (!finishConsole(console, programName) && status == kRunSucceeded) {
-        status = kRunIncomplete;
+    if (!finishConsole(console, programName)) {
+        status = afterLostMessages(status);
     }
-    return status;
+    return exitCode(status);
 }
-
-int processExitStatus(int runStatus) { return runStatus < 0 ? 255 : runStatus; }
 
 }  // namespace luminex

@@ -2,22 +2,35 @@
 
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 namespace luminex {
 
 OutputFile::OutputFile(const FileSystem& files) : files_(&files), buffer_(new char[kCapacity]) {}
 
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : files_(other.files_),
+      buffer_(std::move(other.buffer_)),
+      used_(std::exchange(other.used_, 0)),
+      file_(std::exchange(other.file_, kNoFile)),
+      temporaryPath_(std::move(other.temporaryPath_)),
+      finalPath_(std::move(other.finalPath_)),
+      writeStatus_(std::move(other.writeStatus_)),
+      finished_(std::exchange(other.finished_, false)) {}
+
 OutputFile::~OutputFile() {
     if (isOpen()) {
         abandon();
+    } else if (finished_) {
+        discard();
     }
 }
 
 SystemStatus OutputFile::open(const std::string& folder, const std::string& name) {
-    assert(!isOpen());
+    assert(!isOpen() && !finished_ && buffer_ != nullptr);
     SystemStatus status = files_->checkOutputName(folder, name);
     if (status.ok()) {
-        status = files_->createTemporary(folder, file_, temporaryPath_);
+        status = files_->createTemporary(folder, name, file_, temporaryPath_);
     }
     if (!status.ok()) {
         file_ = kNoFile;
@@ -48,22 +61,45 @@ void OutputFile::appendLarge(std::string_view bytes) {
     used_ = bytes.size();
 }
 
-SystemStatus OutputFile::commit() {
+SystemStatus OutputFile::finish() {
     assert(isOpen());
     flush();
     SystemStatus status = writeStatus_;
+    if (status.ok()) {
+        status = files_->keepPermissions(file_, finalPath_);
+    }
     const SystemStatus closed = files_->close(file_);
     file_ = kNoFile;
     if (status.ok()) {
         status = closed;
     }
-    if (status.ok()) {
-        status = files_->replace(temporaryPath_, finalPath_);
+    if (!status.ok()) {
+        files_->remove(temporaryPath_);
+        return status;
     }
+    finished_ = true;
+    return status;
+}
+
+SystemStatus OutputFile::putInPlace() {
+    assert(finished_);
+    finished_ = false;
+    const SystemStatus status = files_->replace(temporaryPath_, finalPath_);
     if (!status.ok()) {
         files_->remove(temporaryPath_);
     }
     return status;
+}
+
+void OutputFile::discard() {
+    assert(finished_);
+    finished_ = false;
+    files_->remove(temporaryPath_);
+}
+
+SystemStatus OutputFile::commit() {
+    const SystemStatus status = finish();
+    return status.ok() ? putInPlace() : status;
 }
 
 void OutputFile::abandon() {

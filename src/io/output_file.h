@@ -16,14 +16,21 @@ namespace luminex {
 // temporary file in the same folder, through a small buffer; only when every
 // byte was written and the file closed without error does it take the place
 // of its name. On any failure the temporary file is removed and whatever
-// stood under the name is left as it was. Bytes go out exactly as given.
+// stood under the name is left as it was. Bytes go out exactly as given. A
+// file that replaces an earlier one gets the earlier one's permission bits
+// (and its owner, where the process may set it).
+//
+// What may run at once: one thread uses an object; different objects are
+// independent.
 class OutputFile {
 public:
     // REQUIRES: `files` outlives the object.
     explicit OutputFile(const FileSystem& files);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    OutputFile(OutputFile&&) = default;
+    // Takes over `other`'s file, buffer and state; `other` is left closed and
+    // has no buffer, so it may only be destroyed.
+    OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&&) = delete;
     // Abandons a file that was opened but not committed.
     ~OutputFile();
@@ -59,6 +66,23 @@ public:
     // Closes and removes the temporary file. REQUIRES: isOpen()
     void abandon();
 
+    // commit() in its two steps, for a set of files committed together.
+    // finish() writes what is buffered, gives the file the permissions of
+    // the file it will replace and closes it; on failure the temporary file
+    // is removed and the object is closed. On success it is finished: only
+    // putInPlace() or discard() may follow. REQUIRES: isOpen()
+    SystemStatus finish();
+    bool isFinished() const { return finished_; }
+    // Puts the finished file in place under its name; on failure the
+    // temporary file is removed. REQUIRES: isFinished()
+    SystemStatus putInPlace();
+    // Removes the finished file's temporary file. REQUIRES: isFinished()
+    void discard();
+
+    // Where the file goes: `name` in `folder`, as given to open().
+    // REQUIRES: open() succeeded.
+    const std::string& path() const { return finalPath_; }
+
 private:
     static constexpr std::size_t kCapacity = std::size_t{64} << 10;
 
@@ -72,6 +96,7 @@ private:
     std::string temporaryPath_;
     std::string finalPath_;
     SystemStatus writeStatus_;
+    bool finished_ = false;
 };
 
 }  // namespace luminex

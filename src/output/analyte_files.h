@@ -26,12 +26,12 @@ enum class FileFailure { CannotOpen, CannotWrite };
 
 // Prints the message for an analyte's file that could not be made, and its
 // explanation: the system's reason, and whether an earlier file of that name
-// is still there.
+// is still there in `folder` (empty: the current directory).
 void reportFileFailure(const Reporter& report, const FileSystem& files, FileFailure failure, const std::string& analyte,
-                       const std::string& fileName, const SystemStatus& status);
+                       const std::string& folder, const std::string& fileName, const SystemStatus& status);
 
-// Writes one file per analyte, `analytes[n] + suffix`, in the current
-// directory and in analyte order. Each file is the header line, then one line
+// Writes one file per analyte, `analytes[n] + suffix`, in `folder` (empty:
+// the current directory) and in analyte order. Each file is the header line, then one line
 // per row of `lines`:
 //   lines.rows()                 the number of lines after the header
 //   lines.appendLead(r, lead)    appends the fields that begin line r in every
@@ -50,7 +50,7 @@ void reportFileFailure(const Reporter& report, const FileSystem& files, FileFail
 // written; then 1 is returned.
 template <typename Lines>
 int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suffix, const Lines& lines,
-                      const FileSystem& files, const Reporter& report) {
+                      const std::string& folder, const FileSystem& files, const Reporter& report) {
     std::vector<OutputFile> batch;
     for (std::size_t slot = 0; slot < std::min(analytes.size(), kFilesPerPass); ++slot) {
         batch.emplace_back(files);
@@ -66,7 +66,7 @@ int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suff
         const std::size_t count = std::min(kFilesPerPass, analytes.size() - first);
         for (std::size_t slot = 0; slot < count; ++slot) {
             const std::string& analyte = analytes[first + slot];
-            opened[slot] = batch[slot].open("", analyte + suffix);
+            opened[slot] = batch[slot].open(folder, analyte + suffix);
             if (opened[slot].ok()) {
                 batch[slot].append("ID\tName\t");
                 batch[slot].append(analyte);
@@ -115,13 +115,13 @@ int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suff
             const std::string& analyte = analytes[first + slot];
             const std::string name = analyte + suffix;
             if (!opened[slot].ok()) {
-                reportFileFailure(report, files, FileFailure::CannotOpen, analyte, name, opened[slot]);
+                reportFileFailure(report, files, FileFailure::CannotOpen, analyte, folder, name, opened[slot]);
                 failed = true;
                 continue;
             }
             const SystemStatus committed = batch[slot].commit();
             if (!committed.ok()) {
-                reportFileFailure(report, files, FileFailure::CannotWrite, analyte, name, committed);
+                reportFileFailure(report, files, FileFailure::CannotWrite, analyte, folder, name, committed);
                 failed = true;
             }
         }

@@ -41,8 +41,9 @@ private:
 }  // namespace
 
 int writeCalibrationFiles(const AnalyteNames& analytes, const StandardTable& standards,
-                          const MergedTable& standardMeasures, const FileSystem& files, const Reporter& report) {
-    return writeAnalyteFiles(analytes, kCalibrationSuffix, CalibrationLines(standards, standardMeasures), files,
+                          const MergedTable& standardMeasures, const std::string& folder, const FileSystem& files,
+                          const Reporter& report) {
+    return writeAnalyteFiles(analytes, kCalibrationSuffix, CalibrationLines(standards, standardMeasures), folder, files,
                              report);
 }
 

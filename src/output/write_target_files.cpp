@@ -33,9 +33,9 @@ private:
 
 }  // namespace
 
-int writeTargetFiles(const AnalyteNames& analytes, const MergedTable& targets, const FileSystem& files,
-                     const Reporter& report) {
-    return writeAnalyteFiles(analytes, kTargetSuffix, TargetLines(targets), files, report);
+int writeTargetFiles(const AnalyteNames& analytes, const MergedTable& targets, const std::string& folder,
+                     const FileSystem& files, const Reporter& report) {
+    return writeAnalyteFiles(analytes, kTargetSuffix, TargetLines(targets), folder, files, report);
 }
 
 }  // namespace luminex

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/env.h"
 #include "platform/temporary_name.h"
@@ -76,12 +78,77 @@ SystemStatus checkOutputName(const std::string& folder, const std::string& name)
     return S_ISDIR(status.st_mode) ? failureOf(EISDIR) : SystemStatus();
 }
 
+// The temporary files this process created and has not yet replaced or
+// removed, for the signal handler to remove. Each slot holds a copy of one
+// path, made before the slot is filled, so that the handler only reads
+// complete strings and only calls unlink(), which is async-signal-safe. A
+// path that finds no free slot is not removed by a signal; a later run
+// recognises it by its name.
+constexpr std::size_t kTemporarySlots = 512;
+std::atomic<char*> temporaries[kTemporarySlots];
+
+void rememberTemporary(const std::string& path) {
+    char* copy = new (std::nothrow) char[path.size() + 1];
+    if (copy == nullptr) {
+        return;
+    }
+    std::memcpy(copy, path.c_str(), path.size() + 1);
+    for (std::atomic<char*>& slot : temporaries) {
+        char* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, copy)) {
+            return;
+        }
+    }
+    delete[] copy;
+}
+
+void forgetTemporary(const std::string& path) {
+    for (std::atomic<char*>& slot : temporaries) {
+        char* held = slot.load();
+        if (held != nullptr && path == held && slot.compare_exchange_strong(held, nullptr)) {
+            delete[] held;
+            return;
+        }
+    }
+}
+
+extern "C" void removeTemporariesAndEnd(int signalNumber) {
+    const int savedErrno = errno;
+    for (std::atomic<char*>& slot : temporaries) {
+        if (char* path = slot.exchange(nullptr)) {
+            ::unlink(path);
+        }
+    }
+    // The signal is blocked while its handler runs: raised again with its
+    // default action, it ends the process as soon as the handler returns.
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+    errno = savedErrno;
+}
+
+void removeTemporariesOnSignals() {
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        if (::sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
+            continue;  // a signal ignored from the start (nohup) stays ignored
+        }
+        struct sigaction action {};
+        action.sa_handler = removeTemporariesAndEnd;
+        sigemptyset(&action.sa_mask);
+        for (const int other : {SIGINT, SIGTERM, SIGHUP}) {
+            sigaddset(&action.sa_mask, other);
+        }
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
 SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, static_cast<unsigned>(::getpid())));
+        std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, currentProcessId()));
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            rememberTemporary(candidate);
             file = fd;
             path = std::move(candidate);
             return {};
@@ -116,11 +183,36 @@ SystemStatus closeFile(FileHandle file) {
     return ::close(static_cast<int>(file)) == 0 ? SystemStatus() : failureOf(errno);
 }
 
-SystemStatus replaceFile(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? SystemStatus() : failureOf(errno);
+SystemStatus keepPermissions(FileHandle file, const std::string& like) {
+    struct stat earlier {};
+    if (::lstat(like.c_str(), &earlier) != 0 || !S_ISREG(earlier.st_mode)) {
+        return {};  // nothing, or a link, FIFO or device: the new file keeps its own
+    }
+    const int fd = static_cast<int>(file);
+    // The owner first: changing it clears the set-ID bits, which are not
+    // carried over anyway. An owner or group the process may not give is
+    // left as created.
+    if (::fchown(fd, earlier.st_uid, earlier.st_gid) != 0) {
+        (void)::fchown(fd, static_cast<uid_t>(-1), earlier.st_gid);
+    }
+    return ::fchmod(fd, earlier.st_mode & 0777) == 0 ? SystemStatus() : failureOf(errno);
 }
 
-void removeFile(const std::string& path) { ::unlink(path.c_str()); }
+SystemStatus replaceFile(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return failureOf(errno);
+    }
+    forgetTemporary(from);
+    return {};
+}
+
+SystemStatus removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return failureOf(errno);
+    }
+    forgetTemporary(path);
+    return {};
+}
 
 bool exists(const std::string& path) {
     struct stat status {};
@@ -129,26 +221,72 @@ bool exists(const std::string& path) {
 
 SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
-    DIR* const listing = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (listing == nullptr) {
+    DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (entries == nullptr) {
         return failureOf(errno);
     }
     errno = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
+    while (const dirent* entry = ::readdir(entries)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+            names.emplace_back(name);
         }
-        errno = 0;
     }
-    const int readError = errno;
-    ::closedir(listing);
-    return readError == 0 ? SystemStatus() : failureOf(readError);
+    const int error = errno;
+    ::closedir(entries);
+    return error == 0 ? SystemStatus() : failureOf(error);
 }
 
-const FileSystem kSystemFileSystem = {
-    openForReading, sizeHint,   readSome,    checkOutputName, createTemporary, writeFile,
-    closeFile,      replaceFile, removeFile, exists,          listFolder,
+bool sameFile(const std::string& first, const std::string& second) {
+    struct stat one {};
+    struct stat other {};
+    return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}
+
+bool processMayBeRunning(std::uint64_t processId) {
+    const auto pid = static_cast<pid_t>(processId);
+    if (processId == 0 || pid <= 0 || static_cast<std::uint64_t>(pid) != processId) {
+        return false;  // no process has such an id
+    }
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+class SystemFileSystem final : public FileSystem {
+public:
+    SystemStatus openForReading(const std::string& name, FileHandle& file) const override {
+        return luminex::openForReading(name, file);
+    }
+    std::uint64_t sizeHint(FileHandle file) const override { return luminex::sizeHint(file); }
+    SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
+        return readSome(file, into, room, count);
+    }
+    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
+        return luminex::checkOutputName(folder, name);
+    }
+    SystemStatus createTemporary(const std::string& folder, const std::string& /*forName*/, FileHandle& file,
+                                 std::string& path) const override {
+        return luminex::createTemporary(folder, file, path);
+    }
+    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
+        return writeFile(file, bytes, count);
+    }
+    SystemStatus keepPermissions(FileHandle file, const std::string& like) const override {
+        return luminex::keepPermissions(file, like);
+    }
+    SystemStatus close(FileHandle file) const override { return closeFile(file); }
+    SystemStatus replace(const std::string& from, const std::string& to) const override {
+        return replaceFile(from, to);
+    }
+    SystemStatus remove(const std::string& path) const override { return removeFile(path); }
+    bool exists(const std::string& path) const override { return luminex::exists(path); }
+    SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
+        return luminex::listFolder(folder, names);
+    }
+    bool sameFile(const std::string& first, const std::string& second) const override {
+        return luminex::sameFile(first, second);
+    }
+    bool processMayBeRunning(std::uint64_t processId) const override { return luminex::processMayBeRunning(processId); }
 };
 
 // Standard streams found closed at start: they are reopened on /dev/null so
@@ -159,7 +297,14 @@ int descriptorOf(StandardStream stream) { return stream == StandardStream::Outpu
 
 }  // namespace
 
-const FileSystem& systemFileSystem() { return kSystemFileSystem; }
+FileSystem::~FileSystem() = default;
+
+const FileSystem& systemFileSystem() {
+    static const SystemFileSystem files;
+    return files;
+}
+
+std::uint64_t currentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
 std::string pathInFolder(const std::string& folder, const std::string& name) {
     if (folder.empty()) {
@@ -202,6 +347,7 @@ void prepareProcess() {
             ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         }
     }
+    removeTemporariesOnSignals();
 }
 
 std::vector<std::string> processArguments(int argc, char* argv[]) {

@@ -13,10 +13,13 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 #include "platform/env.h"
 #include "platform/temporary_name.h"
@@ -169,10 +172,54 @@ SystemStatus checkOutputName(const std::string& folder, const std::string& name)
     return {};
 }
 
+// The temporary files this process created and has not yet replaced or
+// removed, as wide paths, for the console control handler (which runs on a
+// thread of its own) to remove. A path that finds no free slot is not
+// removed by Ctrl-C; a later run recognises it by its name.
+constexpr std::size_t kTemporarySlots = 512;
+std::atomic<wchar_t*> temporaries[kTemporarySlots];
+
+void rememberTemporary(const std::wstring& path) {
+    wchar_t* copy = new (std::nothrow) wchar_t[path.size() + 1];
+    if (copy == nullptr) {
+        return;
+    }
+    std::wmemcpy(copy, path.c_str(), path.size() + 1);
+    for (std::atomic<wchar_t*>& slot : temporaries) {
+        wchar_t* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, copy)) {
+            return;
+        }
+    }
+    delete[] copy;
+}
+
+void forgetTemporary(const std::wstring& path) {
+    for (std::atomic<wchar_t*>& slot : temporaries) {
+        wchar_t* held = slot.load();
+        if (held != nullptr && path == held && slot.compare_exchange_strong(held, nullptr)) {
+            delete[] held;
+            return;
+        }
+    }
+}
+
+BOOL WINAPI removeTemporariesAndEnd(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+        return FALSE;
+    }
+    for (std::atomic<wchar_t*>& slot : temporaries) {
+        if (wchar_t* path = slot.exchange(nullptr)) {
+            ::DeleteFileW(path);
+        }
+    }
+    return FALSE;  // the next handler, the system's own, ends the process
+}
+
 SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, ::GetCurrentProcessId()));
+        std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, currentProcessId()));
         std::wstring wide;
         if (!toWide(candidate, wide)) {
             return notUtf8();
@@ -180,6 +227,7 @@ SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::s
         const HANDLE handle =
             ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
+            rememberTemporary(wide);
             file = reinterpret_cast<FileHandle>(handle);
             path = std::move(candidate);
             return {};
@@ -212,14 +260,26 @@ SystemStatus replaceFile(const std::string& from, const std::string& to) {
     if (!toWide(from, wideFrom) || !toWide(to, wideTo)) {
         return notUtf8();
     }
-    return ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING) ? SystemStatus() : lastFailure();
+    if (!::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return lastFailure();
+    }
+    forgetTemporary(wideFrom);
+    return {};
 }
 
-void removeFile(const std::string& path) {
+SystemStatus removeFile(const std::string& path) {
     std::wstring wide;
-    if (toWide(path, wide)) {
-        ::DeleteFileW(wide.c_str());
+    if (!toWide(path, wide)) {
+        return notUtf8();
     }
+    if (!::DeleteFileW(wide.c_str())) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            return failureOf(error);
+        }
+    }
+    forgetTemporary(wide);
+    return {};
 }
 
 bool exists(const std::string& path) {
@@ -230,7 +290,7 @@ bool exists(const std::string& path) {
 SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
     std::wstring pattern;
-    if (!toWide(folder.empty() ? std::string("*") : folder + "\\*", pattern)) {
+    if (!toWide(pathInFolder(folder.empty() ? "." : folder, "*"), pattern)) {
         return notUtf8();
     }
     WIN32_FIND_DATAW entry;
@@ -249,16 +309,94 @@ SystemStatus listFolder(const std::string& folder, std::vector<std::string>& nam
     return error == ERROR_NO_MORE_FILES ? SystemStatus() : failureOf(error);
 }
 
-const FileSystem kSystemFileSystem = {
-    openForReading, sizeHint,   readSome,    checkOutputName, createTemporary, writeFile,
-    closeFile,      replaceFile, removeFile, exists,          listFolder,
+// The volume and file index of `path`, which tell a file apart from every
+// other whatever its name's spelling; false when it cannot be opened.
+bool identityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& identity) {
+    std::wstring wide;
+    if (!toWide(path, wide)) {
+        return false;
+    }
+    const HANDLE handle = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool known = ::GetFileInformationByHandle(handle, &identity) != 0;
+    ::CloseHandle(handle);
+    return known;
+}
+
+bool sameFile(const std::string& first, const std::string& second) {
+    BY_HANDLE_FILE_INFORMATION one;
+    BY_HANDLE_FILE_INFORMATION other;
+    return identityOf(first, one) && identityOf(second, other) &&
+           one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
+           one.nFileIndexLow == other.nFileIndexLow;
+}
+
+bool processMayBeRunning(std::uint64_t processId) {
+    if (processId == 0 || processId > 0xFFFFFFFFu) {
+        return false;
+    }
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
+    if (process == nullptr) {
+        return ::GetLastError() != ERROR_INVALID_PARAMETER;  // that error: no such process
+    }
+    DWORD exitCode = 0;
+    const bool running = !::GetExitCodeProcess(process, &exitCode) || exitCode == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+}
+
+class SystemFileSystem final : public FileSystem {
+public:
+    SystemStatus openForReading(const std::string& name, FileHandle& file) const override {
+        return luminex::openForReading(name, file);
+    }
+    std::uint64_t sizeHint(FileHandle file) const override { return luminex::sizeHint(file); }
+    SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
+        return readSome(file, into, room, count);
+    }
+    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
+        return luminex::checkOutputName(folder, name);
+    }
+    SystemStatus createTemporary(const std::string& folder, const std::string& /*forName*/, FileHandle& file,
+                                 std::string& path) const override {
+        return luminex::createTemporary(folder, file, path);
+    }
+    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
+        return writeFile(file, bytes, count);
+    }
+    // Windows files carry access lists, not permission bits; a replacement
+    // gets the folder's inherited list, as any new file there does.
+    SystemStatus keepPermissions(FileHandle /*file*/, const std::string& /*like*/) const override { return {}; }
+    SystemStatus close(FileHandle file) const override { return closeFile(file); }
+    SystemStatus replace(const std::string& from, const std::string& to) const override {
+        return replaceFile(from, to);
+    }
+    SystemStatus remove(const std::string& path) const override { return removeFile(path); }
+    bool exists(const std::string& path) const override { return luminex::exists(path); }
+    SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
+        return luminex::listFolder(folder, names);
+    }
+    bool sameFile(const std::string& first, const std::string& second) const override {
+        return luminex::sameFile(first, second);
+    }
+    bool processMayBeRunning(std::uint64_t processId) const override { return luminex::processMayBeRunning(processId); }
 };
 
 int descriptorOf(StandardStream stream) { return stream == StandardStream::Output ? 1 : 2; }
 
 }  // namespace
 
-const FileSystem& systemFileSystem() { return kSystemFileSystem; }
+FileSystem::~FileSystem() = default;
+
+const FileSystem& systemFileSystem() {
+    static const SystemFileSystem files;
+    return files;
+}
+
+std::uint64_t currentProcessId() { return ::GetCurrentProcessId(); }
 
 std::string pathInFolder(const std::string& folder, const std::string& name) {
     if (folder.empty()) {
@@ -277,6 +415,10 @@ void prepareProcess() {
     if (::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
         ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode)) {
         ::SetConsoleOutputCP(CP_UTF8);
+    }
+    static bool handlerInstalled = false;
+    if (!handlerInstalled) {
+        handlerInstalled = ::SetConsoleCtrlHandler(removeTemporariesAndEnd, TRUE) != 0;
     }
 }
 

@@ -39,53 +39,133 @@ private:
 using FileHandle = std::intptr_t;
 constexpr FileHandle kNoFile = -1;
 
-// The file operations of a run, as a table of functions (in the manner of
-// SQLite's VFS) rather than direct calls, so that a test can hand a run a
-// table whose Nth operation fails without any test branch in the production
-// path. Every function reports failure by its return value and never throws.
-struct FileSystem {
+// The file operations of a run, as an object with virtual operations (in
+// the manner of leveldb's Env), so that a test can hand a run a file system
+// of its own, with its own state, without any test branch in the production
+// path. Every operation reports failure by its return value and never
+// throws. The operations are const because the system's own file system has
+// no state a run could change; a wrapper that keeps state (a fault
+// injector, a recorder) keeps it mutable and says what may run at once.
+//
+// What may run at once: the system's file system may be used by several
+// threads at once on different files. The temporary files it creates are
+// recorded in one process-wide table (see prepareProcess()), which is safe
+// to change from several threads.
+class FileSystem {
+public:
+    FileSystem() = default;
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+    virtual ~FileSystem();
+
     // Opens an existing file for reading. A directory is refused here with
     // its own reason, as if it could not be opened.
-    SystemStatus (*openForReading)(const std::string& name, FileHandle& file);
+    virtual SystemStatus openForReading(const std::string& name, FileHandle& file) const = 0;
     // The size of a regular file, for sizing the buffer; 0 when unknown
     // (pipes, devices, empty files).
-    std::uint64_t (*sizeHint)(FileHandle file);
+    virtual std::uint64_t sizeHint(FileHandle file) const = 0;
     // Reads up to `room` bytes into `into`; `count` 0 means the end of the
     // file. Interrupted reads are retried.
-    SystemStatus (*read)(FileHandle file, char* into, std::size_t room, std::size_t& count);
+    virtual SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const = 0;
 
     // Why no output file can be made under `name` in `folder`: a name the
     // system forbids (with the character or rule), a name too long, or a
     // directory in the way. Success when the name can receive a file; what
     // is there now (a file, a link, a FIFO) is left alone until replace().
     // `folder` empty means the current directory.
-    SystemStatus (*checkOutputName)(const std::string& folder, const std::string& name);
-    // Creates a new, empty file with a short name of its own in `folder`,
-    // exclusively (never an existing file), with the permissions a newly
-    // created file normally gets. `path` receives its path, for replace()
-    // and remove().
-    SystemStatus (*createTemporary)(const std::string& folder, FileHandle& file, std::string& path);
+    virtual SystemStatus checkOutputName(const std::string& folder, const std::string& name) const = 0;
+    // Creates a new, empty file in `folder`, exclusively (never an existing
+    // file), with the permissions a newly created file normally gets, that
+    // is to become the output file `forName` in the same folder (a fault
+    // injector tells outputs apart by it; the system ignores it). `path`
+    // receives its path, for replace() and remove(). Its name is
+    // recognisable as a temporary file of this process (see
+    // temporary_name.h), and it is recorded so that a signal that ends the
+    // process removes it, until replace() or remove() is called with `path`.
+    virtual SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                                         std::string& path) const = 0;
     // Writes all `count` bytes, or fails (a full disk, a file size limit).
-    SystemStatus (*write)(FileHandle file, const char* bytes, std::size_t count);
+    virtual SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const = 0;
+    // Gives the open file `file` the permission bits of the file `like`, and
+    // its owner and group where the process may set them (an owner it may
+    // not set is left as it is, silently). Success, and nothing changed,
+    // when nothing stands under `like`. Fails only when the permission bits
+    // cannot be set. Systems without such bits (Windows) do nothing.
+    virtual SystemStatus keepPermissions(FileHandle file, const std::string& like) const = 0;
     // Closes `file`; a failure means its bytes may not all have arrived.
     // The handle is released either way.
-    SystemStatus (*close)(FileHandle file);
+    virtual SystemStatus close(FileHandle file) const = 0;
     // Puts the closed file `from` in place of `to` in one step: afterwards
     // `to` is either the whole new file or what it was before. A link or a
     // FIFO under `to` is replaced itself, never followed.
-    SystemStatus (*replace)(const std::string& from, const std::string& to);
-    // Removes the file `path`, if it can; only ever used to clean up.
-    void (*remove)(const std::string& path);
+    virtual SystemStatus replace(const std::string& from, const std::string& to) const = 0;
+    // Removes the file `path`; the failure says why it is still there.
+    virtual SystemStatus remove(const std::string& path) const = 0;
     // True when anything (file, folder, link) stands under `path`.
-    bool (*exists)(const std::string& path);
+    virtual bool exists(const std::string& path) const = 0;
     // The names of the entries of `folder` (empty: the current directory),
-    // "." and ".." left out, in the order the system gives them; a caller
-    // that needs an order sorts them. Fails when the folder cannot be read.
-    SystemStatus (*listFolder)(const std::string& folder, std::vector<std::string>& names);
+    // without "." and "..", in no particular order. `names` is cleared first.
+    virtual SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const = 0;
+    // True when `first` and `second` name the same file (device and inode on
+    // POSIX, volume and file index on Windows), whatever their spelling,
+    // case or links. False when either does not exist.
+    virtual bool sameFile(const std::string& first, const std::string& second) const = 0;
+    // False only when the system says for certain that no process with this
+    // id is running (a process it may not signal still counts as running).
+    virtual bool processMayBeRunning(std::uint64_t processId) const = 0;
+};
+
+// A file system that hands every operation to another one, so that a test
+// overrides only what it needs. REQUIRES: `target` outlives the wrapper.
+class FileSystemWrapper : public FileSystem {
+public:
+    explicit FileSystemWrapper(const FileSystem& target) : target_(target) {}
+
+    const FileSystem& target() const { return target_; }
+
+    SystemStatus openForReading(const std::string& name, FileHandle& file) const override {
+        return target_.openForReading(name, file);
+    }
+    std::uint64_t sizeHint(FileHandle file) const override { return target_.sizeHint(file); }
+    SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
+        return target_.read(file, into, room, count);
+    }
+    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
+        return target_.checkOutputName(folder, name);
+    }
+    SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                                 std::string& path) const override {
+        return target_.createTemporary(folder, forName, file, path);
+    }
+    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
+        return target_.write(file, bytes, count);
+    }
+    SystemStatus keepPermissions(FileHandle file, const std::string& like) const override {
+        return target_.keepPermissions(file, like);
+    }
+    SystemStatus close(FileHandle file) const override { return target_.close(file); }
+    SystemStatus replace(const std::string& from, const std::string& to) const override {
+        return target_.replace(from, to);
+    }
+    SystemStatus remove(const std::string& path) const override { return target_.remove(path); }
+    bool exists(const std::string& path) const override { return target_.exists(path); }
+    SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
+        return target_.listFolder(folder, names);
+    }
+    bool sameFile(const std::string& first, const std::string& second) const override {
+        return target_.sameFile(first, second);
+    }
+    bool processMayBeRunning(std::uint64_t processId) const override { return target_.processMayBeRunning(processId); }
+
+private:
+    const FileSystem& target_;
 };
 
 // The operating system's own file operations. Lives as long as the process.
 const FileSystem& systemFileSystem();
+
+// This process's id, as temporary names carry it.
+std::uint64_t currentProcessId();
 
 // `name` inside `folder` (empty: the current directory), joined with the
 // system's separator.
@@ -101,7 +181,16 @@ void releaseLarge(char* block, std::size_t bytes);
 // limit becomes a write error instead of a signal that kills the process;
 // standard streams that were closed at start stay reserved, so that no
 // output file can take their place, and report every write to them as
-// failed; the console is switched to UTF-8 where it has a code page.
+// failed; the console is switched to UTF-8 where it has a code page; and
+// SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl-C, Ctrl-Break and closing
+// the console) first remove every temporary file the system's file system
+// created and has not yet replaced or removed, then end the process as the
+// signal would have (the default action, raised again). Without this call
+// a signal leaves them behind, to be recognised by a later run.
+//
+// What may run at once: it changes process-wide state (signal dispositions,
+// descriptors 0-2); call it from the main thread before any other thread or
+// run starts. Calling it again is harmless.
 void prepareProcess();
 
 // The process's command line as UTF-8 strings, argument 0 first. On POSIX

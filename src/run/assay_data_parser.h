@@ -54,14 +54,15 @@ public:
         return luminex::reportMissingWells(fiFirst, standards, standardMeasures, targets, report);
     }
 
+    // `folder` empty: the current directory.
     int writeCalibrationFiles(const AnalyteNames& analytes, const StandardTable& standards,
-                              const MergedTable& standardMeasures, const FileSystem& files,
+                              const MergedTable& standardMeasures, const std::string& folder, const FileSystem& files,
                               const Reporter& report) const {
-        return luminex::writeCalibrationFiles(analytes, standards, standardMeasures, files, report);
+        return luminex::writeCalibrationFiles(analytes, standards, standardMeasures, folder, files, report);
     }
-    int writeTargetFiles(const AnalyteNames& analytes, const MergedTable& targets, const FileSystem& files,
-                         const Reporter& report) const {
-        return luminex::writeTargetFiles(analytes, targets, files, report);
+    int writeTargetFiles(const AnalyteNames& analytes, const MergedTable& targets, const std::string& folder,
+                         const FileSystem& files, const Reporter& report) const {
+        return luminex::writeTargetFiles(analytes, targets, folder, files, report);
     }
 };
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "report/exit_status.h"
+
 namespace luminex {
 
 // What the command line of luminex-prep-import sets.
@@ -18,11 +20,11 @@ struct ImportSettings {
     char separator = 0;  // 0: as the export's first line says
 };
 
-// Exit statuses of an import.
-constexpr int kImportDone = 0;
-constexpr int kImportUsage = 1;
-constexpr int kImportNeedsAPerson = 2;  // written, but see the warnings
-constexpr int kImportRefused = 255;     // nothing written
+// Exit codes of an import, the shared statuses' own.
+constexpr int kImportDone = exitCode(ExitStatus::Done);
+constexpr int kImportUsage = exitCode(ExitStatus::Usage);
+constexpr int kImportNeedsAPerson = exitCode(ExitStatus::NeedsAPerson);  // written, but see the warnings
+constexpr int kImportRefused = exitCode(ExitStatus::Refused);            // nothing written
 
 }  // namespace luminex
 

@@ -43,7 +43,7 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
 
     if (!readInput(parser, settings.fiFileName, settings, fiFirst, fiSecond, files, report) ||
         !readInput(parser, settings.expConcFileName, settings, expFirst, expSecond, files, report)) {
-        return {kRunRefusedInput, true};
+        return {ExitStatus::Refused, true};
     }
 
     out << "Starting parsing the data..........." << '\n';
@@ -51,7 +51,7 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
         out << "******ERROR:the analyte names are not consistent, please check the file ......" << '\n';
         explainHeaderDifference({fiFirst, fiSecond, expFirst, expSecond, settings.fiFileName, settings.expConcFileName},
                                 report);
-        return {kRunRefusedInput};
+        return {ExitStatus::Refused};
     }
     const AnalyteNames analytes = parser.extractAnalyteNames(fiFirst);
     if (analytes.empty()) {
@@ -62,7 +62,7 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
                            (fiFirst.headerWidth() == 1 ? " column" : " columns") +
                            " and no analyte column after ID, Name and Description; are the fields separated by "
                            "tabs?");
-        return {kRunRefusedInput};
+        return {ExitStatus::Refused};
     }
     if (const auto repeated = parser.findRepeatedAnalyteName(analytes)) {
         out << "******ERROR:the analyte name \"" << analytes[repeated->second]
@@ -77,7 +77,7 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
                 (first == second ? ""
                                  : " on file systems that ignore case or Unicode normalisation (Windows, a Mac, "
                                    "an exFAT stick)"));
-        return {kRunRefusedInput};
+        return {ExitStatus::Refused};
     }
 
     // Every stage runs even after an earlier one failed, so the files hold
@@ -93,11 +93,12 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
 
     out << "Writing the output files to the disk.............." << '\n';
     out.flush();
-    complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, files, report) == 0;
-    complete &= parser.writeTargetFiles(analytes, targets, files, report) == 0;
+    complete &=
+        parser.writeCalibrationFiles(analytes, standards, standardMeasures, settings.outputFolder, files, report) == 0;
+    complete &= parser.writeTargetFiles(analytes, targets, settings.outputFolder, files, report) == 0;
     out << "Done........" << '\n';
 
-    return {complete ? kRunSucceeded : kRunIncomplete};
+    return {complete ? ExitStatus::Done : ExitStatus::NeedsAPerson};
 }
 
 }  // namespace luminex

@@ -5,7 +5,8 @@
 
 namespace luminex {
 
-// What the command line can change about a run. The defaults are the file
+// What a run is asked to do; the command line changes the input names. The
+// defaults are the file
 // names a lab's export normally uses.
 struct RunSettings {
     std::string fiFileName = "fi.txt";
@@ -14,6 +15,12 @@ struct RunSettings {
     // found by their blank-line separators alone. Kept so that existing
     // command lines with -b still work.
     int linesBeforeHeader = 6;
+    // Where the per-analyte files go; empty: the current directory. Not set
+    // by the command line, which always writes into the current directory,
+    // but by callers in-process (the fuzzers, the web page) that keep each
+    // run's files in a folder of their own. The input file names are read
+    // as given, not inside this folder.
+    std::string outputFolder;
 };
 
 }  // namespace luminex

@@ -36,9 +36,12 @@ public:
         return Row(contents_->lines[row]);
     }
 
-    // The file the table was read from, as it was named.
-    // REQUIRES: rows() > 0
-    const std::string& fileName() const { return contents_->fileName; }
+    // The file the table was read from, as it was named; empty for a table
+    // that was never read.
+    const std::string& fileName() const {
+        static const std::string kNeverRead;
+        return contents_ ? contents_->fileName : kNeverRead;
+    }
     // The 1-based line number of `row` in that file (after decoding).
     // REQUIRES: row < rows()
     std::size_t lineOf(std::size_t row) const { return contents_->firstLine + row; }

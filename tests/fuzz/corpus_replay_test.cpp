@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/import_fuzz_input.h"
+#include "report/exit_status.h"
 #include "support/test_support.h"
 
 namespace luminex::testing {
@@ -16,10 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename Run, typename Documented>
-void replay(std::initializer_list<const char*> subfolders, Run run, Documented documented) {
+template <typename Run>
+void replay(std::initializer_list<const char*> subfolders, Run run) {
     TempDir folder;
-    WorkingDirectory inFolder(folder.path());
     int replayed = 0;
     for (const char* subfolder : subfolders) {
         const fs::path inputs = fs::path(LUMINEX_PREP_FUZZ_FOLDER) / subfolder;
@@ -29,8 +29,9 @@ void replay(std::initializer_list<const char*> subfolders, Run run, Documented d
         for (const auto& entry : fs::directory_iterator(inputs)) {
             SCOPED_TRACE(entry.path().string());
             const std::string bytes = readFile(entry.path());
-            const int status = run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-            EXPECT_TRUE(documented(status)) << status;
+            const int status =
+                run(folder.path().string(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            EXPECT_TRUE(isDocumentedExitCode(status)) << status;
             EXPECT_TRUE(fs::is_empty(folder.path()));
             ++replayed;
         }
@@ -39,13 +40,11 @@ void replay(std::initializer_list<const char*> subfolders, Run run, Documented d
 }
 
 TEST(FuzzCorpus, EveryConversionInputEndsWithADocumentedStatus) {
-    replay({"corpus", "regressions"}, fuzzing::runFuzzInput,
-           [](int status) { return status == 0 || status == 1 || status == 2 || status == -1; });
+    replay({"corpus", "regressions"}, fuzzing::runFuzzInput);
 }
 
 TEST(FuzzCorpus, EveryImportInputEndsWithADocumentedStatus) {
-    replay({"import-corpus", "import-regressions"}, fuzzing::runImportFuzzInput,
-           [](int status) { return status == 0 || status == 1 || status == 2 || status == 255; });
+    replay({"import-corpus", "import-regressions"}, fuzzing::runImportFuzzInput);
 }
 
 }  // namespace

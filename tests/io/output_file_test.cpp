@@ -31,11 +31,10 @@ TEST_P(FailurePoints, LeaveTheEarlierFileAndNoTemporaryFile) {
     const std::string kind = failure.kind;
     const std::string failing = "B_" + kind + ".txt";
     writeFile(failing, kEarlier);
-    // B's file is the second of its writer's files, and the calibration
-    // files all come before the first target file; the two input files are
-    // closed before any of them.
-    const int nth = (kind == "calibration" ? 2 : 4) + (failure.operation == FileOperation::Close ? 2 : 0);
-    const ProgramRun run = runProgram({}, failingFileSystem(failure.operation, nth, "No space left on device"));
+    FaultFileSystem files;
+    files.failOn(failure.operation, failing, "No space left on device");
+    const ProgramRun run = runProgram({}, files);
+    EXPECT_EQ(files.failures(), 1);
 
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(
@@ -66,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.title); });
 
 TEST_F(Plate, AFailureWithoutAnEarlierFileSaysSo) {
-    const ProgramRun run = runProgram({}, failingFileSystem(FileOperation::Write, 1, "File too large"));
+    FaultFileSystem files;
+    files.failOn(FileOperation::Write, "A_calibration.txt", "File too large");
+    const ProgramRun run = runProgram({}, files);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "luminex-prep: A_calibration.txt: not written: File too large; there is no file of that name\n");
     EXPECT_FALSE(fs::exists("A_calibration.txt"));

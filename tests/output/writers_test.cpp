@@ -32,10 +32,10 @@ protected:
         ASSERT_EQ(parser.collectTargets(fiFirst, fiSecond, targets, ignored.report), 0);
     }
     int writeCalibration(const AnalyteNames& analytes) {
-        return parser.writeCalibrationFiles(analytes, standards, measures, systemFileSystem(), console.report);
+        return parser.writeCalibrationFiles(analytes, standards, measures, "", systemFileSystem(), console.report);
     }
     int writeTargets(const AnalyteNames& analytes) {
-        return parser.writeTargetFiles(analytes, targets, systemFileSystem(), console.report);
+        return parser.writeTargetFiles(analytes, targets, "", systemFileSystem(), console.report);
     }
     std::string out() const { return console.out.str(); }
 

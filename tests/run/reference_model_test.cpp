@@ -76,7 +76,7 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
     const Cells analytes(fiFirst[0].begin() + 3, fiFirst[0].end());
     if (analytes.empty()) {
         run.out = "******ERROR:the tables have no analyte columns, please check the file ......\n";
-        run.status = -1;
+        run.status = 255;
         return run;
     }
     // A row shorter than the header counts as wide as the header.

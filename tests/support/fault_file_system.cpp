@@ -4,54 +4,129 @@ namespace luminex::testing {
 
 namespace {
 
-struct Fault {
-    FileOperation operation = FileOperation::Write;
-    int callsLeft = 0;  // the failing call when it reaches 1; 0: no fault
-    std::string reason;
-};
-
-Fault fault;
-
-bool failsNow(FileOperation operation) {
-    if (fault.operation != operation || fault.callsLeft == 0) {
-        return false;
-    }
-    return --fault.callsLeft == 0;
-}
-
-SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
-    return failsNow(FileOperation::CreateTemporary) ? SystemStatus::failure(fault.reason)
-                                                    : systemFileSystem().createTemporary(folder, file, path);
-}
-
-SystemStatus write(FileHandle file, const char* bytes, std::size_t count) {
-    return failsNow(FileOperation::Write) ? SystemStatus::failure(fault.reason)
-                                          : systemFileSystem().write(file, bytes, count);
-}
-
-SystemStatus close(FileHandle file) {
-    const SystemStatus closed = systemFileSystem().close(file);
-    return failsNow(FileOperation::Close) ? SystemStatus::failure(fault.reason) : closed;
-}
-
-SystemStatus replace(const std::string& from, const std::string& to) {
-    return failsNow(FileOperation::Replace) ? SystemStatus::failure(fault.reason)
-                                            : systemFileSystem().replace(from, to);
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
-const FileSystem& failingFileSystem(FileOperation operation, int nth, std::string reason) {
-    fault = Fault{operation, nth, std::move(reason)};
-    static FileSystem files = [] {
-        FileSystem wrapped = systemFileSystem();
-        wrapped.createTemporary = createTemporary;
-        wrapped.write = write;
-        wrapped.close = close;
-        wrapped.replace = replace;
-        return wrapped;
-    }();
-    return files;
+bool matchesPattern(const std::string& name, const std::string& pattern) {
+    // Greedy matching with one backtrack point, as shells match "*".
+    std::size_t n = 0;
+    std::size_t p = 0;
+    std::size_t starAt = std::string::npos;
+    std::size_t resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (p < pattern.size() && pattern[p] == name[n]) {
+            ++p;
+            ++n;
+        } else if (starAt != std::string::npos) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+void FaultFileSystem::failOn(FileOperation operation, std::string pattern, std::string reason, int skip) {
+    faults_.push_back({operation, std::move(pattern), std::move(reason), skip});
+    skipsLeft_.push_back(skip);
+}
+
+SystemStatus FaultFileSystem::faultFor(FileOperation operation, const std::string& name) const {
+    for (std::size_t index = 0; index < faults_.size(); ++index) {
+        const Fault& fault = faults_[index];
+        if (fault.operation != operation || !matchesPattern(name, fault.pattern)) {
+            continue;
+        }
+        if (skipsLeft_[index] > 0) {
+            --skipsLeft_[index];
+            continue;
+        }
+        ++failures_;
+        return SystemStatus::failure(fault.reason);
+    }
+    return {};
+}
+
+std::string FaultFileSystem::nameOfPath(const std::string& path) const {
+    const auto found = outputOfTemporary_.find(path);
+    return found != outputOfTemporary_.end() ? found->second : fileNameOf(path);
+}
+
+std::string FaultFileSystem::nameOfHandle(FileHandle file) const {
+    const auto found = outputOfHandle_.find(file);
+    return found != outputOfHandle_.end() ? found->second : std::string();
+}
+
+SystemStatus FaultFileSystem::openForReading(const std::string& name, FileHandle& file) const {
+    const SystemStatus fault = faultFor(FileOperation::OpenForReading, fileNameOf(name));
+    return fault.ok() ? target().openForReading(name, file) : fault;
+}
+
+SystemStatus FaultFileSystem::createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                                              std::string& path) const {
+    const SystemStatus fault = faultFor(FileOperation::CreateTemporary, forName);
+    if (!fault.ok()) {
+        return fault;
+    }
+    const SystemStatus created = target().createTemporary(folder, forName, file, path);
+    if (created.ok()) {
+        outputOfHandle_[file] = forName;
+        outputOfTemporary_[path] = forName;
+    }
+    return created;
+}
+
+SystemStatus FaultFileSystem::write(FileHandle file, const char* bytes, std::size_t count) const {
+    const SystemStatus fault = faultFor(FileOperation::Write, nameOfHandle(file));
+    return fault.ok() ? target().write(file, bytes, count) : fault;
+}
+
+SystemStatus FaultFileSystem::keepPermissions(FileHandle file, const std::string& like) const {
+    const SystemStatus fault = faultFor(FileOperation::KeepPermissions, nameOfHandle(file));
+    return fault.ok() ? target().keepPermissions(file, like) : fault;
+}
+
+SystemStatus FaultFileSystem::close(FileHandle file) const {
+    const std::string name = nameOfHandle(file);
+    outputOfHandle_.erase(file);
+    const SystemStatus closed = target().close(file);
+    const SystemStatus fault = faultFor(FileOperation::Close, name);
+    return fault.ok() ? closed : fault;
+}
+
+SystemStatus FaultFileSystem::replace(const std::string& from, const std::string& to) const {
+    const SystemStatus fault = faultFor(FileOperation::Replace, fileNameOf(to));
+    if (!fault.ok()) {
+        return fault;
+    }
+    const SystemStatus replaced = target().replace(from, to);
+    if (replaced.ok()) {
+        outputOfTemporary_.erase(from);
+    }
+    return replaced;
+}
+
+SystemStatus FaultFileSystem::remove(const std::string& path) const {
+    const SystemStatus fault = faultFor(FileOperation::Remove, nameOfPath(path));
+    if (!fault.ok()) {
+        return fault;
+    }
+    const SystemStatus removed = target().remove(path);
+    if (removed.ok()) {
+        outputOfTemporary_.erase(path);
+    }
+    return removed;
 }
 
 }  // namespace luminex::testing

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace luminex::fuzzing {
 
@@ -14,10 +15,13 @@ constexpr const char kFileSeparator[] = "\n=====exp_conc=====\n";
 //                file names, 2 an option argument made of bytes 1 and 2,
 //                3 "--" and a word (both ignored by the run)
 //   bytes 3...   the FI file, kFileSeparator, the expected concentration file
-// in the current directory, which must be a private folder: both inputs are
-// written there, the outputs land there, and everything is removed again
-// afterwards. Console output is discarded. Returns the exit status.
-int runFuzzInput(const std::uint8_t* data, std::size_t size);
+// in `folder`, which must be a private folder: both inputs are written
+// there, the outputs land there, and everything is removed again
+// afterwards. The current directory is never used. Console output is
+// discarded. Returns the exit code (see report/exit_status.h).
+// What may run at once: one call at a time per process (the program's own
+// rule).
+int runFuzzInput(const std::string& folder, const std::uint8_t* data, std::size_t size);
 
 }  // namespace luminex::fuzzing
 

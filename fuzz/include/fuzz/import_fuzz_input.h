@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace luminex::fuzzing {
 
@@ -18,10 +19,13 @@ constexpr const char kConcentrationsSeparator[] = "\n=====concentrations=====\n"
 //   bytes 1... the export, then kRolesSeparator and the roles file, then
 //              kConcentrationsSeparator and the concentrations file (each
 //              part may be absent)
-// in the current directory, which must be a private folder: the inputs are
-// written there, the tables land there, and everything is removed again
-// afterwards. Console output is discarded. Returns the exit status.
-int runImportFuzzInput(const std::uint8_t* data, std::size_t size);
+// in `folder`, which must be a private folder: the inputs are written
+// there, the tables land there (through the importer's output folder), and
+// everything is removed again afterwards. The current directory is never
+// used. Console output is discarded. Returns the exit code (see
+// report/exit_status.h). What may run at once: one call at a time per
+// process (the program's own rule).
+int runImportFuzzInput(const std::string& folder, const std::uint8_t* data, std::size_t size);
 
 }  // namespace luminex::fuzzing
 

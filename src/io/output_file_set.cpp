@@ -1,0 +1,129 @@
+#include "io/output_file_set.h"
+
+#include <cassert>
+
+#include "platform/temporary_name.h"
+
+namespace luminex {
+
+namespace {
+
+// The folder part of `path`, as pathInFolder() joined it.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Moves the file under `path` aside to a fresh backup name in its folder;
+// `backup` receives that name.
+SystemStatus moveAside(const FileSystem& files, const std::string& path, std::string& backup) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        backup = pathInFolder(folderOf(path), nextTemporaryName(kLetters, currentProcessId()) + ".earlier");
+        if (!files.exists(backup)) {
+            return files.replace(path, backup);
+        }
+    }
+    return SystemStatus::failure("no free name to keep the earlier file under");
+}
+
+}  // namespace
+
+OutputFileSet::OutputFileSet(const FileSystem& files) : fileSystem_(files) {}
+
+OutputFileSet::~OutputFileSet() {
+    if (!finished_) {
+        abandon();
+    }
+}
+
+SystemStatus OutputFileSet::open(const std::string& folder, const std::string& name, OutputFile*& file) {
+    assert(!finished_);
+    auto opened = std::make_unique<OutputFile>(fileSystem_);
+    const SystemStatus status = opened->open(folder, name);
+    if (status.ok()) {
+        files_.push_back(std::move(opened));
+        file = files_.back().get();
+    }
+    return status;
+}
+
+void OutputFileSet::abandon() {
+    finished_ = true;
+    for (const std::unique_ptr<OutputFile>& file : files_) {
+        if (file->isOpen()) {
+            file->abandon();
+        } else if (file->isFinished()) {
+            file->discard();
+        }
+    }
+}
+
+OutputSetCommit OutputFileSet::commit() {
+    assert(!finished_);
+    OutputSetCommit result;
+    for (const std::unique_ptr<OutputFile>& file : files_) {
+        result.status = file->finish();
+        if (!result.status.ok()) {
+            result.failedPath = file->path();
+            abandon();
+            return result;
+        }
+    }
+    finished_ = true;
+
+    // What each name held before, once the new files start to go in place.
+    struct Placed {
+        std::string path;
+        std::string backup;  // empty: the name held nothing
+    };
+    std::vector<Placed> placed;
+    for (const std::unique_ptr<OutputFile>& file : files_) {
+        const std::string& path = file->path();
+        std::string backup;
+        if (fileSystem_.exists(path)) {
+            result.status = moveAside(fileSystem_, path, backup);
+            if (!result.status.ok()) {
+                result.failedPath = path;
+                break;
+            }
+        }
+        result.status = file->putInPlace();
+        if (!result.status.ok()) {
+            result.failedPath = path;
+            if (!backup.empty() && !fileSystem_.replace(backup, path).ok()) {
+                result.earlierFilesKeptAs.emplace_back(path, backup);
+            }
+            break;
+        }
+        placed.push_back({path, std::move(backup)});
+    }
+
+    if (result.status.ok()) {
+        for (const Placed& file : placed) {
+            if (!file.backup.empty() && !fileSystem_.remove(file.backup).ok()) {
+                result.backupsLeft.push_back(file.backup);
+            }
+        }
+        return result;
+    }
+    // Undo in reverse order, so each name gets back what it held.
+    for (const std::unique_ptr<OutputFile>& file : files_) {
+        if (file->isFinished()) {
+            file->discard();
+        }
+    }
+    for (auto undo = placed.rbegin(); undo != placed.rend(); ++undo) {
+        if (undo->backup.empty()) {
+            if (!fileSystem_.remove(undo->path).ok()) {
+                result.newFiles.push_back(undo->path);
+            }
+        } else if (!fileSystem_.replace(undo->backup, undo->path).ok()) {
+            result.newFiles.push_back(undo->path);
+            result.earlierFilesKeptAs.emplace_back(undo->path, undo->backup);
+        }
+    }
+    return result;
+}
+
+}  // namespace luminex
