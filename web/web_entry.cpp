@@ -105,9 +105,7 @@ const char* joined(const std::vector<std::string>& names) {
 // Each program's entry: runs the whole program on `argc` arguments (argument
 // 0 the program's name), exactly as its command line would, and returns its
 // exit status (0, 1, 2, or 255 for a refused input).
-extern "C" int luminex_prep_convert(int argc, char** argv) {
-    return runProgram(convert, argc, argv);
-}
+extern "C" int luminex_prep_convert(int argc, char** argv) { return runProgram(convert, argc, argv); }
 
 extern "C" int luminex_prep_import(int argc, char** argv) {
     return runProgram(luminex::luminexPrepImportMain, argc, argv);

@@ -19,7 +19,11 @@ const explanationText = (text, program) => text.replace(new RegExp(`^${program}:
 // { kind, words } for a step's status and its console lines.
 export function outcomeOf(step, status, lines, programName) {
   const who = PROGRAM_WORDS[step];
-  const problems = lines.filter((line) => isProblemLine(line.stream, line.text));
+  // A warning or an error says more of what to look at than a note does.
+  const weight = (line) => (/\b(error|warning|ERROR|WARNING)\b/.test(line.text) ? 0 : 1);
+  const problems = lines.filter((line) => isProblemLine(line.stream, line.text))
+    .map((line, index) => ({ line, index })).sort((a, b) => weight(a.line) - weight(b.line) || a.index - b.index)
+    .map(({ line }) => line);
   const first = problems[0] ? explanationText(problems[0].text, programName) : '';
   const more = problems.length > 1 ? ` (and ${problems.length - 1} more below)` : '';
   switch (status) {

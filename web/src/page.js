@@ -421,6 +421,14 @@ function afterRun(failure, seconds) {
     link.className = result.status === 0 ? 'done' : result.status === 2 ? 'look' : 'failed';
   }
   if (state.chosen.export) showImport();
+  if (!state.capabilities.hasFit) {
+    element('fit-step').hidden = false;
+    element('fit-choices').hidden = true;
+    const outcome = element('outcome-fit');
+    outcome.className = 'outcome';
+    outcome.textContent = 'This build of the page holds no fitter: take the files to luminex-prep-fit on a computer '
+      + 'that has it.';
+  }
   const calibrationSuffix = state.capabilities.suffixes[0];
   const analytes = state.produced.filter((file) => file.name.endsWith(calibrationSuffix))
     .map((file) => file.name.slice(0, -calibrationSuffix.length));

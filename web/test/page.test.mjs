@@ -185,10 +185,11 @@ async function picture(page, name) {
   await page.screenshot({ path: path.join(screenshots, name) });
 }
 
+// Scrolls the element `id` to just below the page's bar of what to do next.
 async function showSection(page, id) {
   await page.evaluate((at) => {
-    const section = document.getElementById(at);
-    window.scrollTo(0, section.getBoundingClientRect().top + window.scrollY - 56);
+    const top = document.getElementById(at).getBoundingClientRect().top + window.scrollY;
+    window.scrollTo(0, top - document.getElementById('next').offsetHeight - 8);
   }, id);
 }
 
@@ -257,11 +258,6 @@ describe('the instrument exports', () => {
       const batch = /^Batch\t([^\r\n\t]+)/m.exec(expected.files.get('fi.txt').toString('utf8'))?.[1];
       assert.equal(zipName, `${(batch ?? name.replace(/\.csv$/, '')).replace(/[\\/:*?"<>|]/g, '_')}.zip`);
       sameFiles(entries, expected.files, [COMMANDS]);
-      if (name.startsWith('magpix') && screenshots) {
-        await picture(page, 'page-1-files.png');
-        await showSection(page, 'import-step');
-        await picture(page, 'page-2-import.png');
-      }
       await finish();
     });
   }
@@ -283,6 +279,7 @@ test('roles and concentrations typed into the page give the command line\'s file
   const { page, downloads, finish } = await openPage();
   await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
   await ranToEnd(page);
+  await picture(page, 'page-1-files.png');
   const roles = readFileSync(path.join(namedStandards, 'roles.txt'), 'utf8').split('\n').filter(Boolean)
     .map((line) => line.split('\t'));
   for (const [sample, id] of roles) await typeInto(page, `#samples input[data-name="${sample}"]`, id);
@@ -302,7 +299,8 @@ test('roles and concentrations typed into the page give the command line\'s file
     data.setData('text/plain', text);
     input.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
   }, `${block}\r\n`);
-  await picture(page, 'page-2-roles.png');
+  await showSection(page, 'samples-title');
+  await picture(page, 'page-2-import.png');
   await page.click('#run');
   await page.waitForFunction(() => document.body.dataset.state === 'done' && !document.getElementById('run').disabled);
   assert.equal((await shownStep(page, 'import')).status, expected.results[0].status);
