@@ -82,9 +82,9 @@ export function drawAnalyte(canvas, analyte, calibration, curve, rows, statistic
       maintainAspectRatio: false,
       scales: {
         x: { type: 'logarithmic', title: { display: true, text: `concentration of ${analyte}`, font: { size: 13 } },
-          ticks: { callback: tick, autoSkip: false, maxRotation: 0 } },
+          ticks: { callback: tick, maxRotation: 0 } },
         y: { type: 'logarithmic', title: { display: true, text: `measured value (${statistic || 'FI'})`, font: { size: 13 } },
-          ticks: { callback: tick, autoSkip: false } },
+          ticks: { callback: tick } },
       },
       plugins: {
         legend: { position: 'top', labels: { boxWidth: 14, font: { size: 12 } } },

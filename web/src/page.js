@@ -24,7 +24,7 @@ const FIT_FILES = { curves: 'curves.txt', concentrations: 'concentrations.txt', 
 const PROGRAMS = { import: 'luminex-prep-import', convert: 'luminex-prep', fit: 'luminex-prep-fit' };
 const STEP_TITLES = { import: 'Importing', convert: 'Converting', fit: 'Fitting and checking' };
 const BEAD_THRESHOLDS = { fail: 35, warn: 50 };
-const PREVIEW_LINES = 200;
+const PREVIEW_LINES = 100;
 
 const element = (id) => document.getElementById(id);
 const workerUrl = URL.createObjectURL(new Blob([workerSource], { type: 'text/javascript' }));
@@ -46,6 +46,7 @@ const state = {
   stale: false,
   running: false,
   sort: { column: '', descending: false },
+  takenAt: null,
 };
 
 function formatSize(bytes) {
@@ -163,6 +164,7 @@ function refreshRunButton() {
 }
 
 async function take(zone, files) {
+  state.takenAt = performance.now();
   for (const id of ['export-note', 'fi-note', 'exp-note']) note(id, '');
   if (files.length === 0) return;
   const [file] = files;
@@ -439,6 +441,7 @@ function afterRun(failure, seconds) {
     const previous = select.value;
     select.replaceChildren(...analytes.map((analyte) => new Option(analyte, analyte)));
     if (analytes.includes(previous)) select.value = previous;
+    looked = readFitted();
     fillFlagFilter();
     look();
   }
@@ -651,7 +654,8 @@ async function loadRoles(file) {
 
 // ---- looking -------------------------------------------------------------
 
-function fitted() {
+// The fitter's files as read for looking, once per run.
+function readFitted() {
   return {
     curves: hasFile(FIT_FILES.curves) ? readCurves(textOf(FIT_FILES.curves)) : new Map(),
     table: hasFile(FIT_FILES.concentrations) ? readConcentrations(textOf(FIT_FILES.concentrations)) : null,
@@ -662,7 +666,6 @@ function fitted() {
 let looked = null;
 
 function look() {
-  looked = fitted();
   const analyte = element('analyte').value;
   const curve = looked.curves.get(analyte);
   const rows = looked.table ? looked.table.rows.filter((row) => row.Analyte === analyte) : [];
@@ -695,11 +698,20 @@ function look() {
     BEAD_THRESHOLDS);
   showTable();
   document.body.dataset.drawn = analyte;
+  // How long a person waited from the drop to the curve on the screen (the
+  // next frame), for the benchmark.
+  const { takenAt } = state;
+  state.takenAt = null;
+  if (takenAt) {
+    requestAnimationFrame(() => {
+      document.body.dataset.secondsToCurve = ((performance.now() - takenAt) / 1000).toFixed(3);
+    });
+  }
 }
 
 function fillFlagFilter() {
   const select = element('flag-filter');
-  const table = fitted().table;
+  const { table } = looked;
   const flags = table ? [...new Set(table.rows.map((row) => row.Flag).filter(Boolean))] : [];
   const options = [['', 'every value'], ['*', 'values with a flag'], ['-', 'values without a flag'],
     ...flags.map((flag) => [`=${flag}`, `flag ${flag}`])];
