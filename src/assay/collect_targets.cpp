@@ -22,6 +22,7 @@ int collectTargets(const Table& fiFirst, const Table& fiSecond, MergedTable& tar
     // Any row can be a target, the header row included; replicates merge in
     // well order, and a target is described when its ID first occurs.
     bool skipped = false;
+    bool undescribed = false;
     for (std::size_t row = 0; row < fiSecond.rows(); ++row) {
         const std::string_view id = fiSecond[row].id();
         if (!isTargetId(id)) {
@@ -51,9 +52,10 @@ int collectTargets(const Table& fiFirst, const Table& fiSecond, MergedTable& tar
                            "the target " + quoted(id) +
                                " has no row in the first table to take a description from; its lines keep this "
                                "well's own third field");
+            undescribed = true;
         }
     }
-    return skipped ? -1 : 0;
+    return skipped || undescribed ? -1 : 0;
 }
 
 }  // namespace luminex

@@ -60,6 +60,19 @@ std::optional<AnalyteCollision> findRepeatedAnalyteName(const AnalyteNames& anal
     return std::nullopt;
 }
 
+int reportUnnamedAnalytes(const AnalyteNames& analytes, const Table& fiFirst, const Reporter& report) {
+    int status = 0;
+    for (std::size_t analyte = 0; analyte < analytes.size(); ++analyte) {
+        if (analytes[analyte].empty()) {
+            report.explain(fiFirst.fileName(), fiFirst.lineOf(0),
+                           "the analyte column " + std::to_string(analyte + kFirstAnalyteColumn + 1) +
+                               " has no name, so its files are named \"_calibration.txt\" and \"_target.txt\"");
+            status = -1;
+        }
+    }
+    return status;
+}
+
 void explainHeaderDifference(const InputTables& tables, const Reporter& report) {
     const struct {
         const Table& table;

@@ -19,6 +19,12 @@ AnalyteNames extractAnalyteNames(const Table& fiFirst);
 // fileNameKey): two such columns would write the same output files.
 std::optional<AnalyteCollision> findRepeatedAnalyteName(const AnalyteNames& analytes);
 
+// Explains each analyte column of `fiFirst` whose header cell is empty: its
+// files are then named "_calibration.txt" and "_target.txt", which no one
+// would take for an analyte's. They are written all the same. 0, or -1 when
+// any was explained. REQUIRES: `analytes` came from `fiFirst`.
+int reportUnnamedAnalytes(const AnalyteNames& analytes, const Table& fiFirst, const Reporter& report);
+
 // The four tables whose headers must agree, with the names of their files.
 struct InputTables {
     const Table& fiFirst;

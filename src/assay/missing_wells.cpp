@@ -21,6 +21,7 @@ int reportMissingWells(const Table& fiFirst, const StandardTable& standards, con
         if (standards.measureRowOf(listing) == kNoRow &&
             reported.insertFirst(id, static_cast<RowIndex>(listing)) == listing) {
             out << "*******WARNING>>>, the standard \"" << id << "\" has no wells......" << '\n';
+            status = -1;
             report.explain(standards.listings().fileName(), standards.lineOf(listing),
                            "the standard " + quoted(id) + " has no well in the second table of " + fiFileName);
         }
@@ -64,6 +65,7 @@ int reportMissingWells(const Table& fiFirst, const StandardTable& standards, con
             continue;
         }
         out << "*******WARNING>>>, the target \"" << id << "\" has no wells......" << '\n';
+        status = -1;
         report.explain(fiFileName, fiFirst.lineOf(row),
                        "the target " + quoted(id) + " has no well in the second table");
     }

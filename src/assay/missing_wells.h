@@ -11,7 +11,7 @@ namespace luminex {
 // Warns of standards and targets without wells: each standard of `standards`
 // without any, each target of `fiFirst` without any, and above all
 // calibration or target files that would hold no sample at all. 0, or -1
-// when no standard or no target has a well.
+// when any standard or target of the lab's tables has no well.
 int reportMissingWells(const Table& fiFirst, const StandardTable& standards, const MergedTable& standardMeasures,
                        const MergedTable& targets, const Reporter& report);
 

@@ -19,8 +19,8 @@ int collectStandards(const Table& fiSecond, const Table& expFirst, StandardTable
 
 // The targets of `fiSecond` with merged replicates and the description from
 // `fiFirst`; a well of another width than its target's first is reported
-// and skipped. 0, or -1 after such a well. `targets` refers to both tables,
-// which must outlive it.
+// and skipped, and a target without a description reported. 0, or -1 after
+// either. `targets` refers to both tables, which must outlive it.
 int collectTargets(const Table& fiFirst, const Table& fiSecond, MergedTable& targets, const Reporter& report);
 
 }  // namespace luminex

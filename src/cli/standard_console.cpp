@@ -1,20 +1,39 @@
 #include "cli/standard_console.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "report/terminal_text.h"
 
 namespace luminex {
 
 StandardConsole::StreamBuffer::StreamBuffer(StandardStream stream)
-    : stream_(stream), lineBuffered_(isTerminal(stream)) {
+    : stream_(stream),
+      lineBuffered_(isTerminal(stream)),
+      // Explanations on standard error are made safe where they are
+      // written; standard output carries names and IDs as they are.
+      shownSafely_(lineBuffered_ && stream == StandardStream::Output) {
     setp(buffer_, buffer_ + sizeof buffer_);
 }
 
-bool StandardConsole::StreamBuffer::drain() {
+bool StandardConsole::StreamBuffer::drain(bool whole) {
     const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
-    setp(buffer_, buffer_ + sizeof buffer_);
-    if (pending != 0 && status_.ok()) {
-        status_ = writeStandardStream(stream_, buffer_, pending);
+    // A character cut by the end of the buffer waits for the rest of it, so
+    // that it is judged whole.
+    const std::size_t sent =
+        shownSafely_ && !whole ? lengthBeforeUnfinishedSequence(std::string_view(buffer_, pending)) : pending;
+    if (sent != 0 && status_.ok()) {
+        if (shownSafely_) {
+            shown_.clear();
+            appendShownSafely(std::string_view(buffer_, sent), KeptControls::TabAndLineFeed, shown_);
+            status_ = writeStandardStream(stream_, shown_.data(), shown_.size());
+        } else {
+            status_ = writeStandardStream(stream_, buffer_, sent);
+        }
     }
+    std::memmove(buffer_, buffer_ + sent, pending - sent);
+    setp(buffer_, buffer_ + sizeof buffer_);
+    pbump(static_cast<int>(pending - sent));
     return status_.ok();
 }
 
@@ -51,7 +70,7 @@ std::streamsize StandardConsole::StreamBuffer::xsputn(const char* bytes, std::st
     return done;
 }
 
-int StandardConsole::StreamBuffer::sync() { return drain() ? 0 : -1; }
+int StandardConsole::StreamBuffer::sync() { return drain(true) ? 0 : -1; }
 
 StandardConsole::StandardConsole()
     : outBuffer_(StandardStream::Output),

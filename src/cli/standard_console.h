@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 #include "platform/env.h"
 #include "report/console.h"
@@ -13,7 +14,10 @@ namespace luminex {
 // The process's own standard output and standard error as a Console. Every
 // failed write is remembered with the system's reason, so that the run can
 // say so at its end instead of losing its messages without a word. On a
-// terminal each line goes out as soon as it ends.
+// terminal each line goes out as soon as it ends, and standard output shows
+// the bytes a terminal would act on as \xNN (see terminal_text.h), so that
+// no name can clear the screen or fake a line; into a pipe or a file it
+// keeps every byte.
 class StandardConsole {
 public:
     StandardConsole();
@@ -35,11 +39,15 @@ private:
         int sync() override;
 
     private:
-        bool drain();
+        // Writes what the buffer holds; unless `whole`, an unfinished UTF-8
+        // sequence at its end may stay for the next drain.
+        bool drain(bool whole = false);
 
         StandardStream stream_;
         bool lineBuffered_;
+        bool shownSafely_;
         SystemStatus status_;
+        std::string shown_;
         char buffer_[4096];
     };
 

@@ -21,6 +21,7 @@
 #include <cwchar>
 #include <new>
 
+#include "names/windows_file_names.h"
 #include "platform/env.h"
 #include "platform/temporary_name.h"
 
@@ -119,37 +120,9 @@ SystemStatus readSome(FileHandle file, char* into, std::size_t room, std::size_t
     return {};
 }
 
-// The part of a file name before its first dot, when it names a device:
-// Windows opens the device instead of a file, in any folder.
-bool namesDevice(const std::string& name) {
-    std::string stem = name.substr(0, name.find('.'));
-    for (char& c : stem) {
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    }
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") {
-        return true;
-    }
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
-           stem[3] <= '9';
-}
-
 SystemStatus checkOutputName(const std::string& folder, const std::string& name) {
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20) {
-            char text[80];
-            std::snprintf(text, sizeof text, "the name holds the control byte 0x%02X, which Windows forbids in names",
-                          byte);
-            return SystemStatus::failure(text);
-        }
-        if (std::strchr("\\/:*?\"<>|", c) != nullptr) {
-            return SystemStatus::failure(std::string("the name holds \"") + c +
-                                         "\", which Windows forbids in file names");
-        }
-    }
-    if (namesDevice(name)) {
-        return SystemStatus::failure("the name \"" + name.substr(0, name.find('.')) +
-                                     "\" before its first dot is a Windows device name");
+    if (const auto refusal = windowsNameRefusal(name)) {
+        return SystemStatus::failure(*refusal);
     }
     std::wstring wide;
     if (!toWide(pathInFolder(folder, name), wide)) {

@@ -2,28 +2,9 @@
 
 #include <utility>
 
+#include "report/terminal_text.h"
+
 namespace luminex {
-
-namespace {
-
-std::string shownSafely(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 0xF];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
-}  // namespace
 
 Reporter::Reporter(Console& console, std::string programName)
     : console_(console), programName_(std::move(programName)) {}

@@ -19,8 +19,10 @@ namespace luminex {
 //   PROGRAM: FILE: explanation        (where no line applies)
 //   PROGRAM: explanation              (where no file applies)
 //
-// Control bytes in an explanation (from names and cells) are shown as \xNN,
-// so that no input can move, clear or recolour a terminal.
+// Bytes in an explanation (from names and cells) that a terminal would act
+// on, control characters and bidirectional overrides, are shown as \xNN (see
+// terminal_text.h), so that no input can move, clear or recolour a terminal
+// or turn its text around.
 class Reporter {
 public:
     // REQUIRES: `console` outlives the reporter.

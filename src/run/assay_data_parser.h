@@ -1,6 +1,7 @@
 #ifndef LUMINEX_PREP_RUN_ASSAY_DATA_PARSER_H
 #define LUMINEX_PREP_RUN_ASSAY_DATA_PARSER_H
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,10 @@ public:
     int readTables(const std::string& fileName, int /*linesBeforeHeader*/, Table& first, Table& second,
                    const FileSystem& files, const Reporter& report) const {
         return luminex::readTables(fileName, first, second, files, report);
+    }
+    int readTables(const std::string& fileName, int /*linesBeforeHeader*/, Table& first, Table& second,
+                   const FileSystem& files, const Reporter& report, std::shared_ptr<const ByteBuffer>& text) const {
+        return luminex::readTables(fileName, first, second, files, report, text);
     }
 
     bool checkAnalyteNames(const Table& fiFirst, const Table& fiSecond, const Table& expFirst,

@@ -1,8 +1,15 @@
 #include "run/run.h"
 
+#include <memory>
+#include <optional>
 #include <ostream>
 
+#include "assay/expected_concentrations.h"
+#include "assay/files_of_other_runs.h"
 #include "assay/header_check.h"
+#include "assay/input_files_kept.h"
+#include "assay/instrument_export.h"
+#include "assay/unlisted_standards.h"
 #include "report/reporter.h"
 #include "run/assay_data_parser.h"
 
@@ -18,15 +25,33 @@ void printReadingSummary(std::ostream& out, const std::string& fileName, std::si
     out << "===================\n" << std::endl;
 }
 
-// Reads one input file's two tables and prints its summary. False when the
-// file was refused; its messages are printed by then.
-bool readInput(const AssayDataParser& parser, const std::string& fileName, const RunSettings& settings, Table& first,
-               Table& second, const FileSystem& files, const Reporter& report) {
-    if (parser.readTables(fileName, settings.linesBeforeHeader, first, second, files, report) != 0) {
-        return false;
+// Reads one input file's two tables, and its text into `text`, and prints
+// its summary unless the file was refused. Returns the reader's outcome
+// (kTablesRead...); its messages are printed by then.
+int readInput(const AssayDataParser& parser, const std::string& fileName, const RunSettings& settings, Table& first,
+              Table& second, std::shared_ptr<const ByteBuffer>& text, const FileSystem& files, const Reporter& report) {
+    const int read = parser.readTables(fileName, settings.linesBeforeHeader, first, second, files, report, text);
+    if (read != kTablesRefused) {
+        printReadingSummary(report.out(), fileName, first.rows() + second.rows());
     }
-    printReadingSummary(report.out(), fileName, first.rows() + second.rows());
-    return true;
+    return read;
+}
+
+// Explains each input file that is an instrument's export rather than a
+// table file, which is why its tables make no sense. True when one was.
+bool explainInstrumentExports(const RunSettings& settings, const std::shared_ptr<const ByteBuffer> (&texts)[2],
+                              const Reporter& report) {
+    bool explained = false;
+    const std::string* names[] = {&settings.fiFileName, &settings.expConcFileName};
+    for (std::size_t file = 0; file < 2; ++file) {
+        if (const auto mark = texts[file] ? instrumentExportMark(texts[file]->view()) : std::nullopt) {
+            report.explain(*names[file], "this is an instrument export (" + *mark +
+                                             "), not a table file: convert it with luminex-prep-import first, "
+                                             "which writes fi.txt and exp_conc.txt from it");
+            explained = true;
+        }
+    }
+    return explained;
 }
 
 }  // namespace
@@ -41,22 +66,39 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
     Table expFirst;
     Table expSecond;
 
-    if (!readInput(parser, settings.fiFileName, settings, fiFirst, fiSecond, files, report) ||
-        !readInput(parser, settings.expConcFileName, settings, expFirst, expSecond, files, report)) {
+    // Every stage runs even after an earlier one failed, so the files hold
+    // all that could be assembled; the status then says the run is incomplete.
+    bool complete = true;
+    // The texts the tables were read from (they share them), to tell why an
+    // input was refused.
+    std::shared_ptr<const ByteBuffer> texts[2];
+    const auto read = [&](const std::string& fileName, Table& first, Table& second,
+                          std::shared_ptr<const ByteBuffer>& text) {
+        const int outcome = readInput(parser, fileName, settings, first, second, text, files, report);
+        complete &= outcome == kTablesRead;
+        return outcome != kTablesRefused;
+    };
+    if (!read(settings.fiFileName, fiFirst, fiSecond, texts[0]) ||
+        !read(settings.expConcFileName, expFirst, expSecond, texts[1])) {
         return {ExitStatus::Refused, true};
     }
 
     out << "Starting parsing the data..........." << '\n';
     if (!parser.checkAnalyteNames(fiFirst, fiSecond, expFirst, expSecond)) {
         out << "******ERROR:the analyte names are not consistent, please check the file ......" << '\n';
-        explainHeaderDifference({fiFirst, fiSecond, expFirst, expSecond, settings.fiFileName, settings.expConcFileName},
-                                report);
+        if (!explainInstrumentExports(settings, texts, report)) {
+            explainHeaderDifference(
+                {fiFirst, fiSecond, expFirst, expSecond, settings.fiFileName, settings.expConcFileName}, report);
+        }
         return {ExitStatus::Refused};
     }
     const AnalyteNames analytes = parser.extractAnalyteNames(fiFirst);
     if (analytes.empty()) {
         // As a comma-separated file gives: each header is one long cell.
         out << "******ERROR:the tables have no analyte columns, please check the file ......" << '\n';
+        if (explainInstrumentExports(settings, texts, report)) {
+            return {ExitStatus::Refused};
+        }
         report.explain(settings.fiFileName, fiFirst.lineOf(0),
                        "the header has " + std::to_string(fiFirst.headerWidth()) +
                            (fiFirst.headerWidth() == 1 ? " column" : " columns") +
@@ -80,22 +122,26 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
         return {ExitStatus::Refused};
     }
 
-    // Every stage runs even after an earlier one failed, so the files hold
-    // all that could be assembled; the status then says the run is incomplete.
-    bool complete = true;
+    complete &= reportUnnamedAnalytes(analytes, fiFirst, report) == 0;
     StandardTable standards;
     MergedTable standardMeasures;
     MergedTable targets;
     complete &= parser.collectStandards(fiSecond, expFirst, standards, standardMeasures, report) == 0;
+    complete &= reportUnusableConcentrations(standards, analytes, report) == 0;
     complete &= parser.collectTargets(fiFirst, fiSecond, targets, report) == 0;
     complete &= parser.reportMissingWells(fiFirst, standards, standardMeasures, targets, report) == 0;
+    complete &= reportUnlistedStandardWells(fiSecond, standards, report) == 0;
     out << "Done.........." << '\n';
 
     out << "Writing the output files to the disk.............." << '\n';
     out.flush();
-    complete &=
-        parser.writeCalibrationFiles(analytes, standards, standardMeasures, settings.outputFolder, files, report) == 0;
-    complete &= parser.writeTargetFiles(analytes, targets, settings.outputFolder, files, report) == 0;
+    const InputKeepingFileSystem outputFiles(
+        files, {{settings.fiFileName, "the FI file"}, {settings.expConcFileName, "the expected concentration file"}});
+    complete &= parser.writeCalibrationFiles(analytes, standards, standardMeasures, settings.outputFolder, outputFiles,
+                                             report) == 0;
+    complete &= parser.writeTargetFiles(analytes, targets, settings.outputFolder, outputFiles, report) == 0;
+    noteFilesOfOtherRuns(analytes, {settings.fiFileName, settings.expConcFileName}, settings.outputFolder, files,
+                         report);
     out << "Done........" << '\n';
 
     return {complete ? ExitStatus::Done : ExitStatus::NeedsAPerson};

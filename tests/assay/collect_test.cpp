@@ -135,7 +135,7 @@ TEST(CollectTargets, MergesReplicatesInOrderOfFirstAppearanceWithTheirDescriptio
                                     "X2\tUnk2\tA2\t20\t21", "X1\tUnk1\tA3\t10\t11", "x1\tUnk1b\tA4\t30\t31",
                                     "X1\tUnk1\tB3\t12\t13", "X2\tUnk2\tB2\t22\t23", "X1\tUnk1\tC3\t14\t15"});
     const Targets result = collectTargets(fiFirst, fiSecond);
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, -1);           // a person must look:
     EXPECT_EQ(result.out, kNoDescription);  // X0 has no sample row
     EXPECT_EQ(linesOf(result.targets),
               (std::vector<std::string>{

@@ -91,5 +91,18 @@ TEST(AnalyteNames, NamesThatOneFileWouldHoldOnACaseInsensitiveSystemCollide) {
     }
 }
 
+TEST(UnnamedAnalytes, EachEmptyHeaderCellIsExplainedByItsColumn) {
+    const Table fiFirst = tableOf({"ID\tName\tDescription\tA\t\tB\t\tC"});
+    testing::CapturedConsole console;
+    EXPECT_EQ(reportUnnamedAnalytes(extractAnalyteNames(fiFirst), fiFirst, console.report), -1);
+    EXPECT_EQ(console.err.str(),
+              "luminex-prep: test:3: the analyte column 5 has no name, so its files are named \"_calibration.txt\" "
+              "and \"_target.txt\"\n"
+              "luminex-prep: test:3: the analyte column 7 has no name, so its files are named \"_calibration.txt\" "
+              "and \"_target.txt\"\n");
+    const Table named = tableOf({kHeader});
+    EXPECT_EQ(reportUnnamedAnalytes(extractAnalyteNames(named), named, console.report), 0);
+}
+
 }  // namespace
 }  // namespace luminex

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,22 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
             standards.push_back(expFirst[r]);
         }
     }
+    // A standard well that no standard lists is in no file.
+    for (std::size_t r = 1; r < fiSecond.size(); ++r) {
+        const std::string& id = fiSecond[r][0];
+        if (startsWithEither(id, 'S', 's') &&
+            std::none_of(standards.begin(), standards.end(), [&](const Cells& s) { return s[0] == id; })) {
+            complete = false;
+        }
+    }
+    // A standard without a number for an expected concentration is
+    // explained; the files are written all the same.
+    const std::regex number("[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?");
+    for (const Cells& standard : standards) {
+        for (std::size_t k = 3; k < analytes.size() + 3; ++k) {
+            complete &= std::regex_match(cellOf(standard, k), number);
+        }
+    }
     std::vector<Merged> measures;
     std::vector<std::string> merged;
     for (const Cells& standard : standards) {
@@ -152,6 +169,7 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
         descriptions.push_back(cellOf(description != nullptr ? *description : well, 2));
         if (description == nullptr) {
             run.out += "*******WARNING>>>, could not found the description of an entry......\n";
+            complete = false;
         }
     }
 
@@ -163,6 +181,7 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
         if (!hasMeasures(standard[0]) && std::find(warned.begin(), warned.end(), standard[0]) == warned.end()) {
             warned.push_back(standard[0]);
             run.out += "*******WARNING>>>, the standard \"" + standard[0] + "\" has no wells......\n";
+            complete = false;
         }
     }
     if (measures.empty()) {
@@ -178,6 +197,7 @@ ModelRun model(const Rows& fiFirst, const Rows& fiSecond, const Rows& expFirst) 
         listed.push_back(id);
         if (std::none_of(targets.begin(), targets.end(), [&](const Merged& t) { return t[0][0] == id; })) {
             run.out += "*******WARNING>>>, the target \"" + id + "\" has no wells......\n";
+            complete = false;
         }
     }
     if (targets.empty()) {

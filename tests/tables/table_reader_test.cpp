@@ -183,5 +183,37 @@ TEST(Reader, ReportsFilesThatCannotBeOpenedBeforeStarting) {
     }
 }
 
+TEST(Reader, NamesTheFirstStandardOrTargetRowLeftUnreadAfterTheThirdSeparator) {
+    const struct {
+        std::string unread;  // from line 8 on
+        int status;
+        std::string tail;
+    } cases[] = {
+        {"later\n\nmore\tfields", kTablesRead, ""},
+        {"B\tBlank\n\n \tx9\nX4\tUnk4\tG3\t1\r\nS2\tStd2\n", kTablesReadRowsLeft,
+         ", among them 2 rows of standards or targets, the first at line 11 (\"X4\"), which are missing from the "
+         "output files; is the blank line before this one a stray one?"},
+        {"note\ns7 \r", kTablesReadRowsLeft,  // the last line without a line end
+         ", among them the row of a standard or a target at line 9 (\"s7\"), which is missing from the output "
+         "files; is the blank line before this one a stray one?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unread);
+        TempDir folder;
+        writeFile(folder / "input.txt", "p\r\n\r\nH\r\n\r\nI\r\nX1\r\n\r\n" + c.unread);
+        Table first;
+        Table second;
+        testing::CapturedConsole console;
+        EXPECT_EQ(read((folder / "input.txt").string(), first, second, console), c.status);
+        const std::string err = console.err.str();
+        // Lines that the output files would not hold anyway are only noted.
+        const std::string place = std::string("input.txt:8: ") + (c.status == kTablesRead ? "note: " : "") +
+                                  "reading stopped at the third blank-line separator: ";
+        ASSERT_NE(err.find(place), std::string::npos) << err;
+        EXPECT_EQ(err.substr(err.find("were not read") + 13), c.tail + "\n");
+        EXPECT_EQ(rowsOf(second), (Rows{{"I"}, {"X1"}}));
+    }
+}
+
 }  // namespace
 }  // namespace luminex

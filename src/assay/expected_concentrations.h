@@ -1,0 +1,27 @@
+#ifndef LUMINEX_PREP_ASSAY_EXPECTED_CONCENTRATIONS_H
+#define LUMINEX_PREP_ASSAY_EXPECTED_CONCENTRATIONS_H
+
+#include <string_view>
+
+#include "assay/analyte_names.h"
+#include "assay/standard_table.h"
+#include "report/reporter.h"
+
+namespace luminex {
+
+// True when the whole of `cell`, as copied, is a number: an optional sign,
+// digits with an optional decimal point (at least one digit), and an
+// optional exponent ("e" or "E", an optional sign, digits). So "1,5",
+// "NaN", "---", "" and " 12" are not numbers.
+bool isPlainNumber(std::string_view cell);
+
+// Explains each standard of `standards` whose expected concentration of
+// one or more of `analytes` is empty or not a number: one line per row of
+// the concentration file, naming its ID and each such analyte with its
+// cell. A curve cannot be fitted through such a standard, so the files are
+// written but a person must look. 0, or -1 when any was explained.
+int reportUnusableConcentrations(const StandardTable& standards, const AnalyteNames& analytes, const Reporter& report);
+
+}  // namespace luminex
+
+#endif
