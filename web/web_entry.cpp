@@ -5,14 +5,17 @@
 // module's print and printErr) and the files that run wrote.
 //
 // The programs run here through a file system of the page's own: the
-// system's (Emscripten's in-memory one), except that every file a run puts in
-// place is remembered, so that the page offers exactly what the run wrote and
-// never an input that happens to be named like an output.
+// system's (Emscripten's in-memory one), except that it holds output names to
+// the Windows name rules, as the Windows build does, since the files end up
+// on the lab's Windows PCs; and that every file a run puts in place is
+// remembered, so that the page offers exactly what the run wrote and never an
+// input that happens to be named like an output.
 //
 // One run at a time: the record of written files is the module's own state,
 // and the programs' option scanners use process-wide state.
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "cli/program.h"
 #include "cli/standard_console.h"
 #include "names/analyte_file_names.h"
+#include "names/windows_file_names.h"
 #include "platform/env.h"
 #include "run/import_settings.h"
 
@@ -41,11 +45,18 @@ std::vector<std::string>& writtenNames() {
     return names;
 }
 
-// The system's file system (Emscripten's in-memory one), remembering every
-// file a run puts in place.
+// The system's file system (Emscripten's in-memory one), under the Windows
+// name rules, remembering every file a run puts in place.
 class RecordingFileSystem final : public luminex::FileSystemWrapper {
 public:
     RecordingFileSystem() : FileSystemWrapper(luminex::systemFileSystem()) {}
+
+    luminex::SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
+        if (const std::optional<std::string> refusal = luminex::windowsNameRefusal(name)) {
+            return luminex::SystemStatus::failure(*refusal);
+        }
+        return target().checkOutputName(folder, name);
+    }
 
     luminex::SystemStatus replace(const std::string& from, const std::string& to) const override {
         luminex::SystemStatus status = target().replace(from, to);
@@ -154,6 +165,14 @@ extern "C" const char* luminex_prep_fit_defaults() {
 #else
     return "";
 #endif
+}
+
+// Why no Windows folder can hold a file named `name` (UTF-8), in words, or
+// "" when it can. Valid until the next call.
+extern "C" const char* luminex_prep_windows_name_refusal(const char* name) {
+    static std::string refusal;
+    refusal = luminex::windowsNameRefusal(name).value_or("");
+    return refusal.c_str();
 }
 
 // The importer's default statistic, as its command line has it.

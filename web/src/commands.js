@@ -19,8 +19,9 @@ const explanationText = (text, program) => text.replace(new RegExp(`^${program}:
 // { kind, words } for a step's status and its console lines.
 export function outcomeOf(step, status, lines, programName) {
   const who = PROGRAM_WORDS[step];
-  // A warning or an error says more of what to look at than a note does.
-  const weight = (line) => (/\b(error|warning|ERROR|WARNING)\b/.test(line.text) ? 0 : 1);
+  // An explanation says more of what to look at than the design's fixed
+  // ERROR and WARNING lines do, and a warning more than a note does.
+  const weight = (line) => (line.stream !== 'err' ? 2 : / (warning|error)\b/i.test(line.text) ? 0 : 1);
   const problems = lines.filter((line) => isProblemLine(line.stream, line.text))
     .map((line, index) => ({ line, index })).sort((a, b) => weight(a.line) - weight(b.line) || a.index - b.index)
     .map(({ line }) => line);

@@ -9,10 +9,9 @@ import { readConcentrations, readCounts, readCurves } from './fit_results.js';
 import { drawAnalyte, drawPlate, fillTable } from './look.js';
 import { LARGEST_INPUT, sniff } from './sniff.js';
 import {
-  concentrationsFileText, levelOf, preambleValue, readExpected, readHeaded, readSamples, readWells, ROLE_LETTERS,
+  concentrationsFileText, levelOf, readExpected, readHeaded, readSamples, readWells, ROLE_LETTERS,
   roleOf, rolesFileText, splitDelimited,
 } from './tables.js';
-import { windowsNameProblem } from './windows_names.js';
 
 const DEFAULT_NAMES = { fi: 'fi.txt', exp: 'exp_conc.txt' };
 // The files the page writes for the importer, named apart from every file
@@ -47,6 +46,7 @@ const state = {
   running: false,
   sort: { column: '', descending: false },
   takenAt: null,
+  refusals: {},
 };
 
 function formatSize(bytes) {
@@ -255,10 +255,24 @@ function setUpZone(kind) {
 
 // ---- the run -------------------------------------------------------------
 
-// A name the in-memory folder can hold next to the programs' own files.
+// An input's own name, unless the folder cannot hold it next to the
+// programs' files or a command line would read it as an option.
+const unusableInputName = (name) => name === '' || name === '.' || name === '..' || /[/\\\u0000]/.test(name)
+  || name.startsWith('-');
 function exportName(file) {
   const taken = new Set([DEFAULT_NAMES.fi, DEFAULT_NAMES.exp, ROLES_FILE, CONCENTRATIONS_FILE, ...Object.values(FIT_FILES)]);
-  return windowsNameProblem(file.name) || taken.has(file.name) || file.name.startsWith('-') ? 'export.csv' : file.name;
+  return unusableInputName(file.name) || taken.has(file.name) ? 'export.csv' : file.name;
+}
+
+// The names the zip may take, best first: the plate's Batch, the name of the
+// export or the FI file, each with the characters no file name may hold
+// replaced; the worker holds them to the Windows name rules.
+function zipNameCandidates() {
+  const source = state.chosen.export ?? state.chosen.fi;
+  const stem = (source?.name ?? '').replace(/\.[^.]*$/, '');
+  return [state.sniffed?.batch ?? '', stem]
+    .map((name) => name.replace(/[\\/:*?"<>|\u0000-\u001f]/g, '_').replace(/[. ]+$/, '').slice(0, 120))
+    .filter((name) => name !== '').map((name) => `${name}.zip`);
 }
 
 function rolesEntries() {
@@ -315,7 +329,7 @@ function plan() {
     let names = [state.chosen.fi.name, state.chosen.exp.name];
     // Two inputs of one name, or names no folder can hold, take the default
     // names.
-    if (names[0] === names[1] || names.some((n) => windowsNameProblem(n) || n.startsWith('-'))) {
+    if (names[0] === names[1] || names.some(unusableInputName)) {
       names = [DEFAULT_NAMES.fi, DEFAULT_NAMES.exp];
     }
     inputs.push({ name: names[0], file: state.chosen.fi }, { name: names[1], file: state.chosen.exp });
@@ -407,10 +421,17 @@ async function run() {
       results[index].seconds = seconds;
       showOutcome(steps[index].program, results[index]);
     },
-    done: ({ files }) => finished(files, null),
-    failed: ({ message }) => finished([], message),
+    done: ({ files, refusals }) => {
+      state.refusals = refusals;
+      finished(files, null);
+    },
+    failed: ({ message }) => {
+      state.refusals = {};
+      finished([], message);
+    },
   };
-  ensureWorker().postMessage({ type: 'run', inputs: loaded, steps }, loaded.map((input) => input.bytes));
+  const names = [...made.map((file) => file.name), COMMANDS_FILE, ...zipNameCandidates()];
+  ensureWorker().postMessage({ type: 'run', inputs: loaded, steps, names }, loaded.map((input) => input.bytes));
 }
 
 // ---- after a run -----------------------------------------------------------
@@ -752,19 +773,12 @@ function commandsText() {
 function offered() {
   const commands = { name: COMMANDS_FILE, bytes: new TextEncoder().encode(commandsText().replaceAll('\n', '\r\n')) };
   const all = [...state.produced, ...state.made, commands];
-  const refused = all.filter((file) => windowsNameProblem(file.name));
-  return { files: all.filter((file) => !windowsNameProblem(file.name)), refused };
+  const refused = all.filter((file) => state.refusals[file.name]);
+  return { files: all.filter((file) => !state.refusals[file.name]), refused };
 }
 
 function plateName() {
-  const batch = preambleValue(textOf(DEFAULT_NAMES.fi), 'Batch') || state.sniffed?.batch || '';
-  const source = state.chosen.export ?? state.chosen.fi;
-  const stem = (source?.name ?? '').replace(/\.[^.]*$/, '');
-  for (const candidate of [batch, stem]) {
-    const name = candidate.replace(/[\\/:*?"<>|\u0000-\u001f]/g, '_').replace(/[. ]+$/, '').slice(0, 120);
-    if (name && !windowsNameProblem(`${name}.zip`)) return `${name}.zip`;
-  }
-  return 'luminex-prep-output.zip';
+  return zipNameCandidates().find((name) => !state.refusals[name]) ?? 'luminex-prep-output.zip';
 }
 
 function download(name, bytes) {
@@ -797,7 +811,7 @@ function showTakeAway() {
     return item;
   }));
   element('unoffered').textContent = refused.length === 0 ? ''
-    : `Not offered, since a Windows PC cannot hold the name: ${refused.map((f) => `${f.name} (${windowsNameProblem(f.name)})`).join('; ')}.`;
+    : `Not offered, since a Windows PC cannot hold the name: ${refused.map((f) => `${f.name} (${state.refusals[f.name]})`).join('; ')}.`;
   const zipButton = element('download-all');
   zipButton.disabled = files.length === 0;
   zipButton.textContent = `Download all as ${plateName()}`;

@@ -23,17 +23,6 @@ export function idTables(text) {
   return tables;
 }
 
-// The value of a header line such as "Batch<TAB>name" in a prepared file's
-// preamble, or ''.
-export function preambleValue(text, key) {
-  for (const line of lineList(text.slice(0, 1 << 20))) {
-    if (line.startsWith('ID\t')) break;
-    const fields = line.split('\t');
-    if (fields[0] === key && fields[1]) return fields[1];
-  }
-  return '';
-}
-
 // What an ID means to the converter: its first letter.
 export function roleOf(id) {
   switch ((id[0] ?? '').toUpperCase()) {

@@ -4,16 +4,19 @@
 //
 // Messages in:
 //   { type: 'probe' }
-//   { type: 'run', inputs: [{ name, bytes }], steps: [{ program, arguments }] }
+//   { type: 'run', inputs: [{ name, bytes }], steps: [{ program, arguments }], names: [name] }
 //       program: 'import' | 'convert' | 'fit'; the steps share one folder, as
-//       the three commands typed in one folder do.
+//       the three commands typed in one folder do. `names` are more names to
+//       hold to the Windows name rules (the page's own files, the zip's).
 //   { type: 'zip', files: [{ name, bytes }] }
 // Messages out:
 //   { type: 'capabilities', hasFit, suffixes, defaultStatistic, fitDefaults: [model, weights, recovery] }
 //   { type: 'step', index }                       a step begins
 //   { type: 'line', index, stream: 'out' | 'err', text }
 //   { type: 'step-done', index, status, seconds, written: [name] }
-//   { type: 'done', files: [{ name, bytes }] }   every file the steps wrote
+//   { type: 'done', files: [{ name, bytes }], refusals: { name: why } }
+//       every file the steps wrote; why Windows cannot hold a name, for
+//       those of the files and of `names` it cannot
 //   { type: 'zip-progress', done, total }        bytes compressed so far
 //   { type: 'zipped', bytes }
 //   { type: 'failed', message }
@@ -76,7 +79,7 @@ async function capabilities() {
   });
 }
 
-async function run({ inputs, steps }) {
+async function run({ inputs, steps, names: moreNames }) {
   const module = await takeModule();
   const { FS } = module;
   FS.mkdir('/plate');
@@ -100,7 +103,12 @@ async function run({ inputs, steps }) {
   }
   currentStep = -1;
   const files = written.map((name) => ({ name, bytes: FS.readFile(name) }));
-  post({ type: 'done', files }, files.map((file) => file.bytes.buffer));
+  const refusals = {};
+  for (const name of [...written, ...(moreNames ?? [])]) {
+    const why = module.ccall('luminex_prep_windows_name_refusal', 'string', ['string'], [name]);
+    if (why) refusals[name] = why;
+  }
+  post({ type: 'done', files, refusals }, files.map((file) => file.bytes.buffer));
   spare = freshModule();
 }
 

@@ -195,13 +195,29 @@ async function showSection(page, id) {
 
 const STEP_NAMES = ['convert', ...(hasFitter ? ['fit'] : [])];
 
+// Each step's outcome in words fits what the program said: nothing reported
+// only when standard error is empty, notes named when it is not, and the
+// first warning named when a person must look.
+async function outcomesTellTheTruth(page, steps, results) {
+  for (const [index, step] of steps.slice(0, results.length).entries()) {
+    const { outcome } = await shownStep(page, step);
+    const { status, stderr } = results[index];
+    const first = stderr.split('\n').find((line) => / (warning|error)\b/i.test(line)) ?? stderr.split('\n')[0] ?? '';
+    const named = first.replace(/^[^:]*: /, '').slice(0, 40);
+    if (status === 0 && stderr === '') assert.match(outcome, /reported nothing/, step);
+    if (status === 0 && stderr !== '') assert.ok(outcome.startsWith(`Written, with notes below: ${named}`), `${step}: ${outcome}`);
+    if (status === 2) assert.match(outcome, /^Written, but a person must look \(status 2\): \S/, step);
+    if (status === 2 && stderr !== '') assert.ok(outcome.includes(named), `${step}: ${outcome} does not name ${named}`);
+    if (status === 255) assert.match(outcome, /^Refused \(status 255\)/, step);
+  }
+}
+
 describe('the prepared tables', () => {
   const TABLES = [
     { title: 'the example plate', folder: path.join(repository, 'examples'), status: 0 },
     { title: 'headers that differ', folder: path.join(cases, 'header_case_differs/in'), status: 255 },
     { title: 'a run with problems', folder: path.join(cases, 'assembly_wider_wells_skipped/in'), status: 2 },
     { title: 'a UTF-16 input', folder: path.join(cases, 'read_utf16_little_endian_crlf/in'), status: 0 },
-    { title: 'a run with notes', folder: path.join(cases, 'assembly_short_rows/in'), status: 0, notes: true },
   ];
   for (const testCase of TABLES) {
     test(`the page converts ${testCase.title} as the command line does`, async () => {
@@ -219,13 +235,8 @@ describe('the prepared tables', () => {
         assert.equal(shown.stderr, native.stderr);
         assert.equal(shown.status, native.status);
       }
-      const convert = await shownStep(page, 'convert');
-      // A status 0 with explanations is not "nothing reported".
-      if (testCase.notes) assert.match(convert.outcome, /^Written, with notes below: \*+WARNING/);
-      if (testCase.status === 0 && !testCase.notes) assert.match(convert.outcome, /reported nothing/);
-      if (testCase.status === 2) assert.match(convert.outcome, /a person must look.*: \S/);
+      await outcomesTellTheTruth(page, STEP_NAMES, expected.results);
       if (testCase.status === 255) {
-        assert.match(convert.outcome, /^Refused/);
         assert.equal(await page.$('#take-step[hidden]') !== null, expected.files.size === 0);
       } else {
         const { name, entries } = await zipped(page, downloads);
@@ -254,6 +265,7 @@ describe('the instrument exports', () => {
         assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
         assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
       }
+      await outcomesTellTheTruth(page, ['import', ...STEP_NAMES], expected.results);
       const { name: zipName, entries } = await zipped(page, downloads);
       const batch = /^Batch\t([^\r\n\t]+)/m.exec(expected.files.get('fi.txt').toString('utf8'))?.[1];
       assert.equal(zipName, `${(batch ?? name.replace(/\.csv$/, '')).replace(/[\\/:*?"<>|]/g, '_')}.zip`);
@@ -384,7 +396,7 @@ test('drops, names and sizes the page must handle in words', async () => {
   await finish();
 });
 
-test('names a Windows PC cannot hold are offered neither as a file nor in the zip', async () => {
+test('names a Windows PC cannot hold are refused as the Windows build refuses them, and the zip holds none', async () => {
   const folder = mkdtempSync(path.join(scratch, 'names-'));
   for (const name of ['fi.txt', 'exp_conc.txt']) {
     const text = readFileSync(path.join(repository, 'examples', name), 'utf8').replaceAll('\tTNF-a', '\t..\\..\\evil');
@@ -394,8 +406,9 @@ test('names a Windows PC cannot hold are offered neither as a file nor in the zi
   await (await page.$('#fi-file')).uploadFile(path.join(folder, 'fi.txt'));
   await (await page.$('#exp-file')).uploadFile(path.join(folder, 'exp_conc.txt'));
   await ranToEnd(page);
-  assert.match(await page.$eval('#unoffered', (text) => text.textContent),
-    /Not offered, since a Windows PC cannot hold the name: \.\.\\\.\.\\evil_calibration\.txt \(the name holds "\\"/);
+  const convert = await shownStep(page, 'convert');
+  assert.equal(convert.status, 2);
+  assert.match(convert.stderr, /\.\.\\\.\.\\evil_calibration\.txt.*the name holds "\\"/);
   const { entries } = await zipped(page, downloads);
   assert.deepEqual(Object.keys(entries).filter((name) => /[\\/:]/.test(name)), []);
   assert.ok('IL-6_calibration.txt' in entries);
