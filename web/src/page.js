@@ -443,7 +443,6 @@ function afterRun(failure, seconds) {
     const link = links[stepIndex[result.program]];
     link.className = result.status === 0 ? 'done' : result.status === 2 ? 'look' : 'failed';
   }
-  if (state.chosen.export) showImport();
   if (!state.capabilities.hasFit) {
     element('fit-step').hidden = false;
     element('fit-choices').hidden = true;
@@ -466,6 +465,9 @@ function afterRun(failure, seconds) {
     fillFlagFilter();
     look();
   }
+  // The tables of the import after the curve: a person looks at the curve
+  // first, and the curve's layout need not wait for theirs.
+  if (state.chosen.export) showImport();
   showTakeAway();
   document.body.dataset.state = 'done';
   const refused = state.ran.find((result) => result.status !== 0 && result.status !== 2);

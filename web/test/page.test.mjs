@@ -312,6 +312,7 @@ test('roles and concentrations typed into the page give the command line\'s file
     input.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
   }, `${block}\r\n`);
   await showSection(page, 'samples-title');
+  await page.$eval('#concentrations', (table) => { table.parentElement.scrollLeft = 0; });
   await picture(page, 'page-2-import.png');
   await page.click('#run');
   await page.waitForFunction(() => document.body.dataset.state === 'done' && !document.getElementById('run').disabled);
