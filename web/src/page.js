@@ -164,9 +164,14 @@ function refreshRunButton() {
 }
 
 async function take(zone, files) {
-  state.takenAt = performance.now();
   for (const id of ['export-note', 'fi-note', 'exp-note']) note(id, '');
   if (files.length === 0) return;
+  if (state.running) {
+    note(`${zone}-note`, `${files[0].name} was not taken: the page is still working on ${
+      (state.chosen.export ?? state.chosen.fi).name}. Drop it again when the bar at the top says the run is done.`);
+    return;
+  }
+  state.takenAt = performance.now();
   const [file] = files;
   const several = files.length > 1
     ? `${files.length} files were dropped here; the page took the first, ${file.name}, and left ${

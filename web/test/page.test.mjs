@@ -103,6 +103,13 @@ async function openPage() {
   page.on('request', (request) => requests.push(request.url()));
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  // Anything the page's policy stops is a fault of the page.
+  await page.evaluateOnNewDocument(() => {
+    window.policyViolations = [];
+    document.addEventListener('securitypolicyviolation', (event) => {
+      window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
+    });
+  });
   const downloads = mkdtempSync(path.join(scratch, 'downloads-'));
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
@@ -113,6 +120,7 @@ async function openPage() {
     // over a network.
     assert.deepEqual(requests.filter((url) => url !== pageUrl && !url.startsWith('blob:')), []);
     assert.deepEqual(errors, []);
+    assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
     await page.close();
   };
   return { page, downloads, finish };
