@@ -17,9 +17,9 @@ struct OptionSpec {
 };
 
 const OptionSpec kOptions[] = {
-    {"directory", 'd', true}, {"output-dir", 'o', true}, {"model", 'm', true}, {"weights", 'w', true},
-    {"recovery", 0, true},    {"dilutions", 0, true},    {"curves", 0, true},  {"help", 'h', false},
-    {"version", 'V', false},
+    {"directory", 'd', true}, {"output-dir", 'o', true}, {"model", 'm', true},
+    {"weights", 'w', true},   {"recovery", 0, true},     {"dilutions", 0, true},
+    {"curves", 0, true},      {"help", 'h', false},      {"version", 'V', false},
 };
 
 const OptionSpec* findLong(const std::string& name) {
@@ -100,9 +100,10 @@ public:
             }
         } else if (name == "recovery") {
             if (!parseRecovery(value, settings_.choices.recovery)) {
-                return usageError("option '--recovery' takes LOW:HIGH in percent, LOW below 100 and HIGH above "
-                                  "(such as 80:120), not '" +
-                                  value + "'");
+                return usageError(
+                    "option '--recovery' takes LOW:HIGH in percent, LOW below 100 and HIGH above "
+                    "(such as 80:120), not '" +
+                    value + "'");
             }
         } else if (name == "dilutions") {
             settings_.dilutionsFile = value;

@@ -8,6 +8,10 @@ namespace luminex {
 // A small POSIX-style option scanner. It keeps the classic names but lives in
 // this namespace, so it never collides with the C library's scanner, whose
 // argument permutation and messages differ from ours.
+//
+// What may run at once: its state is the process-wide variables below (and
+// the position inside a group of option letters), as the classic scanner's
+// is, so one command line is scanned at a time per process.
 extern int optind;    // index of the next argument to scan
 extern int opterr;    // non-zero: diagnostics are written
 extern int optopt;    // the option character examined last, as an unsigned byte

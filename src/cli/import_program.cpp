@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cli/import_options.h"
+#include "io/stale_temporaries.h"
 #include "report/reporter.h"
 #include "run/import_run.h"
 
@@ -16,6 +17,10 @@ int luminexPrepImportMain(const std::vector<std::string>& arguments, Console& co
         const ImportOptionScan scan = scanImportOptions(arguments, settings, console);
         status = scan.exitStatus;
         if (scan.startImport) {
+            const StaleTemporaries stale = removeStaleTemporaries(files, settings.outputFolder);
+            if (!stale.empty()) {
+                Reporter(console, programName).explain(describeStaleTemporaries(stale));
+            }
             status = runImport(settings, programName, console, files);
         }
     } catch (const std::bad_alloc&) {

@@ -11,8 +11,12 @@ namespace luminex {
 
 // The whole luminex-prep-import program: options, then the import, through
 // `files`. `arguments` is the command line, argument 0 the program's name.
-// Returns the exit status (0, 1, 2 or 255). Callable in-process any number
-// of times (tests, fuzzing).
+// Returns the exit status (0, 1, 2 or 255; see report/exit_status.h).
+// Callable in-process any number of times (tests, fuzzing). What may run at
+// once: its option scanner keeps no process-wide state and the temporary
+// names are drawn thread-safely, so calls with consoles and file systems of
+// their own may run on different threads; two runs that write into one
+// folder at once would replace each other's files.
 int luminexPrepImportMain(const std::vector<std::string>& arguments, Console& console,
                           const FileSystem& files = systemFileSystem());
 

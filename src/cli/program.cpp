@@ -5,6 +5,7 @@
 #include "cli/help_texts.h"
 #include "cli/option_scan.h"
 #include "io/recording_file_system.h"
+#include "io/stale_temporaries.h"
 #include "report/exit_status.h"
 #include "report/reporter.h"
 #include "run/run.h"
@@ -25,6 +26,10 @@ int luminexPrepMain(const std::vector<std::string>& arguments, const RunSettings
         const OptionScanResult scan = scanOptions(arguments, settings, console);
         status = scan.exitStatus == 0 ? ExitStatus::Done : ExitStatus::Usage;
         if (scan.startRun) {
+            const StaleTemporaries stale = removeStaleTemporaries(files, settings.outputFolder);
+            if (!stale.empty()) {
+                Reporter(console, programName).explain(describeStaleTemporaries(stale));
+            }
             const ConversionOutcome outcome = runConversion(settings, programName, console, recorded);
             if (outcome.inputUnreadable) {
                 printUsage(console.out, programName.c_str());

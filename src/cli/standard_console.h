@@ -18,6 +18,10 @@ namespace luminex {
 // the bytes a terminal would act on as \xNN (see terminal_text.h), so that
 // no name can clear the screen or fake a line; into a pipe or a file it
 // keeps every byte.
+//
+// What may run at once: one object per process at a time, from one thread:
+// it writes the process's own standard streams, and two would interleave
+// their buffered bytes.
 class StandardConsole {
 public:
     StandardConsole();

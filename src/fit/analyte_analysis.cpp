@@ -24,8 +24,7 @@ std::pair<std::string, std::string> whyNoCurve(const CurveFit& fit, CurveModel m
                                           std::to_string(parametersOf(model)) + " parameters of the " +
                                           modelName(model)};
         case FitOutcome::NoDynamicRange:
-            return {"no dynamic range",
-                    "the standards' values do not span a factor of 1.5, so they hold no curve"};
+            return {"no dynamic range", "the standards' values do not span a factor of 1.5, so they hold no curve"};
         case FitOutcome::NotConverged:
             return {"not converged", "the fit found no curve from any of its starting points"};
         case FitOutcome::Fitted:
@@ -94,6 +93,12 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
     }
     const std::string& notesFile = result.hasCalibration ? result.calibration.path : result.target.path;
     if (choices.useGivenCurves) {
+        if (!result.hasCalibration) {
+            notes.push_back({FitNote::Kind::Warning, notesFile, 0,
+                             "there is no " + calibrationFileName(result.analyte) +
+                                 ", so no standards to judge the given curve by: no value is flagged "
+                                 "extrapolated, below LLOQ or above ULOQ"});
+        }
         if (given != nullptr) {
             result.inUse.present = true;
             result.inUse.curve = given->curve;
@@ -117,14 +122,14 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
     } else {
         const auto [reason, explanation] = whyNoCurve(result.fit, choices.model);
         result.outcome = reason;
-        notes.push_back({FitNote::Kind::Warning, notesFile, 0,
-                         "no curve: " + explanation + "; its values get no concentrations"});
+        notes.push_back(
+            {FitNote::Kind::Warning, notesFile, 0, "no curve: " + explanation + "; its values get no concentrations"});
     }
 
     if (result.inUse.present && !result.points.empty()) {
-        const auto [lowest, highest] =
-            std::minmax_element(result.points.begin(), result.points.end(),
-                                [](const CurvePoint& a, const CurvePoint& b) { return a.concentration < b.concentration; });
+        const auto [lowest, highest] = std::minmax_element(
+            result.points.begin(), result.points.end(),
+            [](const CurvePoint& a, const CurvePoint& b) { return a.concentration < b.concentration; });
         result.inUse.hasRange = true;
         result.inUse.lowestStandard = lowest->concentration;
         result.inUse.highestStandard = highest->concentration;
@@ -141,9 +146,9 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
         } else {
             result.hasRSquared = rSquaredOf(result.inUse.curve, result.points, choices.weights, result.rSquared);
         }
-    } else if (result.inUse.present) {
-        notes.push_back({FitNote::Kind::Note, notesFile, 0,
-                         "no standards to judge the given curve by: no value is flagged extrapolated, below "
+    } else if (result.inUse.present && result.hasCalibration) {
+        notes.push_back({FitNote::Kind::Warning, notesFile, 0,
+                         "no standard value to judge the given curve by: no value is flagged extrapolated, below "
                          "LLOQ or above ULOQ"});
     }
 

@@ -34,7 +34,7 @@ struct AnalyteResult {
     // Standards first, then targets; results and dilutions run in parallel.
     std::vector<MeasuredValue> values;
     std::vector<BackCalculated> results;
-    std::vector<double> dilutions;  // targets: the factor used; standards: 1
+    std::vector<double> dilutions;   // targets: the factor used; standards: 1
     std::vector<CurvePoint> points;  // the fit's points
     std::size_t leftOut = 0;         // standard values left out of the fit
 

@@ -29,7 +29,7 @@ const char* flagText(ValueFlag flag);
 struct CurveInUse {
     bool present = false;  // false: the analyte has no curve
     LogisticCurve curve{};
-    bool hasRange = false;          // the standards in the fit span [lowestStandard, highestStandard]
+    bool hasRange = false;  // the standards in the fit span [lowestStandard, highestStandard]
     double lowestStandard = 0.0;
     double highestStandard = 0.0;
     QuantificationLimits limits{false, 0.0, 0.0};
@@ -51,8 +51,7 @@ struct BackCalculated {
 // with its flag, its interval (when `fit`, the fit the curve came from, is
 // given; null for a curve fitted elsewhere) and, for a standard, its
 // recovery. REQUIRES: dilution > 0.
-BackCalculated backCalculate(const CurveInUse& curve, const CurveFit* fit, const MeasuredValue& value,
-                             double dilution);
+BackCalculated backCalculate(const CurveInUse& curve, const CurveFit* fit, const MeasuredValue& value, double dilution);
 
 }  // namespace luminex
 

@@ -88,14 +88,15 @@ void jacobian(const Problem& problem, const Parameters& theta, Matrix& j) {
     }
 }
 
-// The weighted least-squares a and b for a given shape, with the sum of
-// squares they leave; false when the shape does not tell a from b.
-bool solveLinear(const Problem& problem, Parameters& theta, double& sumOfSquares) {
-    const double f = std::exp(theta[4]);
+// The weighted least-squares a and b for the shape h = exp(-f * plus[i])
+// (plus[i] being log(1 + (x_i/c)^d)), with the sum of squares they leave;
+// false when the shape does not tell a from b.
+bool solveLinear(const Problem& problem, const std::vector<double>& plus, double f, Parameters& theta,
+                 double& sumOfSquares) {
     double sw = 0, sh = 0, shh = 0, sy = 0, shy = 0, syy = 0;
     for (std::size_t i = 0; i < problem.size(); ++i) {
         const double w = problem.rootWeight[i] * problem.rootWeight[i];
-        const double h = shape(problem.logConcentration[i], theta[2], theta[3], f);
+        const double h = std::exp(-f * plus[i]);
         const double y = problem.value[i];
         sw += w;
         sh += w * h;
@@ -119,10 +120,12 @@ bool solveLinear(const Problem& problem, Parameters& theta, double& sumOfSquares
 
 struct Solution {
     Parameters theta;
-    double sumOfSquares;
-    bool converged;
+    double sumOfSquares;  // NaN when the start's curve is not finite
 };
 
+// Levenberg-Marquardt from theta, until the gradient vanishes, no step
+// lowers the sum of squares, the sum settles, or kMaxIterations steps:
+// whichever comes first, the result is where it stopped.
 // Levenberg-Marquardt with Marquardt's scaling (the running largest column
 // norms of the Jacobian) and Nielsen's update of the damping. Each step
 // solves the damped problem [J; sqrt(lambda) D] delta = [-r; 0] by a
@@ -139,7 +142,7 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
     Eigen::HouseholderQR<Matrix> qr(n + p, p);
 
     double cost = residuals(problem, theta, r);
-    if (!std::isfinite(cost)) return {theta, kNaN, false};
+    if (!std::isfinite(cost)) return {theta, kNaN};
     double lambda = -1.0;
     double growth = 2.0;
     bool fresh = true;
@@ -150,12 +153,12 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
         if (fresh) {
             jacobian(problem, theta, j);
             for (Eigen::Index k = 0; k < p; ++k) scale[k] = std::max(scale[k], j.col(k).norm());
-            if (!j.allFinite() || (scale.array() == 0.0).any()) return {theta, cost, false};
+            if (!j.allFinite() || (scale.array() == 0.0).any()) return {theta, cost};
             const Vector gradient = j.transpose() * r;
             // Every column of J is nearly orthogonal to r: a stationary point.
             const double rNorm = std::sqrt(cost);
             if (rNorm == 0.0 || (gradient.array().abs() / (scale.array() * rNorm)).maxCoeff() < 1e-12) {
-                return {theta, cost, true};
+                return {theta, cost};
             }
             if (lambda < 0) lambda = 1e-3;
             fresh = false;
@@ -184,12 +187,12 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
             lambda *= std::max(1.0 / 3.0, 1.0 - std::pow(2.0 * rho - 1.0, 3));
             growth = 2.0;
             fresh = true;
-            if (relativeGain < 1e-15 || stepSize <= 1e-15 * (size + 1e-15)) return {theta, cost, true};
+            if (relativeGain < 1e-15 || stepSize <= 1e-15 * (size + 1e-15)) return {theta, cost};
             // A minimum approached only as parameters run off to infinity
             // (c or b without bound, say) leaves a curve whose values, and
             // whose sum of squares, stop changing: that curve is the fit.
             double& before = history[static_cast<std::size_t>(accepted % kSettleSteps)];
-            if (accepted >= kSettleSteps && before - cost <= kSettled * cost) return {theta, cost, true};
+            if (accepted >= kSettleSteps && before - cost <= kSettled * cost) return {theta, cost};
             before = cost;
             ++accepted;
         } else {
@@ -197,17 +200,17 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
             growth *= 2.0;
             // No step, however short, lowers the sum: a minimum to the
             // precision of the arithmetic.
-            if (lambda > 1e16 || stepSize <= 1e-15 * (size + 1e-15)) return {theta, cost, true};
+            if (lambda > 1e16 || stepSize <= 1e-15 * (size + 1e-15)) return {theta, cost};
         }
     }
-    return {theta, cost, false};
+    return {theta, cost};
 }
 
 // Starting shapes from the data: the midpoint c at several places across the
-// standards' range, slopes of both signs (the sign of d matters for
-// five-parameter curves, whose asymmetry it turns) and several asymmetries.
-// a and b then follow by linear least squares. The best few, by sum of
-// squares, are refined.
+// standards' range, slopes of both signs (rising and falling, b being kept
+// positive) and, for five parameters, asymmetries from 0.03 to 10. a and b
+// then follow by linear least squares; shapes that need b <= 0 (the wrong
+// direction) are dropped. The best few, by sum of squares, are refined.
 std::vector<Solution> startingPoints(const Problem& problem) {
     const auto [lowIt, highIt] =
         std::minmax_element(problem.logConcentration.begin(), problem.logConcentration.end());
@@ -218,21 +221,26 @@ std::vector<Solution> startingPoints(const Problem& problem) {
     // Slopes in units of the log of concentration per log of concentration
     // over the standards' span: a curve whose transition takes the span.
     const double slopeUnit = 6.0 / span;
-    const std::vector<double> slopes = {-1.5, -0.6, -0.25, 0.25, 0.6, 1.5};
+    const std::vector<double> slopes = {-6.0, -3.0, -1.5, -0.6, -0.25, 0.25, 0.6, 1.5, 3.0, 6.0};
     std::vector<double> asymmetries = {1.0};
-    if (five) asymmetries = {0.2, 1.0, 5.0};
+    if (five) asymmetries = {0.03, 0.1, 0.3, 1.0, 3.0, 10.0};
     constexpr int kMidpoints = 5;
 
     std::vector<Solution> starts;
+    std::vector<double> plus(problem.size());
     for (int k = 0; k < kMidpoints; ++k) {
         const double logC = low + span * (0.5 + k) / kMidpoints;
         for (double slope : slopes) {
+            const double d = slope * slopeUnit;
+            for (std::size_t i = 0; i < problem.size(); ++i) {
+                plus[i] = softplus(d * (problem.logConcentration[i] - logC));
+            }
             for (double asymmetry : asymmetries) {
                 Parameters theta;
-                theta << 0.0, 0.0, logC, slope * slopeUnit, std::log(asymmetry);
+                theta << 0.0, 0.0, logC, d, std::log(asymmetry);
                 double sumOfSquares = 0;
-                if (solveLinear(problem, theta, sumOfSquares) && theta[1] > 0.0) {
-                    starts.push_back({theta, sumOfSquares, false});
+                if (solveLinear(problem, plus, asymmetry, theta, sumOfSquares) && theta[1] > 0.0) {
+                    starts.push_back({theta, sumOfSquares});
                 }
             }
         }
@@ -334,7 +342,7 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
     const std::size_t refined = std::min<std::size_t>(starts.size(), parameters == 5 ? 4 : 3);
     std::stable_sort(starts.begin(), starts.end(), lessCost);
     bool found = false;
-    Solution best{Parameters::Zero(), kNaN, false};
+    Solution best{Parameters::Zero(), kNaN};
     for (std::size_t k = 0; k < refined; ++k) {
         // A start that used up its iterations still counts: on a valley
         // that runs off to infinity it is where the sum of squares went
@@ -356,9 +364,15 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         return fit;
     }
 
+    const LogisticCurve curve = toCurve(best.theta);
+    const double sumOfSquares = weightedSumOfSquares(curve, points, weights);
+    if (!std::isfinite(sumOfSquares)) {
+        fit.outcome = FitOutcome::NotConverged;
+        return fit;
+    }
     fit.outcome = FitOutcome::Fitted;
-    fit.curve = toCurve(best.theta);
-    fit.weightedSumOfSquares = weightedSumOfSquares(fit.curve, points, weights);
+    fit.curve = curve;
+    fit.weightedSumOfSquares = sumOfSquares;
     double weightSum = 0, weightedMean = 0;
     for (const CurvePoint& point : points) {
         const double w = pointWeight(point.value, weights);
@@ -372,7 +386,7 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         total += pointWeight(point.value, weights) * deviation * deviation;
     }
     fit.rSquared = 1.0 - fit.weightedSumOfSquares / total;
-    fit.covariance = covarianceOf(problem, best.theta, best.sumOfSquares);
+    fit.covariance = covarianceOf(problem, best.theta, fit.weightedSumOfSquares);
     return fit;
 }
 

@@ -37,12 +37,13 @@ enum class FitOutcome {
 
 struct CurveFit {
     FitOutcome outcome;
-    // The remaining fields are meaningful when outcome is Fitted; otherwise
-    // they are zero (and the curve all zero).
+    // curve, weightedSumOfSquares, rSquared and covariance are meaningful
+    // when outcome is Fitted; otherwise they are all zero.
     LogisticCurve curve;
     double weightedSumOfSquares;
     // 1 - weightedSumOfSquares / (the weighted sum of squares about the
-    // weighted mean value): the ordinary R^2 under CurveWeights::None.
+    // weighted mean value), as the instrument's R^2 (to 1e-7 on its
+    // samples); the ordinary R^2 under CurveWeights::None.
     double rSquared;
     std::size_t points;  // points fitted (always set, whatever the outcome)
     std::size_t levels;  // distinct concentrations among them (always set)
@@ -52,8 +53,8 @@ struct CurveFit {
     // for FourParameter. All NaN when it cannot be estimated (no degrees of
     // freedom left, or J' W J singular).
     std::array<double, 25> covariance;
-    CurveModel model;
-    CurveWeights weights;
+    CurveModel model;      // as asked (always set)
+    CurveWeights weights;  // as asked (always set)
 };
 
 // Fits the curve by weighted least squares: the global minimum of

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "fit/markup_text.h"
+#include "fit/number_text.h"
 
 namespace luminex {
 
@@ -25,11 +25,7 @@ constexpr const char* kStandardColour = "#1b1b1b";
 constexpr const char* kTargetColour = "#2e8b3a";
 constexpr const char* kLimitColour = "#8a2be2";
 
-std::string coordinate(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
+std::string coordinate(double value) { return formatFixed(value, 2); }
 
 // A log axis from 10^low to 10^high, low < high whole numbers.
 struct LogAxis {
@@ -37,9 +33,7 @@ struct LogAxis {
     int high;
     double from;  // pixel of 10^low
     double to;    // pixel of 10^high
-    double at(double value) const {
-        return from + (std::log10(value) - low) / (high - low) * (to - from);
-    }
+    double at(double value) const { return from + (std::log10(value) - low) / (high - low) * (to - from); }
 };
 
 // The powers of ten around the positive values, at least one decade apart.
@@ -83,10 +77,8 @@ void line(std::string& svg, double x1, double y1, double x2, double y2, const ch
            coordinate(y2) + "\" stroke=\"" + colour + "\"" + extra + "/>\n";
 }
 
-void text(std::string& svg, double x, double y, const char* anchor, std::string_view content,
-          const char* extra = "") {
-    svg += "<text x=\"" + coordinate(x) + "\" y=\"" + coordinate(y) + "\" text-anchor=\"" + anchor + "\"" + extra +
-           ">";
+void text(std::string& svg, double x, double y, const char* anchor, std::string_view content, const char* extra = "") {
+    svg += "<text x=\"" + coordinate(x) + "\" y=\"" + coordinate(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">";
     appendEscaped(svg, content);
     svg += "</text>\n";
 }
@@ -175,7 +167,8 @@ std::string curveSvg(const AnalyteResult& analyte) {
         if (value.role == MeasurementRole::Standard && value.hasExpected) {
             marks.push_back({value.expected, value.value, value.role, value.inFit});
         } else if (value.role == MeasurementRole::Target && analyte.results[at].hasConcentration) {
-            marks.push_back({analyte.results[at].concentration / analyte.dilutions[at], value.value, value.role, false});
+            marks.push_back(
+                {analyte.results[at].concentration / analyte.dilutions[at], value.value, value.role, false});
         }
     }
     std::vector<double> xs;
@@ -212,8 +205,8 @@ std::string curveSvg(const AnalyteResult& analyte) {
         curvePath(svg, analyte.given.curve, x, y, kGivenColour, givenInUse ? "" : " stroke-dasharray=\"6 4\"");
     }
     if (analyte.inUse.limits.found) {
-        for (const auto& [limit, label] : {std::pair{analyte.inUse.limits.lower, "LLOQ"},
-                                           std::pair{analyte.inUse.limits.upper, "ULOQ"}}) {
+        for (const auto& [limit, label] :
+             {std::pair{analyte.inUse.limits.lower, "LLOQ"}, std::pair{analyte.inUse.limits.upper, "ULOQ"}}) {
             const double at = x.at(limit);
             line(svg, at, y.from, at, y.to, kLimitColour, " stroke-dasharray=\"3 3\"");
             text(svg, at, y.to - 4, "middle", label, " fill=\"#8a2be2\"");
@@ -229,8 +222,8 @@ std::string curveSvg(const AnalyteResult& analyte) {
             const double px = x.at(mark.x);
             const double py = y.at(mark.y);
             svg += "<path d=\"M" + coordinate(px) + " " + coordinate(py - 4) + " L" + coordinate(px + 4) + " " +
-                   coordinate(py) + " L" + coordinate(px) + " " + coordinate(py + 4) + " L" + coordinate(px - 4) +
-                   " " + coordinate(py) + " Z\" fill=\"" + kTargetColour + "\"/>\n";
+                   coordinate(py) + " L" + coordinate(px) + " " + coordinate(py + 4) + " L" + coordinate(px - 4) + " " +
+                   coordinate(py) + " Z\" fill=\"" + kTargetColour + "\"/>\n";
         }
     }
 

@@ -19,12 +19,19 @@ DilutionProblem dilutionsFromTable(const TabTable& table, DilutionTable& dilutio
         const std::string id = idColumn < row.cells.size() ? row.cells[idColumn] : std::string();
         const std::string factor = dilutionColumn < row.cells.size() ? row.cells[dilutionColumn] : std::string();
         double value = 0.0;
+        if (dilutions.unreadable.count(id) != 0) {
+            continue;
+        }
         if (!parseNumber(factor, value) || !(value > 0.0)) {
-            return {"the dilution of \"" + id + "\" is \"" + factor + "\", which is not a positive number", row.line};
+            dilutions.byId.erase(id);
+            dilutions.unreadable[id] = {
+                row.line, "the dilution of \"" + id + "\" is \"" + factor + "\", which is not a positive number"};
+            continue;
         }
         const auto [entry, added] = dilutions.byId.emplace(id, value);
         if (!added && entry->second != value) {
-            return {"\"" + id + "\" is given a second, different dilution", row.line};
+            dilutions.byId.erase(entry);
+            dilutions.unreadable[id] = {row.line, "\"" + id + "\" is given a second, different dilution"};
         }
     }
     return {};

@@ -14,6 +14,15 @@ namespace luminex {
 // other columns ignored), then one row per sample.
 struct DilutionTable {
     std::unordered_map<std::string, double> byId;
+    // IDs whose factor cannot be taken (not a positive number, or two
+    // different factors), with the line and why: an error only where a
+    // target of the run has such an ID, since the importer lists every
+    // sample, backgrounds and standards among them.
+    struct Unreadable {
+        std::size_t line;
+        std::string reason;
+    };
+    std::unordered_map<std::string, Unreadable> unreadable;
 };
 
 // Why a dilutions table was refused; empty `reason` when it was taken.
@@ -23,9 +32,8 @@ struct DilutionProblem {
 };
 
 // Takes the dilution factors from a table read by readTabTable. Refused: a
-// header without ID or Dilution, a factor that is not a positive number, and
-// an ID given twice with different factors, since any of these would put a
-// wrong factor on a concentration.
+// header without ID or Dilution. A factor that is not a positive number, and
+// an ID given twice with different factors, make that ID unreadable.
 DilutionProblem dilutionsFromTable(const TabTable& table, DilutionTable& dilutions);
 
 }  // namespace luminex

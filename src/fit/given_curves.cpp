@@ -50,8 +50,9 @@ GivenCurvesProblem givenCurvesFromTable(const TabTable& table, GivenCurves& curv
         }
         const LogisticCurve curve{coefficients[0], coefficients[1], coefficients[2], coefficients[3], coefficients[4]};
         if (!(curve.c > 0.0) || !(curve.f > 0.0) || curve.b == 0.0 || curve.d == 0.0) {
-            curves.unusable.push_back({analyte, "its coefficients are not those of a curve (C and F must be "
-                                                "positive, B and D not 0)",
+            curves.unusable.push_back({analyte,
+                                       "its coefficients are not those of a curve (C and F must be "
+                                       "positive, B and D not 0)",
                                        row.line});
             continue;
         }

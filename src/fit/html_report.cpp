@@ -29,9 +29,8 @@ constexpr std::string_view kStyle =
 // Columns that hold numbers written with 17 digits: the page shows them
 // with fewer, the full number in the cell's title.
 bool isNumberColumn(const char* header) {
-    static const char* const kNumberColumns[] = {"A",        "B",        "C",             "D",     "F",
-                                                 "R2",       "LLOQ",     "ULOQ",          "Low95", "High95",
-                                                 "Dilution", "Recovery", "Concentration"};
+    static const char* const kNumberColumns[] = {
+        "A", "B", "C", "D", "F", "R2", "LLOQ", "ULOQ", "Low95", "High95", "Dilution", "Recovery", "Concentration"};
     for (const char* name : kNumberColumns) {
         if (std::strcmp(name, header) == 0) {
             return true;
@@ -40,9 +39,9 @@ bool isNumberColumn(const char* header) {
     return false;
 }
 
-void cell(std::string& html, const char* header, const std::string& text) {
+void cell(std::string& html, bool numberColumn, const std::string& text) {
     double value = 0.0;
-    if (isNumberColumn(header) && parseNumber(text, value)) {
+    if (numberColumn && parseNumber(text, value)) {
         html += "<td class=\"n\" title=\"";
         appendEscaped(html, text);
         html += "\">";
@@ -103,7 +102,7 @@ void coefficientsRow(std::string& html, const char* label, const LogisticCurve& 
     appendEscaped(html, label);
     html += "</td>";
     for (const double value : {curve.a, curve.b, curve.c, curve.d, curve.f}) {
-        cell(html, "A", formatNumber(value));
+        cell(html, true, formatNumber(value));
     }
     html += "</tr>\n";
 }
@@ -124,8 +123,8 @@ void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analyte
     if (choices.useGivenCurves) {
         html += "concentrations from the given curves";
     } else {
-        appendEscaped(html, std::string("model ") + modelText(choices.model) + ", weights " +
-                                weightsText(choices.weights));
+        appendEscaped(html,
+                      std::string("model ") + modelText(choices.model) + ", weights " + weightsText(choices.weights));
     }
     appendEscaped(html, "; limits of quantification where the mean recovery is within " +
                             formatForReading(choices.recovery.low) + "-" + formatForReading(choices.recovery.high) +
@@ -147,7 +146,7 @@ void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analyte
         for (const CurveColumn& column : curveColumns()) {
             text.clear();
             column.cell(analyte, choices, text);
-            cell(html, column.header, text);
+            cell(html, isNumberColumn(column.header), text);
         }
         html += "</tr>\n";
     }
@@ -178,15 +177,20 @@ void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analyte
     }
     html += "</tr>\n";
     file.append(html);
+    const std::vector<ConcentrationColumn>& columns = concentrationColumns();
+    std::vector<bool> numberColumns;
+    for (const ConcentrationColumn& column : columns) {
+        numberColumns.push_back(isNumberColumn(column.header));
+    }
     for (const AnalyteResult& analyte : analytes) {
         for (std::size_t value = 0; value < analyte.values.size(); ++value) {
             html = "<tr";
             html += rowClass(analyte.results[value].flag);
             html += ">";
-            for (const ConcentrationColumn& column : concentrationColumns()) {
+            for (std::size_t column = 0; column < columns.size(); ++column) {
                 text.clear();
-                column.cell(analyte, value, text);
-                cell(html, column.header, text);
+                columns[column].cell(analyte, value, text);
+                cell(html, numberColumns[column], text);
             }
             html += "</tr>\n";
             file.append(html);

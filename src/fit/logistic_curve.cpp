@@ -4,10 +4,21 @@
 
 namespace luminex {
 
+namespace {
+
+// log(1 + e^s), without overflow for large s.
+double logOnePlusExp(double s) { return s > 0 ? s + std::log1p(std::exp(-s)) : std::log1p(std::exp(s)); }
+
+// log(e^v - 1) for v > 0, without overflow for large v.
+double logExpMinusOne(double v) { return v > 30 ? v + std::log1p(-std::exp(-v)) : std::log(std::expm1(v)); }
+
+}  // namespace
+
 double curveValue(const LogisticCurve& curve, double concentration) {
-    // pow overflowing to infinity or underflowing to 0 gives the asymptote.
-    const double z = std::pow(concentration / curve.c, curve.d);
-    return curve.a + curve.b * std::pow(1.0 + z, -curve.f);
+    // (1 + (x/c)^d)^-f on the log scale, so that steep or extreme curves,
+    // whose (x/c)^d overflows, still give their values.
+    const double s = curve.d * std::log(concentration / curve.c);
+    return curve.a + curve.b * std::exp(-curve.f * logOnePlusExp(s));
 }
 
 CurveInverse invertCurve(const LogisticCurve& curve, double value) {
@@ -20,9 +31,10 @@ CurveInverse invertCurve(const LogisticCurve& curve, double value) {
     if (!(u < 1.0)) {
         return {risingU ? CurveSide::BeyondHighConcentrations : CurveSide::BeyondLowConcentrations, 0.0};
     }
-    // (x/c)^d = u^(-1/f) - 1, written with expm1 so that u near 1 keeps its digits.
-    const double t = std::expm1(-std::log(u) / curve.f);
-    const double x = curve.c * std::exp(std::log(t) / curve.d);
+    // d log(x/c) = log(u^(-1/f) - 1), kept on the log scale (u near 1 keeps
+    // its digits through expm1; u near 0 does not overflow).
+    const double logT = logExpMinusOne(-std::log(u) / curve.f);
+    const double x = curve.c * std::exp(logT / curve.d);
     if (!(x > 0.0)) return {CurveSide::BeyondLowConcentrations, 0.0};
     if (!std::isfinite(x)) return {CurveSide::BeyondHighConcentrations, 0.0};
     return {CurveSide::Inside, x};

@@ -1,5 +1,6 @@
 #include "fit/number_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,23 @@ std::string withDecimalPoint(const char* printed) {
     return text;
 }
 
+// `value` as printf's "%.*g" (general) or "%.*f" (fixed) would print it in
+// the C locale. std::to_chars promises the same characters, many times
+// faster; where the standard library lacks it (Emscripten's), printf.
+std::string printed(double value, bool fixed, int precision) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    char text[400];
+    const std::to_chars_result result = std::to_chars(
+        text, text + sizeof text, value, fixed ? std::chars_format::fixed : std::chars_format::general, precision);
+    if (result.ec == std::errc()) {
+        return std::string(text, result.ptr);
+    }
+#endif
+    char text2[400];
+    std::snprintf(text2, sizeof text2, fixed ? "%.*f" : "%.*g", precision, value);
+    return withDecimalPoint(text2);
+}
+
 }  // namespace
 
 bool parseNumber(std::string_view text, double& value) {
@@ -69,16 +87,10 @@ bool parseNumber(std::string_view text, double& value) {
     return true;
 }
 
-std::string formatNumber(double value) {
-    char printed[40];
-    std::snprintf(printed, sizeof printed, "%.17g", value);
-    return withDecimalPoint(printed);
-}
+std::string formatNumber(double value) { return printed(value, false, 17); }
 
-std::string formatForReading(double value, int digits) {
-    char printed[40];
-    std::snprintf(printed, sizeof printed, "%.*g", digits, value);
-    return withDecimalPoint(printed);
-}
+std::string formatForReading(double value, int digits) { return printed(value, false, digits); }
+
+std::string formatFixed(double value, int decimals) { return printed(value, true, decimals); }
 
 }  // namespace luminex

@@ -20,6 +20,9 @@ std::string formatNumber(double value);
 // the report), never for recomputing.
 std::string formatForReading(double value, int digits = 4);
 
+// `value` with `decimals` digits after the point ("%.*f"), for coordinates.
+std::string formatFixed(double value, int decimals);
+
 }  // namespace luminex
 
 #endif

@@ -35,11 +35,16 @@ const std::vector<CurveColumn>& curveColumns() {
          [](const AnalyteResult& a, const FitChoices& choices, std::string& out) {
              out += a.inUseIsFit || !a.hasGiven ? weightsText(choices.weights) : a.given.weights;
          }},
-        {"A", [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::a, out); }},
-        {"B", [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::b, out); }},
-        {"C", [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::c, out); }},
-        {"D", [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::d, out); }},
-        {"F", [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::f, out); }},
+        {"A",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::a, out); }},
+        {"B",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::b, out); }},
+        {"C",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::c, out); }},
+        {"D",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::d, out); }},
+        {"F",
+         [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::f, out); }},
         {"R2",
          [](const AnalyteResult& a, const FitChoices&, std::string& out) {
              if (a.hasRSquared) {
@@ -73,10 +78,8 @@ const std::vector<ConcentrationColumn>& concentrationColumns() {
         {"Name", [](const AnalyteResult& a, std::size_t v, std::string& out) { out += a.rowOf(a.values[v]).name; }},
         {"Replicate",
          [](const AnalyteResult& a, std::size_t v, std::string& out) { out += std::to_string(a.values[v].replicate); }},
-        {"Value",
-         [](const AnalyteResult& a, std::size_t v, std::string& out) {
-             out += a.rowOf(a.values[v]).values[a.values[v].replicate - 1];
-         }},
+        {"Value", [](const AnalyteResult& a, std::size_t v,
+                     std::string& out) { out += a.rowOf(a.values[v]).values[a.values[v].replicate - 1]; }},
         {"Dilution",
          [](const AnalyteResult& a, std::size_t v, std::string& out) {
              if (a.values[v].role == MeasurementRole::Target) {

@@ -6,6 +6,27 @@
 
 namespace luminex {
 
+namespace {
+
+// Removes the temporary file `path`; the failure names it, and says why it
+// is still there.
+SystemStatus removeTemporary(const FileSystem& files, const std::string& path) {
+    const SystemStatus removed = files.remove(path);
+    if (removed.ok()) {
+        return removed;
+    }
+    return SystemStatus::failure("its temporary file " + path + " could not be removed (" + removed.reason() +
+                                 ") and is left behind");
+}
+
+// `status` (a failure), with the reason a temporary file is left behind
+// when `removed` failed.
+SystemStatus withLeftBehind(const SystemStatus& status, const SystemStatus& removed) {
+    return removed.ok() ? status : SystemStatus::failure(status.reason() + "; " + removed.reason());
+}
+
+}  // namespace
+
 OutputFile::OutputFile(const FileSystem& files) : files_(&files), buffer_(new char[kCapacity]) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
@@ -74,8 +95,7 @@ SystemStatus OutputFile::finish() {
         status = closed;
     }
     if (!status.ok()) {
-        files_->remove(temporaryPath_);
-        return status;
+        return withLeftBehind(status, removeTemporary(*files_, temporaryPath_));
     }
     finished_ = true;
     return status;
@@ -86,15 +106,15 @@ SystemStatus OutputFile::putInPlace() {
     finished_ = false;
     const SystemStatus status = files_->replace(temporaryPath_, finalPath_);
     if (!status.ok()) {
-        files_->remove(temporaryPath_);
+        return withLeftBehind(status, removeTemporary(*files_, temporaryPath_));
     }
     return status;
 }
 
-void OutputFile::discard() {
+SystemStatus OutputFile::discard() {
     assert(finished_);
     finished_ = false;
-    files_->remove(temporaryPath_);
+    return removeTemporary(*files_, temporaryPath_);
 }
 
 SystemStatus OutputFile::commit() {
@@ -102,11 +122,11 @@ SystemStatus OutputFile::commit() {
     return status.ok() ? putInPlace() : status;
 }
 
-void OutputFile::abandon() {
+SystemStatus OutputFile::abandon() {
     assert(isOpen());
     files_->close(file_);
     file_ = kNoFile;
-    files_->remove(temporaryPath_);
+    return removeTemporary(*files_, temporaryPath_);
 }
 
 }  // namespace luminex

@@ -60,24 +60,28 @@ public:
     }
 
     // Writes what is buffered, closes the file and puts it in place under
-    // its name. On failure the temporary file is removed. Either way the
+    // its name. On failure the temporary file is removed; if it cannot be,
+    // the failure's reason goes on to name it and say why. Either way the
     // object is closed afterwards. REQUIRES: isOpen()
     SystemStatus commit();
-    // Closes and removes the temporary file. REQUIRES: isOpen()
-    void abandon();
+    // Closes and removes the temporary file; fails, naming it, when it
+    // cannot be removed. REQUIRES: isOpen()
+    SystemStatus abandon();
 
     // commit() in its two steps, for a set of files committed together.
     // finish() writes what is buffered, gives the file the permissions of
     // the file it will replace and closes it; on failure the temporary file
     // is removed and the object is closed. On success it is finished: only
-    // putInPlace() or discard() may follow. REQUIRES: isOpen()
+    // putInPlace() or discard() may follow. A temporary file that cannot be
+    // removed is named as commit() names it. REQUIRES: isOpen()
     SystemStatus finish();
     bool isFinished() const { return finished_; }
     // Puts the finished file in place under its name; on failure the
     // temporary file is removed. REQUIRES: isFinished()
     SystemStatus putInPlace();
-    // Removes the finished file's temporary file. REQUIRES: isFinished()
-    void discard();
+    // Removes the finished file's temporary file; fails, naming it, when it
+    // cannot be removed. REQUIRES: isFinished()
+    SystemStatus discard();
 
     // Where the file goes: `name` in `folder`, as given to open().
     // REQUIRES: open() succeeded.

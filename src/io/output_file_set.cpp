@@ -29,6 +29,30 @@ SystemStatus moveAside(const FileSystem& files, const std::string& path, std::st
 
 }  // namespace
 
+std::string explainOutputSetCommit(const OutputSetCommit& result) {
+    std::string text;
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+    if (!result.ok()) {
+        add("not written: " + result.status.reason());
+        if (result.newFiles.empty() && result.earlierFilesKeptAs.empty()) {
+            add("no file was replaced: each is as it was before");
+        }
+        for (const std::string& path : result.newFiles) {
+            add(path + " holds the new file");
+        }
+        for (const auto& [path, copy] : result.earlierFilesKeptAs) {
+            add("the earlier " + path + " is kept as " + copy);
+        }
+    }
+    for (const std::string& copy : result.backupsLeft) {
+        add("the copy of an earlier file " + copy + " could not be removed");
+    }
+    for (const std::string& left : result.temporariesLeft) {
+        add(left);
+    }
+    return text;
+}
+
 OutputFileSet::OutputFileSet(const FileSystem& files) : fileSystem_(files) {}
 
 OutputFileSet::~OutputFileSet() {
@@ -48,15 +72,18 @@ SystemStatus OutputFileSet::open(const std::string& folder, const std::string& n
     return status;
 }
 
-void OutputFileSet::abandon() {
+std::vector<std::string> OutputFileSet::abandon() {
     finished_ = true;
+    std::vector<std::string> left;
     for (const std::unique_ptr<OutputFile>& file : files_) {
-        if (file->isOpen()) {
-            file->abandon();
-        } else if (file->isFinished()) {
-            file->discard();
+        const SystemStatus removed = file->isOpen()       ? file->abandon()
+                                     : file->isFinished() ? file->discard()
+                                                          : SystemStatus();
+        if (!removed.ok()) {
+            left.push_back(removed.reason());
         }
     }
+    return left;
 }
 
 OutputSetCommit OutputFileSet::commit() {
@@ -66,7 +93,7 @@ OutputSetCommit OutputFileSet::commit() {
         result.status = file->finish();
         if (!result.status.ok()) {
             result.failedPath = file->path();
-            abandon();
+            result.temporariesLeft = abandon();
             return result;
         }
     }
@@ -110,7 +137,10 @@ OutputSetCommit OutputFileSet::commit() {
     // Undo in reverse order, so each name gets back what it held.
     for (const std::unique_ptr<OutputFile>& file : files_) {
         if (file->isFinished()) {
-            file->discard();
+            const SystemStatus removed = file->discard();
+            if (!removed.ok()) {
+                result.temporariesLeft.push_back(removed.reason());
+            }
         }
     }
     for (auto undo = placed.rbegin(); undo != placed.rend(); ++undo) {

@@ -21,16 +21,26 @@ namespace luminex {
 // `earlierFilesKeptAs` is a name's earlier file and the path it is kept
 // under, because it could not be put back under its name.
 // `backupsLeft` lists the kept copies of earlier files that a successful
-// commit could not remove afterwards (each file is in place all the same).
+// commit could not remove afterwards (each file is in place all the same),
+// and `temporariesLeft` says of each temporary file that could not be
+// removed after a failure where it is and why.
 struct OutputSetCommit {
     SystemStatus status;
     std::string failedPath;
     std::vector<std::string> newFiles;
     std::vector<std::pair<std::string, std::string>> earlierFilesKeptAs;
     std::vector<std::string> backupsLeft;
+    std::vector<std::string> temporariesLeft;
 
     bool ok() const { return status.ok(); }
 };
+
+// What a person needs to know about `result`, for an explanation of its
+// failedPath (failure) or of the run (success), without the program's or
+// the file's name: the reason, and then which name holds which file and
+// which copies and temporary files are left. On success, empty unless
+// copies of earlier files are left. The same words for every program.
+std::string explainOutputSetCommit(const OutputSetCommit& result);
 
 // Several output files that belong together (a table and its companion, a
 // fit and its report) committed as one: each file is written to a temporary
@@ -73,8 +83,9 @@ public:
     // above. Afterwards the set holds no open file.
     // REQUIRES: commit() and abandon() were not called.
     OutputSetCommit commit();
-    // Closes and removes every temporary file; no name is touched.
-    void abandon();
+    // Closes and removes every temporary file; no name is touched. Returns
+    // the reasons (see OutputFile::abandon) for the ones left behind.
+    std::vector<std::string> abandon();
 
 private:
     const FileSystem& fileSystem_;

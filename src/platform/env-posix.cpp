@@ -146,15 +146,20 @@ SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::s
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, currentProcessId()));
+        // Remembered before it exists, so that no signal finds it made but
+        // unknown; a name taken by another file holds this process's id,
+        // so it can only be the leftover of an ended run of the same id.
+        rememberTemporary(candidate);
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            rememberTemporary(candidate);
             file = fd;
             path = std::move(candidate);
             return {};
         }
-        if (errno != EEXIST) {
-            return failureOf(errno);
+        const int error = errno;
+        forgetTemporary(candidate);
+        if (error != EEXIST) {
+            return failureOf(error);
         }
     }
     return failureOf(EEXIST);

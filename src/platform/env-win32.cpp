@@ -197,16 +197,21 @@ SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::s
         if (!toWide(candidate, wide)) {
             return notUtf8();
         }
+        // Remembered before it exists, so that no Ctrl-C finds it made but
+        // unknown; a name taken by another file holds this process's id,
+        // so it can only be the leftover of an ended run of the same id.
+        rememberTemporary(wide);
         const HANDLE handle =
             ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
-            rememberTemporary(wide);
             file = reinterpret_cast<FileHandle>(handle);
             path = std::move(candidate);
             return {};
         }
-        if (::GetLastError() != ERROR_FILE_EXISTS) {
-            return lastFailure();
+        const DWORD error = ::GetLastError();
+        forgetTemporary(wide);
+        if (error != ERROR_FILE_EXISTS) {
+            return failureOf(error);
         }
     }
     return failureOf(ERROR_FILE_EXISTS);

@@ -13,6 +13,7 @@
 #include "fit/results_tables.h"
 #include "fit/tab_table.h"
 #include "io/output_file.h"
+#include "io/output_file_set.h"
 #include "names/analyte_file_names.h"
 #include "report/reporter.h"
 
@@ -119,6 +120,39 @@ bool writeResultFile(const FileSystem& files, const std::string& folder, const s
         return false;
     }
     return true;
+}
+
+// Writes curves.txt, concentrations.txt and report.html as one set, so that
+// they never come from different runs; false, after saying why and what
+// each name holds now, when the set could not be put in place.
+bool writeResults(const FileSystem& files, const std::string& folder, const std::vector<AnalyteResult>& results,
+                  const FitChoices& choices, const std::vector<FitNote>& notes, const Reporter& report) {
+    OutputFileSet set(files);
+    OutputFile* curves = nullptr;
+    OutputFile* concentrations = nullptr;
+    OutputFile* page = nullptr;
+    for (const auto& [name, file] :
+         {std::pair{kCurvesFileName, &curves}, std::pair{kConcentrationsFileName, &concentrations},
+          std::pair{kReportFileName, &page}}) {
+        const SystemStatus opened = set.open(folder, name, *file);
+        if (!opened.ok()) {
+            report.explain(pathInFolder(folder, name), "cannot write it: " + opened.reason());
+            return false;
+        }
+    }
+    writeCurvesTable(*curves, results, choices);
+    writeConcentrationsTable(*concentrations, results);
+    writeHtmlReport(*page, results, choices, notes);
+    const OutputSetCommit committed = set.commit();
+    const std::string outcome = explainOutputSetCommit(committed);
+    if (committed.ok()) {
+        if (!outcome.empty()) {
+            report.explain("warning: " + outcome);
+        }
+        return true;
+    }
+    report.explain(committed.failedPath, outcome);
+    return false;
 }
 
 struct Counts {
@@ -246,6 +280,17 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
             report.explain(settings.curvesFile, problem.line, problem.reason);
             return kFitRefused;
         }
+        for (const auto& entry : given.byAnalyte) {
+            const std::string& analyte = entry.first;
+            const GivenCurve& curve = entry.second;
+            if (std::none_of(analytes.begin(), analytes.end(),
+                             [&](const AnalyteOnDisk& onDisk) { return onDisk.analyte == analyte; }) &&
+                settings.analytes.empty()) {
+                notes.push_back({FitNote::Kind::Note, settings.curvesFile, curve.line,
+                                 "the curve of " + quoted(analyte) + " is not used: " +
+                                     folderLabel(settings.inputFolder) + " holds no file of that analyte"});
+            }
+        }
         for (const GivenCurves::Unusable& row : given.unusable) {
             notes.push_back({FitNote::Kind::Note, settings.curvesFile, row.line,
                              "no curve of " + quoted(row.analyte) + " taken: " + row.reason});
@@ -264,16 +309,24 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
             (entry.hasTarget && !readAnalyte(files, targetPath, target, report))) {
             return kFitRefused;
         }
+        for (const MeasuredRow& row : target.rows) {
+            const auto unreadable = dilutions.unreadable.find(row.id);
+            if (unreadable != dilutions.unreadable.end()) {
+                report.explain(dilutionsPath, unreadable->second.line,
+                               unreadable->second.reason + ", and the target " + quoted(row.id) + " of " + targetPath +
+                                   " needs it");
+                return kFitRefused;
+            }
+        }
         if (!entry.hasTarget) {
             notes.push_back({FitNote::Kind::Warning, calibrationPath, 0,
                              "there is no " + targetFileName(entry.analyte) + ": only the standards are back-fitted"});
         }
         const auto givenCurve = given.byAnalyte.find(entry.analyte);
-        results.push_back(analyzeAnalyte(entry.analyte, entry.hasCalibration ? &calibration : nullptr,
-                                         entry.hasTarget ? &target : nullptr,
-                                         givenCurve == given.byAnalyte.end() ? nullptr : &givenCurve->second,
-                                         haveDilutions ? &dilutions : nullptr, settings.choices, notes,
-                                         targetsWithoutDilution));
+        results.push_back(analyzeAnalyte(
+            entry.analyte, entry.hasCalibration ? &calibration : nullptr, entry.hasTarget ? &target : nullptr,
+            givenCurve == given.byAnalyte.end() ? nullptr : &givenCurve->second, haveDilutions ? &dilutions : nullptr,
+            settings.choices, notes, targetsWithoutDilution));
     }
     if (targetsWithoutDilution != 0) {
         notes.push_back({FitNote::Kind::Warning, dilutionsPath, 0,
@@ -295,23 +348,15 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         }
     }
     const FitChoices& choices = settings.choices;
-    bool allWritten =
-        writeResultFile(
-            files, settings.outputFolder, kCurvesFileName,
-            [&](OutputFile& file) { writeCurvesTable(file, results, choices); }, report) &&
-        writeResultFile(
-            files, settings.outputFolder, kConcentrationsFileName,
-            [&](OutputFile& file) { writeConcentrationsTable(file, results); }, report);
-    for (std::size_t at = 0; allWritten && at < results.size(); ++at) {
-        allWritten = writeResultFile(
-            files, settings.outputFolder, written[3 + at],
-            [&](OutputFile& file) { file.append(curveSvg(results[at])); }, report);
-    }
-    allWritten = allWritten && writeResultFile(
-                                   files, settings.outputFolder, kReportFileName,
-                                   [&](OutputFile& file) { writeHtmlReport(file, results, choices, notes); }, report);
-    if (!allWritten) {
+    if (!writeResults(files, settings.outputFolder, results, choices, notes, report)) {
         return kFitRefused;
+    }
+    for (std::size_t at = 0; at < results.size(); ++at) {
+        if (!writeResultFile(
+                files, settings.outputFolder, written[3 + at],
+                [&](OutputFile& file) { file.append(curveSvg(results[at])); }, report)) {
+            return kFitRefused;
+        }
     }
 
     bool needsAPerson = false;

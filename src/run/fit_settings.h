@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fit/analyte_analysis.h"
+#include "report/exit_status.h"
 
 namespace luminex {
 
@@ -20,10 +21,10 @@ struct FitSettings {
 };
 
 // Exit statuses of a fit.
-constexpr int kFitDone = 0;
-constexpr int kFitUsage = 1;
-constexpr int kFitNeedsAPerson = 2;  // written, but a person must look
-constexpr int kFitRefused = 255;     // nothing written
+constexpr int kFitDone = exitCode(ExitStatus::Done);
+constexpr int kFitUsage = exitCode(ExitStatus::Usage);
+constexpr int kFitNeedsAPerson = exitCode(ExitStatus::NeedsAPerson);  // written, but a person must look
+constexpr int kFitRefused = exitCode(ExitStatus::Refused);            // refused, or a result not written
 
 }  // namespace luminex
 

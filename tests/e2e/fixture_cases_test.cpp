@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "e2e/tool_runner.h"
+#include "report/exit_status.h"
 #include "support/test_support.h"
 
 namespace luminex::testing {
@@ -92,7 +93,9 @@ void runCase(Program program, const fs::path& caseFolder) {
     if (!testingWindowsBuild()) {
         EXPECT_EQ(result.err, readIfPresent(caseFolder / "expected" / "stderr"));
     }
-    EXPECT_EQ(result.status, std::stoi(readFile(caseFolder / "expected" / "status")));
+    const int expectedStatus = std::stoi(readFile(caseFolder / "expected" / "status"));
+    EXPECT_TRUE(isDocumentedExitCode(expectedStatus)) << "the case expects an undocumented status";
+    EXPECT_EQ(result.status, expectedStatus);
 
     std::map<std::string, std::string> expectedFiles = inputs;
     for (const auto& [name, bytes] : filesIn(caseFolder / "expected" / "files")) {
@@ -142,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(ImportCases, ImportFixtureCase, ::testing::ValuesIn(cas
 
 class FitFixtureCase : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(FitFixtureCase, MatchesItsExpectedConsoleStatusAndFiles) { runCase(Program::Fitter, kFitCasesFolder / GetParam()); }
+TEST_P(FitFixtureCase, MatchesItsExpectedConsoleStatusAndFiles) {
+    runCase(Program::Fitter, kFitCasesFolder / GetParam());
+}
 
 // Native builds only: the files hold every number to its last digit, and
 // the last digits of pow and exp differ between C libraries.

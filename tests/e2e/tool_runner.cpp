@@ -1,11 +1,14 @@
 #include "e2e/tool_runner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "support/test_support.h"
 
@@ -45,6 +48,32 @@ std::string readAsUnix(const std::string& text, Program program) {
         }
     }
     return asUnix;
+}
+
+bool holdsTemporaryFile(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        if (entry.path().filename().string().rfind(".luminex-prep-", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// In the parent: waits until `child` has a temporary file in `folder`, then
+// sends it `signalNumber`; gives up when the child ends first.
+void signalWhileWriting(pid_t child, const std::filesystem::path& folder, int signalNumber) {
+    for (;;) {
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0) {
+            return;  // it ended before writing
+        }
+        if (holdsTemporaryFile(folder)) {
+            ::kill(child, signalNumber);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 bool limit(int resource, std::size_t bytes) {
@@ -104,6 +133,9 @@ ToolResult runOnce(Program program, const std::filesystem::path& workDirectory,
     }
     int waitStatus = 0;
     ToolResult result{"", "", -1};
+    if (child > 0 && limits.signalWhileWriting != 0) {
+        signalWhileWriting(child, workDirectory, limits.signalWhileWriting);
+    }
     if (child < 0 || ::waitpid(child, &waitStatus, 0) != child) {
         return result;
     }

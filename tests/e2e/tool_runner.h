@@ -25,6 +25,10 @@ struct ToolLimits {
     // Where standard output goes: "" captures it; "closed" starts the
     // process without it; any other text is a file to open.
     std::string standardOutput;
+    // A signal sent to the process as soon as a temporary output file
+    // (".luminex-prep-...") appears in the work folder; 0: none. Not under
+    // Wine.
+    int signalWhileWriting = 0;
 };
 
 // The programs under test.

@@ -1,6 +1,6 @@
 // The fit against the instrument's own on the sample exports that carry its
 // coefficients: at least as good an optimum of the weighted sum of squares,
-// and the same concentrations where its curve reproduces its Results.
+// its R^2, and the same concentrations where its curve reproduces its Results.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,7 @@ struct Well {
 struct Analyte {
     std::string name;
     LogisticCurve instrument;
+    double instrumentRSquared;
     std::map<int, double> expected;  // by standard level
     std::vector<Well> wells;
 };
@@ -77,14 +78,15 @@ std::vector<Analyte> readAnalytes(const std::string& fileName) {
     CsvReader reader(text.data(), text.size(), detectSeparator(text));
     ExportFile file;
     const std::vector<std::string> wanted = {"Net MFI", "Result", "Dilution Factor",
-                                             "Standard Expected Concentration", "Analysis Coefficients"};
+                                             "Standard Expected Concentration", "Analysis Coefficients", "R^2"};
     EXPECT_TRUE(readExport(reader, wanted, file));
     const ExportBlock* values = file.block("Net MFI");
     const ExportBlock* results = file.block("Result");
     const ExportBlock* dilutions = file.block("Dilution Factor");
     const ExportBlock* expected = file.block("Standard Expected Concentration");
     const ExportBlock* coefficients = file.block("Analysis Coefficients");
-    if (!values || !results || !dilutions || !expected || !coefficients) {
+    const ExportBlock* rSquared = file.block("R^2");
+    if (!values || !results || !dilutions || !expected || !coefficients || !rSquared || rSquared->rows() < 2) {
         ADD_FAILURE() << fileName << ": a block is missing";
         return {};
     }
@@ -97,7 +99,7 @@ std::vector<Analyte> readAnalytes(const std::string& fileName) {
     for (std::size_t column = 2; column < values->width(0); ++column) {
         const std::string name(values->cell(0, column));
         if (name.empty() || name == "Total Events") continue;
-        Analyte analyte{name, {}, {}, {}};
+        Analyte analyte{name, {}, 0.0, {}, {}};
         const long coefficientColumn = columnOf(*coefficients, name);
         const long expectedColumn = columnOf(*expected, name);
         const long resultColumn = columnOf(*results, name);
@@ -107,6 +109,7 @@ std::vector<Analyte> readAnalytes(const std::string& fileName) {
         for (std::size_t row = 1; row < coefficients->rows() && row <= 5; ++row) {
             *parameter[row - 1] = number(coefficients->cell(row, static_cast<std::size_t>(coefficientColumn)));
         }
+        analyte.instrumentRSquared = number(rSquared->cell(1, static_cast<std::size_t>(columnOf(*rSquared, name))));
         for (std::size_t row = 1; row < expected->rows(); ++row) {
             const int level = standardLevel(expected->cell(row, 0));
             if (level > 0) {
@@ -188,6 +191,11 @@ TEST_P(InstrumentExport, FitsAtLeastAsWellAndGivesItsResults) {
             ++curvesShort;
             continue;
         }
+        // Its R^2 is the weighted one that CurveFit gives: 1 - (sum of
+        // squares) / (weighted sum of squares about the weighted mean).
+        const double total = fit.weightedSumOfSquares / (1.0 - fit.rSquared);
+        // (1e-5: the re-saved file rounds its coefficients, one to 3 digits.)
+        EXPECT_NEAR(1.0 - instrumentSum / total, analyte.instrumentRSquared, 1e-5) << analyte.name;
         for (const Well& well : analyte.wells) {
             if (std::isnan(well.value) || std::isnan(well.result)) continue;
             // Only where the instrument's own curve gives its Result (to the
@@ -211,6 +219,31 @@ TEST_P(InstrumentExport, FitsAtLeastAsWellAndGivesItsResults) {
     std::printf("%s: %zu curves, worst WSS ratio to the instrument's %.7f, %zu where it stopped short; "
                 "%zu Results judged, worst deviation %.3g\n",
                 param.file, analytes.size(), worstRatio, curvesShort, judged, worstDeviation);
+}
+
+// What the instrument does with standards at or below zero: it keeps them.
+// Without them, its coefficients are far from the optimum on every one of
+// the LX200 sample's 18 curves that has some (with them they are at it, as
+// the test above shows).
+TEST(InstrumentStandards, KeptAtOrBelowZero) {
+    std::vector<Analyte> analytes = readAnalytes("lx200_30plex_damaged_concentrations.csv");
+    restoreHalvingSeries(analytes);
+    std::size_t curvesWithSome = 0;
+    for (const Analyte& analyte : analytes) {
+        const std::vector<CurvePoint> all = standardPoints(analyte);
+        std::vector<CurvePoint> positive;
+        for (const CurvePoint& point : all) {
+            if (point.value > 0) positive.push_back(point);
+        }
+        if (positive.size() == all.size()) continue;
+        ++curvesWithSome;
+        const CurveFit without = fitCurve(positive, CurveModel::FiveParameter, CurveWeights::InverseSquare);
+        ASSERT_EQ(without.outcome, FitOutcome::Fitted) << analyte.name;
+        EXPECT_GT(weightedSumOfSquares(analyte.instrument, positive, CurveWeights::InverseSquare),
+                  1.1 * without.weightedSumOfSquares)
+            << analyte.name;
+    }
+    EXPECT_EQ(curvesWithSome, 18u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, InstrumentExport,

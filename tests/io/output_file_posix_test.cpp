@@ -1,5 +1,6 @@
 // Every kind of entry that can stand under an output name is replaced, never
-// followed, and new files get the usual permissions.
+// followed; new files get the usual permissions, and a replacement keeps the
+// permission bits and owner of the file it replaces.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,43 @@ TEST_F(Plate, NewFilesGetTheUsualPermissions) {
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(fs::status("A_target.txt").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(Plate, AReplacementKeepsThePermissionsOfTheFileItReplaces) {
+    writeFile("A_target.txt", kEarlier);
+    ASSERT_EQ(::chmod("A_target.txt", 0600), 0);
+    writeFile("B_target.txt", kEarlier);
+    ASSERT_EQ(::chmod("B_target.txt", 0640), 0);
+    const ::mode_t previous = ::umask(022);
+    const ProgramRun run = runProgram({});
+    ::umask(previous);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(readFile("A_target.txt"), kEarlier);
+    struct stat a {};
+    struct stat b {};
+    struct stat fresh {};
+    ASSERT_EQ(::stat("A_target.txt", &a), 0);
+    ASSERT_EQ(::stat("B_target.txt", &b), 0);
+    ASSERT_EQ(::stat("A_calibration.txt", &fresh), 0);
+    EXPECT_EQ(a.st_mode & 07777, 0600u);
+    EXPECT_EQ(b.st_mode & 07777, 0640u);
+    EXPECT_EQ(fresh.st_mode & 07777, 0644u);
+    EXPECT_EQ(a.st_uid, ::getuid());
+}
+
+TEST_F(Plate, AReplacementKeepsTheOwnerWhereTheRunMaySetIt) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only a privileged run may give a file to another owner";
+    }
+    writeFile("A_target.txt", kEarlier);
+    ASSERT_EQ(::chown("A_target.txt", 4321, 4321), 0);
+    const ProgramRun run = runProgram({});
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct stat replaced {};
+    ASSERT_EQ(::stat("A_target.txt", &replaced), 0);
+    EXPECT_NE(readFile("A_target.txt"), kEarlier);
+    EXPECT_EQ(replaced.st_uid, 4321u);
+    EXPECT_EQ(replaced.st_gid, 4321u);
 }
 
 }  // namespace

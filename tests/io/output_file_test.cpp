@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,60 @@ TEST_F(Plate, AFailureWithoutAnEarlierFileSaysSo) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "luminex-prep: A_calibration.txt: not written: File too large; there is no file of that name\n");
     EXPECT_FALSE(fs::exists("A_calibration.txt"));
+    EXPECT_EQ(hiddenEntries(), std::vector<std::string>{});
+}
+
+TEST_F(Plate, ATemporaryFileThatCannotBeRemovedIsNamed) {
+    FaultFileSystem files;
+    files.failOn(FileOperation::Write, "A_calibration.txt", "No space left on device");
+    files.failOn(FileOperation::Remove, "A_calibration.txt", "Permission denied");
+    const ProgramRun run = runProgram({}, files);
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> left = hiddenEntries();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(run.err, "luminex-prep: A_calibration.txt: not written: No space left on device; its temporary file " +
+                           left[0] +
+                           " could not be removed (Permission denied) and is left behind; there is no file of "
+                           "that name\n");
+}
+
+// Memory that runs out while the files are written: a write that throws
+// as an allocation would.
+class MemoryRunsOut : public FileSystemWrapper {
+public:
+    MemoryRunsOut() : FileSystemWrapper(systemFileSystem()) {}
+    SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                                 std::string& path) const override {
+        const SystemStatus created = FileSystemWrapper::createTemporary(folder, forName, file, path);
+        if (forName == "B_target.txt") {
+            failing_ = file;
+        }
+        return created;
+    }
+    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
+        if (file == failing_) {
+            throw std::bad_alloc();
+        }
+        return FileSystemWrapper::write(file, bytes, count);
+    }
+
+private:
+    mutable FileHandle failing_ = kNoFile;
+};
+
+TEST_F(Plate, RunningOutOfMemoryWhileWritingSaysWhichFilesWereReplaced) {
+    for (const char* name : {"A_calibration.txt", "B_calibration.txt", "A_target.txt", "B_target.txt"}) {
+        writeFile(name, kEarlier);
+    }
+    const MemoryRunsOut files;
+    const ProgramRun run = runProgram({}, files);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_NE(run.out.find("*******ERROR: out of memory, please check.......\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err,
+              "luminex-prep: out of memory while writing the files: this run had replaced A_calibration.txt, "
+              "B_calibration.txt, A_target.txt; every other output file is as it was before\n");
+    EXPECT_EQ(readFile("B_target.txt"), kEarlier);
+    EXPECT_NE(readFile("A_target.txt"), kEarlier);
     EXPECT_EQ(hiddenEntries(), std::vector<std::string>{});
 }
 

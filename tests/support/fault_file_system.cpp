@@ -37,9 +37,10 @@ bool matchesPattern(const std::string& name, const std::string& pattern) {
     return p == pattern.size();
 }
 
-void FaultFileSystem::failOn(FileOperation operation, std::string pattern, std::string reason, int skip) {
+void FaultFileSystem::failOn(FileOperation operation, std::string pattern, std::string reason, int skip, int times) {
     faults_.push_back({operation, std::move(pattern), std::move(reason), skip});
     skipsLeft_.push_back(skip);
+    failuresLeft_.push_back(times);
 }
 
 SystemStatus FaultFileSystem::faultFor(FileOperation operation, const std::string& name) const {
@@ -51,6 +52,12 @@ SystemStatus FaultFileSystem::faultFor(FileOperation operation, const std::strin
         if (skipsLeft_[index] > 0) {
             --skipsLeft_[index];
             continue;
+        }
+        if (failuresLeft_[index] == 0) {
+            continue;
+        }
+        if (failuresLeft_[index] > 0) {
+            --failuresLeft_[index];
         }
         ++failures_;
         return SystemStatus::failure(fault.reason);

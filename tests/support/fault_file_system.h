@@ -26,11 +26,13 @@ class FaultFileSystem : public FileSystemWrapper {
 public:
     explicit FaultFileSystem(const FileSystem& target = systemFileSystem()) : FileSystemWrapper(target) {}
 
+    static constexpr int kEveryCall = -1;
+
     // From now on `operation` fails with `reason` on every file whose name
     // matches `pattern` ("*" stands for any run of characters, so "*"
-    // alone chooses every file). `skip` matching calls succeed first; the
-    // fault then holds for every later matching call.
-    void failOn(FileOperation operation, std::string pattern, std::string reason, int skip = 0);
+    // alone chooses every file). `skip` matching calls succeed first; then
+    // `times` matching calls fail (kEveryCall: all of them).
+    void failOn(FileOperation operation, std::string pattern, std::string reason, int skip = 0, int times = kEveryCall);
     // How many calls the faults made fail so far.
     int failures() const { return failures_; }
 
@@ -62,6 +64,7 @@ private:
     mutable std::map<FileHandle, std::string> outputOfHandle_;
     mutable std::map<std::string, std::string> outputOfTemporary_;
     mutable std::vector<int> skipsLeft_;
+    mutable std::vector<int> failuresLeft_;
     mutable int failures_ = 0;
 };
 
