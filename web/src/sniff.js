@@ -22,11 +22,18 @@ const unquote = (text) => text.trim().replace(/^"(.*)"$/, '$1').trim();
 export async function sniff(file) {
   const text = decode(new Uint8Array(await file.slice(0, LOOKED_AT).arrayBuffer())).replace(/^\uFEFF/, '');
   const firstField = unquote(text.split(/[,;\t\r\n]/, 1)[0] ?? '');
+  // The blocks the importer can take values from: those whose header row
+  // begins with Location and has Total Events, as a per-well block's has.
   const blocks = [];
-  for (const match of text.matchAll(/^"?DataType:"?[ ]*[,;\t]+[ ]*"?([^",;\t\r\n]+)"?/gm)) {
-    const block = match[1].trim();
-    if (!blocks.includes(block)) blocks.push(block);
-  }
+  const lines = text.split(/\r?\n/);
+  lines.forEach((line, index) => {
+    const match = /^"?DataType:"?[ ]*[,;\t]+[ ]*"?([^",;\t]+)"?/.exec(line);
+    const block = match?.[1].trim();
+    const header = lines[index + 1] ?? '';
+    if (block && /^"?Location"?[,;\t]/.test(header) && header.includes('Total Events') && !blocks.includes(block)) {
+      blocks.push(block);
+    }
+  });
   const isExport = /^"?DataType:/m.test(text) || (firstField === 'Program' && !/^ID\t/m.test(text));
   const batch = /^"?Batch"?[ ]*[,;\t][ ]*"?([^",;\t\r\n]*)"?/m.exec(text)?.[1]?.trim() ?? '';
   return { kind: isExport ? 'export' : 'table', batch, blocks };

@@ -364,6 +364,33 @@ test('roles and concentrations typed into the page give the command line\'s file
   await finish();
 });
 
+test('a roles file and a concentrations file loaded into the page\'s tables give the command line\'s tables', async () => {
+  const name = 'magpix_named_standards_native.csv';
+  const expected = nativeSteps({
+    [name]: path.join(exportsFolder, name), 'roles.txt': path.join(namedStandards, 'roles.txt'),
+    'standard_concentrations.txt': path.join(namedStandards, 'concentrations.txt'),
+  }, [[importer, '--roles', 'roles.txt', '-c', 'standard_concentrations.txt', name]]);
+  const { page, downloads, finish } = await openPage();
+  await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
+  await ranToEnd(page);
+  // The per-well blocks of the export are offered, the command line's
+  // default first chosen.
+  assert.deepEqual(await page.$$eval('#statistic option', (options) => options.map((option) => option.value)),
+    ['Median', 'Net MFI', 'Count']);
+  assert.equal(await page.$eval('#statistic', (select) => select.value), 'Median');
+  await (await page.$('#load-roles')).uploadFile(path.join(namedStandards, 'roles.txt'));
+  await page.waitForFunction(() => document.getElementById('roles-note').textContent.startsWith('Loaded'));
+  await (await page.$('#load-conc')).uploadFile(path.join(namedStandards, 'concentrations.txt'));
+  await page.waitForFunction(() => document.getElementById('conc-note').textContent.startsWith('Loaded'));
+  await page.click('#run');
+  await page.waitForFunction(() => document.body.dataset.state === 'done' && !document.getElementById('run').disabled);
+  const { entries } = await zipped(page, downloads);
+  for (const table of ['fi.txt', 'exp_conc.txt']) {
+    assert.ok(Buffer.from(entries[table]).equals(expected.files.get(table)), `${table} differs`);
+  }
+  await finish();
+});
+
 function writeScratch(name, bytes) {
   const file = path.join(mkdtempSync(path.join(scratch, 'made-')), name);
   writeFileSync(file, bytes);
