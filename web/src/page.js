@@ -226,6 +226,7 @@ function chooseExport(file, sniffed) {
 }
 
 function chooseTable(kind, file) {
+  state.sniffed = null;
   if (state.chosen.export) {
     state.chosen.export = null;
     element('import-step').hidden = true;
@@ -494,15 +495,22 @@ function afterRun(failure, seconds) {
 
 function showImport() {
   const importResult = state.ran.find((result) => result.program === 'import');
+  // The importer's explanations about the files the page made for it go
+  // beside the table they came from too.
+  const about = (file) => (importResult?.lines ?? []).filter((line) => line.stream === 'err'
+    && line.text.includes(`${PROGRAMS.import}: ${file}`)).map((line) => line.text.replace(`${PROGRAMS.import}: `, ''));
+  const refused = importResult?.status === 255 ? 'The importer refused the run: ' : 'The importer says: ';
+  const rolesSaid = about(ROLES_FILE);
+  const concentrationsSaid = about(CONCENTRATIONS_FILE);
+  note('roles-note', rolesSaid.length ? `${refused}${rolesSaid.join(' ')}` : '');
+  note('conc-note', concentrationsSaid.length ? `${refused}${concentrationsSaid.join(' ')}` : '');
   const fi = textOf(DEFAULT_NAMES.fi);
   if (importResult?.status === 255 || !fi) {
-    const reasons = importResult ? importResult.lines.filter((l) => l.stream === 'err').map((l) => l.text) : [];
-    if (rolesEntries().length > 0 || state.concentrations.edited) {
-      note('roles-note', `The importer refused these roles or concentrations: ${reasons.join(' ')}`);
+    if (!rolesSaid.length && !concentrationsSaid.length && (rolesEntries().length > 0 || state.concentrations.edited)) {
+      note('roles-note', `The importer refused the run with these roles and concentrations: read why in its console above.`);
     }
     return;
   }
-  note('roles-note', '');
   const { analytes, samples } = readSamples(fi);
   state.analytes = analytes;
   if (!state.importerIds) state.importerIds = new Map(samples.map((sample) => [sample.name, sample.id]));

@@ -427,6 +427,13 @@ test('drops, names and sizes the page must handle in words', async () => {
   await page.select('#statistic', 'Net MFI');
   assert.match(await page.$eval('#outcome-import', (text) => text.textContent), /^Out of date: /);
   assert.equal(await page.$eval('#download-all', (button) => button.disabled), true);
+  // A role the importer refuses is explained beside the samples' table.
+  await typeInto(page, '#samples input[data-name="sample 1"]', 'S1');
+  await page.click('#run');
+  await page.waitForFunction(() => document.body.dataset.state === 'done' && !document.getElementById('run').disabled);
+  assert.equal(await page.$eval('#roles-note', (text) => text.textContent), 'The importer refused the run: roles.txt: '
+    + 'the roles file gives "sample 1" the ID "S1", which "Standard1" has by its name');
+  assert.match(await page.$eval('#next-text', (text) => text.textContent), /^Step 2 did not finish/);
   // Several files on one box: the page says which it took; another plate
   // clears the old one's results.
   await drop(page, '#fi-zone', { 'fi.txt': path.join(repository, 'examples/fi.txt'),
