@@ -503,6 +503,14 @@ function showImport() {
   const rolesSaid = about(ROLES_FILE);
   const concentrationsSaid = about(CONCENTRATIONS_FILE);
   note('roles-note', rolesSaid.length ? `${refused}${rolesSaid.join(' ')}` : '');
+  // The rows those explanations name, marked, the first brought into view.
+  const named = [...document.querySelectorAll('#samples input.id')]
+    .filter((input) => rolesSaid.some((text) => text.includes(`"${input.dataset.name}"`)));
+  for (const input of document.querySelectorAll('#samples tr.problem')) input.classList.remove('problem');
+  for (const input of named) input.closest('tr').classList.add('problem');
+  // The row the person changed is the one to fix.
+  (named.find((input) => input.closest('tr').classList.contains('changed')) ?? named[0])
+    ?.closest('tr').scrollIntoView({ block: 'nearest' });
   note('conc-note', concentrationsSaid.length ? `${refused}${concentrationsSaid.join(' ')}` : '');
   const fi = textOf(DEFAULT_NAMES.fi);
   if (importResult?.status === 255 || !fi) {
