@@ -110,6 +110,8 @@ function probe() {
         element('recovery').value = recovery;
       }
       refreshRunButton();
+      // A file dropped before the programs were ready runs now.
+      if ((state.chosen.export || (state.chosen.fi && state.chosen.exp)) && state.ran.length === 0) run();
     },
     failed: ({ message }) => setNext(`The page could not start its programs: ${message}`),
   };
