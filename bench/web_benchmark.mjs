@@ -1,16 +1,22 @@
-// Times the web page against the native converter on the same generated
-// study (200,000 wells, 50 analytes, 2 replicates by default).
+// Times the web page against the native programs on the same inputs:
+//  - the converter on a generated study of prepared tables (200,000 wells,
+//    50 analytes, 2 replicates by default), from the files chosen to the
+//    outcome shown, and the run alone as the worker measures it;
+//  - the whole way on generated instrument exports, a 384-well and a
+//    96-well plate of 50 analytes: from the export chosen (as a drop) to the
+//    first analyte's curve drawn, against the three native programs run one
+//    after the other in a folder (import, convert, fit).
+// The median of the runs counts.
 //
 //   node bench/web_benchmark.mjs BUILD_FOLDER PAGE [--wells N] [--runs R]
 //
-// BUILD_FOLDER holds src/luminex-prep and bench/generate_study (configure
-// with -DLUMINEX_PREP_BENCH=ON); PAGE is the built luminex-prep.html. The
-// page is timed from the click on Convert to the outcome shown (reading the
-// files into the page, starting the worker, the run, handing the files
-// back), and the run alone as the worker measures it; the median of the
-// runs counts. Needs the npm packages of web/ (npm ci there).
+// BUILD_FOLDER holds src/luminex-prep, src/luminex-prep-import,
+// src/luminex-prep-fit and bench/generate_study (configure with
+// -DLUMINEX_PREP_BENCH=ON); PAGE is the built luminex-prep.html. Needs the
+// npm packages of web/ (npm ci there). The data goes to the system's
+// temporary folder.
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -55,23 +61,128 @@ if (process.getuid?.() === 0) flags.push('--no-sandbox');
 const profile = mkdtempSync(path.join(os.tmpdir(), 'luminex-prep-web-profile-'));
 const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', args: flags,
   userDataDir: profile });
+// The page once its programs are loaded, as a person finds it.
+async function ready(tab) {
+  await tab.goto(pathToFileURL(path.resolve(page)).href);
+  await tab.waitForFunction(() => document.getElementById('statistic-hint').textContent !== '');
+}
 const pageSeconds = [];
 const runSeconds = [];
 for (let run = 0; run < runs; run += 1) {
   const tab = await browser.newPage();
-  await tab.goto(pathToFileURL(path.resolve(page)).href);
+  await ready(tab);
   await (await tab.$('#fi-file')).uploadFile(path.join(study, 'fi.txt'));
-  await (await tab.$('#exp-file')).uploadFile(path.join(study, 'exp_conc.txt'));
   const started = process.hrtime.bigint();
-  await tab.click('#convert');
-  await tab.waitForSelector('#outcome[data-status]', { timeout: 600000 });
+  await (await tab.$('#exp-file')).uploadFile(path.join(study, 'exp_conc.txt'));
+  await tab.waitForSelector('#outcome-convert[data-status]', { timeout: 600000 });
   pageSeconds.push(Number(process.hrtime.bigint() - started) / 1e9);
-  const outcome = await tab.$eval('#outcome', (element) => element.textContent);
+  const outcome = await tab.$eval('#outcome-convert', (element) => element.textContent);
   runSeconds.push(Number(/\(([\d.]+) s\)$/.exec(outcome)[1]));
   await tab.close();
 }
-await browser.close();
 rmSync(study, { recursive: true, force: true });
+
+// An xPONENT export of `wells` wells and `analytes` analytes: 8 standard
+// levels and 2 backgrounds in duplicate, the rest targets in duplicate, with
+// values on a falling-series 5PL curve with noise, bead counts and the
+// standards' expected concentrations.
+function writeExport(file, wells, analytes) {
+  let seed = 20261223;
+  const random = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+  };
+  const names = Array.from({ length: analytes }, (_, a) => `Analyte ${a + 1}`);
+  const quoted = (fields) => `${fields.map((field) => `"${field}"`).join(',')}\r\n`;
+  const top = (a) => 20000 + 300 * a;
+  const curve = (a, x) => 30 + top(a) / (1 + (x / (50 + a)) ** -1.1) ** 0.8;
+  const columns = wells > 96 ? 24 : 12;
+  const samples = [];
+  for (let level = 1; level <= 8; level += 1) samples.push(`Standard${level}`, `Standard${level}`);
+  samples.push('Background1', 'Background1');
+  for (let n = 1; samples.length < wells; n += 1) samples.push(`Unknown${n}`, `Unknown${n}`);
+  samples.length = wells;
+  const levelOf = (name) => Number(/^Standard(\d+)$/.exec(name)?.[1] ?? 0);
+  const expected = (level) => 10000 / 4 ** (level - 1);
+  const sampleX = samples.map((name, i) => (name.startsWith('Standard') ? expected(levelOf(name))
+    : name.startsWith('Background') ? 0 : 0.05 * 1.1 ** (i % 120)));
+  const location = (i) => `${i + 1}(1,${String.fromCharCode(65 + Math.floor(i / columns))}${(i % columns) + 1})`;
+  let text = quoted(['Program', 'xPONENT', '', 'FLEXMAP 3D']) + quoted(['Build', '4.2.1513.0'])
+    + quoted(['SN', 'BENCH']) + quoted(['Batch', `bench ${wells} x ${analytes}`]) + '\r\n'
+    + quoted(['Results']) + '\r\n';
+  const block = (title, cell) => {
+    text += quoted(['DataType:', title]) + quoted(['Location', 'Sample', ...names, 'Total Events']);
+    samples.forEach((name, i) => {
+      text += quoted([location(i), name, ...names.map((_, a) => cell(a, i)), String(60 * analytes)]);
+    });
+    text += '\r\n';
+  };
+  block('Median', (a, i) => (curve(a, sampleX[i] || 1e-9) * (1 + 0.04 * (random() - 0.5))).toFixed(1));
+  block('Count', () => String(40 + Math.floor(random() * 40)));
+  text += quoted(['DataType:', 'Units']) + quoted(['Analyte:', ...names]) + quoted(['Units:', ...names.map(() => 'pg/mL')])
+    + '\r\n' + quoted(['DataType:', 'Standard Expected Concentration']) + quoted(['Reagent', ...names]);
+  for (let level = 1; level <= 8; level += 1) {
+    text += quoted([`Standard${level}`, ...names.map(() => String(expected(level)))]);
+  }
+  writeFileSync(file, `${text}\r\n`);
+}
+
+// The three native programs one after the other on `exportFile`, in a fresh
+// folder: the seconds they take together.
+function nativeWholeWay(exportFile) {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'luminex-prep-web-bench-native-'));
+  const name = path.basename(exportFile);
+  execFileSync('cp', [exportFile, path.join(folder, name)]);
+  const started = process.hrtime.bigint();
+  for (const [program, ...args] of [['luminex-prep-import', name], ['luminex-prep'], ['luminex-prep-fit']]) {
+    const result = spawnSync(path.resolve(build, 'src', program), args, { cwd: folder, stdio: 'ignore' });
+    if (result.status !== 0 && result.status !== 2) throw new Error(`${program} ended with ${result.status}`);
+  }
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  rmSync(folder, { recursive: true, force: true });
+  return seconds;
+}
+
+// The page from the export chosen to the first analyte's curve drawn.
+async function pageWholeWay(exportFile) {
+  const tab = await browser.newPage();
+  await ready(tab);
+  const started = process.hrtime.bigint();
+  await (await tab.$('#export-file')).uploadFile(exportFile);
+  await tab.waitForSelector('body[data-seconds-to-curve]', { timeout: 600000 });
+  const outside = Number(process.hrtime.bigint() - started) / 1e9;
+  // From the file's arrival in the page (as a drop delivers it) to the
+  // next frame after the curve is drawn; the browser's own handing over of
+  // the chosen file is not the page's.
+  const seconds = Number(await tab.$eval('body', (body) => body.dataset.secondsToCurve));
+  const steps = await tab.$$eval('.outcome[data-status]', (outcomes) => outcomes.map((o) => ({
+    step: o.dataset.step, status: o.dataset.status, seconds: Number(/\(([\d.]+) s\)$/.exec(o.textContent)?.[1]) })));
+  if (steps.some(({ status }) => status !== '0' && status !== '2')) throw new Error(`the page's steps ended with ${steps}`);
+  await tab.close();
+  return { seconds, outside, steps };
+}
+
+const plates = [];
+for (const [plateWells, plateAnalytes] of [[384, 50], [96, 50]]) {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'luminex-prep-web-bench-export-'));
+  const file = path.join(folder, `plate_${plateWells}.csv`);
+  writeExport(file, plateWells, plateAnalytes);
+  const native = [];
+  const inPage = [];
+  const outside = [];
+  let steps = [];
+  for (let run = 0; run < runs; run += 1) {
+    native.push(nativeWholeWay(file));
+    const measured = await pageWholeWay(file);
+    inPage.push(measured.seconds);
+    outside.push(measured.outside);
+    ({ steps } = measured);
+  }
+  plates.push({ plateWells, plateAnalytes, bytes: statSync(file).size, native: median(native), page: median(inPage),
+    outside: median(outside), steps });
+  rmSync(folder, { recursive: true, force: true });
+}
+await browser.close();
 rmSync(profile, { recursive: true, force: true });
 
 console.log(`study: ${wells} wells, 50 analytes, 2 replicates, ${(inputBytes / 1e6).toFixed(1)} MB of input`);
@@ -79,3 +190,10 @@ console.log(`native run:                ${median(nativeSeconds).toFixed(2)} s (m
 console.log(`page, click to outcome:    ${median(pageSeconds).toFixed(2)} s`);
 console.log(`page, the run in its worker: ${median(runSeconds).toFixed(2)} s`);
 console.log(`page / native:             ${(median(pageSeconds) / median(nativeSeconds)).toFixed(1)}`);
+for (const plate of plates) {
+  console.log(`export: ${plate.plateWells} wells x ${plate.plateAnalytes} analytes (${(plate.bytes / 1e6).toFixed(2)} MB), `
+    + `import + convert + fit: native ${plate.native.toFixed(2)} s, page from the drop to the drawn curve `
+    + `${plate.page.toFixed(2)} s (${(plate.page / plate.native).toFixed(1)} times; ${plate.outside.toFixed(2)} s from `
+    + `puppeteer's file choice; in the worker, the last run: `
+    + `${plate.steps.map(({ step, seconds }) => `${step} ${seconds.toFixed(2)} s`).join(', ')})`);
+}

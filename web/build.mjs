@@ -1,10 +1,12 @@
 // Bundles the page into one self-contained HTML file: the WebAssembly module
 // (already inlined into its JavaScript by Emscripten), the worker, Chart.js,
 // fflate, the script and the styles, under a Content-Security-Policy that
-// allows no connection at all.
+// allows no connection at all and runs no script but this one, named by its
+// hash.
 //
 //   node build.mjs path/to/luminex_prep_web.js path/to/luminex-prep.html
 import { build } from 'esbuild';
+import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -43,7 +45,11 @@ const page = await build({
 
 // Inline scripts end at the first "</script", wherever it stands.
 const script = page.outputFiles[0].text.replaceAll('</script', '<\\/script');
-const html = readFileSync(path.join(here, 'src', 'page.html'), 'utf8')
+const template = readFileSync(path.join(here, 'src', 'page.html'), 'utf8');
+const inline = /<script>([\s\S]*)<\/script>/.exec(template)[1].replace('/*SCRIPT*/', () => script);
+const hash = `'sha256-${createHash('sha256').update(inline, 'utf8').digest('base64')}'`;
+const html = template
+  .replace('/*SCRIPT-HASH*/', hash)
   .replace('/*STYLE*/', () => readFileSync(path.join(here, 'src', 'page.css'), 'utf8'))
   .replace('/*SCRIPT*/', () => script);
 writeFileSync(output, html);

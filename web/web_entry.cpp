@@ -1,20 +1,182 @@
-// The converter as a WebAssembly module for the web page. The page's worker
-// puts the two input files into the module's in-memory file system, calls
-// luminex_prep_web_run with the command line, and reads back the console
+// The three programs as one WebAssembly module for the web page. The page's
+// worker puts the input files into the module's in-memory file system, calls
+// one program's entry below with its command line, and reads back the console
 // (standard output and standard error arrive line by line through the
-// module's print and printErr) and the files the run wrote.
+// module's print and printErr) and the files that run wrote.
+//
+// The programs run here through a file system of the page's own: the
+// system's (Emscripten's in-memory one), except that it holds output names to
+// the Windows name rules, as the Windows build does, since the files end up
+// on the lab's Windows PCs; and that every file a run puts in place is
+// remembered, so that the page offers exactly what the run wrote and never an
+// input that happens to be named like an output.
+//
+// One run at a time: the record of written files is the module's own state,
+// and the programs' option scanners use process-wide state.
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/import_program.h"
 #include "cli/program.h"
 #include "cli/standard_console.h"
+#include "names/analyte_file_names.h"
+#include "names/windows_file_names.h"
 #include "platform/env.h"
+#include "run/import_settings.h"
 
-// Runs the whole program on `argc` arguments (argument 0 the program's
-// name), exactly as the command line would, and returns its exit status
-// (255 for a refused input).
-extern "C" int luminex_prep_web_run(int argc, char** argv) {
-    luminex::prepareProcess();
-    luminex::StandardConsole console;
-    return luminex::luminexPrepMain(std::vector<std::string>(argv, argv + argc), console.console());
+#if __has_include("cli/fit_program.h")
+#include <cstdio>
+
+#include "cli/fit_program.h"
+#include "fit/analyte_analysis.h"
+#define LUMINEX_PREP_WEB_HAS_FIT 1
+#else
+#define LUMINEX_PREP_WEB_HAS_FIT 0
+#endif
+
+namespace {
+
+// The names the current run has put in place, in the order it did, each once.
+std::vector<std::string>& writtenNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+// The system's file system (Emscripten's in-memory one), under the Windows
+// name rules, remembering every file a run puts in place.
+class RecordingFileSystem final : public luminex::FileSystemWrapper {
+public:
+    RecordingFileSystem() : FileSystemWrapper(luminex::systemFileSystem()) {}
+
+    luminex::SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
+        if (const std::optional<std::string> refusal = luminex::windowsNameRefusal(name)) {
+            return luminex::SystemStatus::failure(*refusal);
+        }
+        return target().checkOutputName(folder, name);
+    }
+
+    luminex::SystemStatus replace(const std::string& from, const std::string& to) const override {
+        luminex::SystemStatus status = target().replace(from, to);
+        if (status.ok()) {
+            std::vector<std::string>& names = writtenNames();
+            if (std::find(names.begin(), names.end(), to) == names.end()) {
+                names.push_back(to);
+            }
+        }
+        return status;
+    }
+};
+
+const luminex::FileSystem& pageFileSystem() {
+    static const RecordingFileSystem files;
+    return files;
+}
+
+using ProgramMain = int (*)(const std::vector<std::string>&, luminex::Console&, const luminex::FileSystem&);
+
+// The converter's entry among its overloads.
+int convert(const std::vector<std::string>& arguments, luminex::Console& console, const luminex::FileSystem& files) {
+    return luminex::luminexPrepMain(arguments, console, files);
+}
+
+int runProgram(ProgramMain program, int argc, char** argv) {
+    static const bool prepared = [] {
+        luminex::prepareProcess();
+        return true;
+    }();
+    (void)prepared;
+    writtenNames().clear();
+    int status = 0;
+    {
+        // The console flushes its last line when it goes, before the status
+        // reaches the page.
+        luminex::StandardConsole console;
+        status = program(std::vector<std::string>(argv, argv + argc), console.console(), pageFileSystem());
+    }
+    return status;
+}
+
+// The written names joined by line feeds; the name rules of the lab's
+// systems forbid a line feed in a name, so none is ambiguous.
+const char* joined(const std::vector<std::string>& names) {
+    static std::string text;
+    text.clear();
+    for (const std::string& name : names) {
+        text += name;
+        text += '\n';
+    }
+    return text.c_str();
+}
+
+}  // namespace
+
+// Each program's entry: runs the whole program on `argc` arguments (argument
+// 0 the program's name), exactly as its command line would, and returns its
+// exit status (0, 1, 2, or 255 for a refused input).
+extern "C" int luminex_prep_convert(int argc, char** argv) { return runProgram(convert, argc, argv); }
+
+extern "C" int luminex_prep_import(int argc, char** argv) {
+    return runProgram(luminex::luminexPrepImportMain, argc, argv);
+}
+
+// 1 when this build holds the fitter; without it luminex_prep_fit refuses
+// with 255 and writes nothing.
+extern "C" int luminex_prep_has_fit() { return LUMINEX_PREP_WEB_HAS_FIT; }
+
+extern "C" int luminex_prep_fit(int argc, char** argv) {
+#if LUMINEX_PREP_WEB_HAS_FIT
+    return runProgram(luminex::luminexPrepFitMain, argc, argv);
+#else
+    (void)argc;
+    (void)argv;
+    writtenNames().clear();
+    return 255;
+#endif
+}
+
+// The files the last run put in place, as paths it was given, each followed
+// by a line feed. Valid until the next call of any entry here.
+extern "C" const char* luminex_prep_written_files() { return joined(writtenNames()); }
+
+// The per-analyte file-name suffixes the converter writes, each followed by
+// a line feed, from the same constants as the programs use.
+extern "C" const char* luminex_prep_analyte_file_suffixes() {
+    static const std::vector<std::string> suffixes(std::begin(luminex::kAnalyteFileSuffixes),
+                                                   std::end(luminex::kAnalyteFileSuffixes));
+    return joined(suffixes);
+}
+
+// The fitter's defaults as its command line writes them, one a line: the
+// model, the weights and the recovery range (LOW:HIGH); empty without the
+// fitter.
+extern "C" const char* luminex_prep_fit_defaults() {
+#if LUMINEX_PREP_WEB_HAS_FIT
+    static const std::string text = [] {
+        const luminex::FitChoices defaults;
+        char recovery[64];
+        std::snprintf(recovery, sizeof recovery, "%g:%g", defaults.recovery.low, defaults.recovery.high);
+        return std::string(luminex::modelText(defaults.model)) + "\n" + luminex::weightsText(defaults.weights) + "\n" +
+               recovery + "\n";
+    }();
+    return text.c_str();
+#else
+    return "";
+#endif
+}
+
+// Why no Windows folder can hold a file named `name` (UTF-8), in words, or
+// "" when it can. Valid until the next call.
+extern "C" const char* luminex_prep_windows_name_refusal(const char* name) {
+    static std::string refusal;
+    refusal = luminex::windowsNameRefusal(name).value_or("");
+    return refusal.c_str();
+}
+
+// The importer's default statistic, as its command line has it.
+extern "C" const char* luminex_prep_default_statistic() {
+    static const luminex::ImportSettings defaults;
+    return defaults.statistic.c_str();
 }

@@ -1,45 +1,253 @@
-// The page: choose or drop the two input files, convert them in a worker with
-// the converter itself, read its console, download its files, and look at
-// each analyte's standards before anyone fits a curve.
-import {
-  Chart, Legend, LinearScale, LineController, LineElement, LogarithmicScale, PointElement, ScatterController, Tooltip,
-} from 'chart.js';
-import { zipSync } from 'fflate';
+// The page: take the instrument's export (or the two prepared tables), run the
+// importer, the converter and the fitter on it in a worker, as the three
+// commands in one folder do, show what each says, let a person fix the roles
+// and concentrations and run again, look at each analyte, and take every file
+// away with the command lines that redo the run.
 import workerSource from 'worker-source';
-import { readCalibration } from './calibration.js';
-
-Chart.register(ScatterController, LineController, LinearScale, LogarithmicScale, PointElement, LineElement, Tooltip,
-  Legend);
+import { commandText, isProblemLine, outcomeOf } from './commands.js';
+import { readConcentrations, readCounts, readCurves } from './fit_results.js';
+import { drawAnalyte, drawPlate, fillTable } from './look.js';
+import { LARGEST_INPUT, sniff } from './sniff.js';
+import {
+  concentrationsFileText, levelOf, readExpected, readHeaded, readSamples, readWells, ROLE_LETTERS,
+  roleOf, rolesFileText, splitDelimited,
+} from './tables.js';
 
 const DEFAULT_NAMES = { fi: 'fi.txt', exp: 'exp_conc.txt' };
-// Above this many standards one colour serves them all, so that a study of
-// many plates still draws at once.
-const GROUPED_STANDARDS = 50;
-const PREVIEW_LINES = 200;
+// The files the page writes for the importer, named apart from every file
+// the programs write.
+const ROLES_FILE = 'roles.txt';
+const CONCENTRATIONS_FILE = 'standard_concentrations.txt';
+const COMMANDS_FILE = 'luminex-prep-commands.txt';
+const FIT_FILES = { curves: 'curves.txt', concentrations: 'concentrations.txt', qc: 'qc.txt', counts: 'counts.txt' };
+const PROGRAMS = { import: 'luminex-prep-import', convert: 'luminex-prep', fit: 'luminex-prep-fit' };
+const STEP_TITLES = { import: 'Importing', convert: 'Converting', fit: 'Fitting and checking' };
+const BEAD_THRESHOLDS = { fail: 35, warn: 50 };
+const PREVIEW_LINES = 100;
 
 const element = (id) => document.getElementById(id);
-const chosen = { fi: null, exp: null };
-let produced = [];
-let chart = null;
-
 const workerUrl = URL.createObjectURL(new Blob([workerSource], { type: 'text/javascript' }));
+
+const state = {
+  capabilities: null,
+  chosen: { export: null, fi: null, exp: null },
+  sniffed: null,
+  // The IDs the importer gives each name by itself: a roles file lists the
+  // names whose ID differs from these.
+  importerIds: null,
+  samples: [],
+  analytes: [],
+  expected: new Map(),
+  concentrations: { edited: false, cells: new Map() },
+  produced: [],
+  made: [],
+  ran: [],
+  stale: false,
+  running: false,
+  sort: { column: '', descending: false },
+  takenAt: null,
+  refusals: {},
+};
 
 function formatSize(bytes) {
   if (bytes < 1024) return `${bytes} B`;
   if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KiB`;
-  return `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
+  if (bytes < 1024 ** 3) return `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
+  return `${(bytes / 1024 ** 3).toFixed(2)} GiB`;
 }
 
-function choose(kind, file) {
-  chosen[kind] = file;
+const textOf = (name) => {
+  const file = state.produced.find((candidate) => candidate.name === name);
+  return file ? new TextDecoder().decode(file.bytes) : '';
+};
+const hasFile = (name) => state.produced.some((file) => file.name === name);
+
+function setNext(text, { busy = false, action = null } = {}) {
+  element('next-text').textContent = text;
+  element('progress').hidden = !busy;
+  const button = element('run');
+  button.disabled = busy || !action;
+  button.textContent = action ?? 'Run';
+}
+
+function note(id, text, kind = '') {
+  const at = element(id);
+  at.textContent = text;
+  at.classList.toggle('info', kind === 'info');
+}
+
+// ---- the worker ----------------------------------------------------------
+
+let worker = null;
+let handlers = null;
+function ensureWorker() {
+  if (worker) return worker;
+  worker = new Worker(workerUrl);
+  worker.onmessage = ({ data }) => handlers?.[data.type]?.(data);
+  // A worker that dies (out of memory, a crash of the module) must not leave
+  // the page waiting.
+  worker.onerror = (event) => {
+    event.preventDefault();
+    worker.terminate();
+    worker = null;
+    const failed = handlers?.failed;
+    handlers = null;
+    failed?.({ message: event.message || 'the worker stopped without a word (out of memory?)' });
+  };
+  return worker;
+}
+
+function probe() {
+  handlers = {
+    capabilities: (data) => {
+      state.capabilities = data;
+      handlers = null;
+      element('statistic-hint').textContent = `The command line's default is ${data.defaultStatistic}.`;
+      if (data.hasFit) {
+        const [model, weights, recovery] = data.fitDefaults;
+        element('model').value = model;
+        element('weights').value = weights;
+        element('recovery').value = recovery;
+      }
+      refreshRunButton();
+      // A file dropped before the programs were ready runs now.
+      if ((state.chosen.export || (state.chosen.fi && state.chosen.exp)) && state.ran.length === 0) run();
+    },
+    failed: ({ message }) => setNext(`The page could not start its programs: ${message}`),
+  };
+  ensureWorker().postMessage({ type: 'probe' });
+}
+
+// ---- choosing the files ---------------------------------------------------
+
+function clearResults() {
+  state.produced = [];
+  state.made = [];
+  state.ran = [];
+  state.stale = false;
+  for (const step of ['convert', 'fit', 'look', 'take']) element(`${step}-step`).hidden = true;
+  for (const step of ['import', 'convert', 'fit']) {
+    element(`console-${step}`).replaceChildren();
+    showOutcome(step, null);
+  }
+  document.body.removeAttribute('data-state');
+  for (const link of document.querySelectorAll('.steps a')) link.className = '';
+}
+
+// Marks every result as coming from inputs that have changed since.
+function markStale(what) {
+  if (state.ran.length === 0 || state.running) return;
+  state.stale = true;
+  document.body.dataset.state = 'stale';
+  for (const step of ['import', 'convert', 'fit']) {
+    const outcome = element(`outcome-${step}`);
+    if (outcome.textContent && !outcome.querySelector('.stale-mark')) {
+      const mark = document.createElement('span');
+      mark.className = 'stale-mark';
+      mark.textContent = 'Out of date: ';
+      outcome.prepend(mark);
+      outcome.classList.add('stale');
+    }
+  }
+  element('download-all').disabled = true;
+  element('zip-note').textContent = 'The files below are from before your change: Run again to update them.';
+  setNext(`You changed ${what}: the results below are out of date. Run again to update them.`, { action: 'Run again' });
+}
+
+function refreshRunButton() {
+  const ready = state.capabilities && (state.chosen.export || (state.chosen.fi && state.chosen.exp));
+  if (state.running) return;
+  if (!ready) {
+    setNext(state.chosen.fi || state.chosen.exp ? 'Choose the other prepared table too, or drop the instrument\'s export.'
+      : 'Drop the instrument\'s export below, or choose it.');
+    return;
+  }
+  if (state.ran.length === 0) setNext('Ready to run.', { action: 'Run' });
+}
+
+async function take(zone, files) {
+  for (const id of ['export-note', 'fi-note', 'exp-note']) note(id, '');
+  if (files.length === 0) return;
+  if (state.running) {
+    note(`${zone}-note`, `${files[0].name} was not taken: the page is still working on ${
+      (state.chosen.export ?? state.chosen.fi).name}. Drop it again when the bar at the top says the run is done.`);
+    return;
+  }
+  state.takenAt = performance.now();
+  const [file] = files;
+  const several = files.length > 1
+    ? `${files.length} files were dropped here; the page took the first, ${file.name}, and left ${
+      files.slice(1).map((f) => f.name).join(', ')}. ` : '';
+  if (file.size > LARGEST_INPUT) {
+    note(`${zone}-note`, `${several}${file.name} is ${formatSize(file.size)}: the page reads inputs up to 2 GiB. `
+      + 'Convert this plate with the command line.');
+    return;
+  }
+  const sniffed = await sniff(file);
+  if (sniffed.kind === 'export') {
+    if (zone !== 'export') {
+      note('export-note', `${several}${file.name} was dropped as a prepared table, but it is an instrument export `
+        + '(its first field is Program, or it holds a DataType: row): the page imports it first, as '
+        + 'luminex-prep-import does.', 'info');
+    } else if (several) {
+      note('export-note', several, 'info');
+    }
+    chooseExport(file, sniffed);
+  } else if (zone === 'export') {
+    note('export-note', `${several}${file.name} is not an instrument export: it has no Program line and no DataType: `
+      + 'row. A prepared table goes into the FI file or expected concentration box.');
+  } else {
+    if (several) note(`${zone}-note`, several, 'info');
+    chooseTable(zone, file);
+  }
+}
+
+function showChosen(kind) {
+  const file = state.chosen[kind];
   element(`${kind}-chosen`).textContent = file ? `${file.name} (${formatSize(file.size)})` : 'none chosen';
-  element('convert').disabled = !(chosen.fi && chosen.exp);
+  element(`${kind}-zone`).classList.toggle('taken', Boolean(file));
 }
 
-function setUpInput(kind) {
+function chooseExport(file, sniffed) {
+  clearResults();
+  state.chosen = { export: file, fi: null, exp: null };
+  state.sniffed = sniffed;
+  state.importerIds = null;
+  state.samples = [];
+  state.concentrations = { edited: false, cells: new Map() };
+  ['export', 'fi', 'exp'].forEach(showChosen);
+  const statistic = element('statistic');
+  const blocks = sniffed.blocks.length ? sniffed.blocks : [state.capabilities?.defaultStatistic ?? 'Median'];
+  const preferred = state.capabilities?.defaultStatistic ?? 'Median';
+  statistic.replaceChildren(...blocks.map((block) => new Option(block, block, false, block === preferred)));
+  if (!blocks.includes(preferred)) statistic.prepend(new Option(preferred, preferred, true, true));
+  element('import-step').hidden = false;
+  element('samples').replaceChildren();
+  element('concentrations').replaceChildren();
+  run();
+}
+
+function chooseTable(kind, file) {
+  state.sniffed = null;
+  if (state.chosen.export) {
+    state.chosen.export = null;
+    element('import-step').hidden = true;
+    showChosen('export');
+  }
+  clearResults();
+  state.chosen[kind] = file;
+  showChosen(kind);
+  if (state.chosen.fi && state.chosen.exp) run();
+  else refreshRunButton();
+}
+
+function setUpZone(kind) {
   const input = element(`${kind}-file`);
   const zone = element(`${kind}-zone`);
-  input.addEventListener('change', () => choose(kind, input.files[0] || null));
+  input.addEventListener('change', () => {
+    take(kind, [...input.files]);
+    input.value = '';
+  });
   zone.addEventListener('dragover', (event) => {
     event.preventDefault();
     zone.classList.add('dragging');
@@ -47,45 +255,555 @@ function setUpInput(kind) {
   zone.addEventListener('dragleave', () => zone.classList.remove('dragging'));
   zone.addEventListener('drop', (event) => {
     event.preventDefault();
+    event.stopPropagation();
     zone.classList.remove('dragging');
-    if (event.dataTransfer.files.length > 0) choose(kind, event.dataTransfer.files[0]);
+    take(kind, [...event.dataTransfer.files]);
   });
 }
 
-// The command line that the page runs, as a user would type it: the default
-// names need no options.
-function commandLineFor(fiName, expName) {
-  if (fiName === DEFAULT_NAMES.fi && expName === DEFAULT_NAMES.exp) return ['luminex-prep'];
-  return ['luminex-prep', '-f', fiName, '-e', expName];
+// ---- the run -------------------------------------------------------------
+
+// An input's own name, unless the folder cannot hold it next to the
+// programs' files or a command line would read it as an option.
+const unusableInputName = (name) => name === '' || name === '.' || name === '..' || /[/\\\u0000]/.test(name)
+  || name.startsWith('-');
+function exportName(file) {
+  const taken = new Set([DEFAULT_NAMES.fi, DEFAULT_NAMES.exp, ROLES_FILE, CONCENTRATIONS_FILE, ...Object.values(FIT_FILES)]);
+  return unusableInputName(file.name) || taken.has(file.name) ? 'export.csv' : file.name;
 }
 
-function isProblem(stream, text) {
-  return stream === 'err' || /^\*{6,7}(ERROR|WARNING)/.test(text);
+// The names the zip may take, best first: the plate's Batch, the name of the
+// export or the FI file, each with the characters no file name may hold
+// replaced; the worker holds them to the Windows name rules.
+function zipNameCandidates() {
+  const source = state.chosen.export ?? state.chosen.fi;
+  const stem = (source?.name ?? '').replace(/\.[^.]*$/, '');
+  return [state.sniffed?.batch ?? '', stem]
+    .map((name) => name.replace(/[\\/:*?"<>|\u0000-\u001f]/g, '_').replace(/[. ]+$/, '').slice(0, 120))
+    .filter((name) => name !== '').map((name) => `${name}.zip`);
 }
 
-function appendLine(stream, text) {
+function rolesEntries() {
+  if (!state.importerIds) return [];
+  return state.samples.filter((sample) => sample.id !== state.importerIds.get(sample.name))
+    .map((sample) => ({ name: sample.name, id: sample.id }));
+}
+
+function standardIds() {
+  const ids = [...new Set(state.samples.filter((s) => roleOf(s.id) === 'standard').map((s) => s.id))];
+  return ids.sort((a, b) => levelOf(a) - levelOf(b) || a.localeCompare(b));
+}
+
+function concentrationCell(id, analyte) {
+  return state.concentrations.cells.get(id)?.get(analyte) ?? state.expected.get(id)?.get(analyte) ?? '';
+}
+
+// The fitter's command line: only the choices that differ from its
+// defaults, so that it reads as a person would type it.
+function fitArguments() {
+  const [model, weights, recovery] = state.capabilities.fitDefaults;
+  const args = [PROGRAMS.fit];
+  if (element('model').value !== model) args.push('--model', element('model').value);
+  if (element('weights').value !== weights) args.push('--weights', element('weights').value);
+  const range = element('recovery').value.trim();
+  if (range !== '' && range !== recovery) args.push('--recovery', range);
+  return args;
+}
+
+function plan() {
+  const steps = [];
+  const made = [];
+  const inputs = [];
+  if (state.chosen.export) {
+    const name = exportName(state.chosen.export);
+    inputs.push({ name, file: state.chosen.export });
+    const args = [PROGRAMS.import];
+    const statistic = element('statistic').value;
+    if (statistic && statistic !== state.capabilities.defaultStatistic) args.push('--statistic', statistic);
+    const roles = rolesEntries();
+    if (roles.length > 0) {
+      made.push({ name: ROLES_FILE, bytes: new TextEncoder().encode(rolesFileText(roles)) });
+      args.push('--roles', ROLES_FILE);
+    }
+    if (state.concentrations.edited) {
+      const rows = standardIds().map((id) => ({ id, cells: new Map(state.analytes.map((a) => [a, concentrationCell(id, a)])) }));
+      made.push({ name: CONCENTRATIONS_FILE, bytes: new TextEncoder().encode(concentrationsFileText(state.analytes, rows)) });
+      args.push('--concentrations', CONCENTRATIONS_FILE);
+    }
+    args.push(name);
+    steps.push({ program: 'import', arguments: args });
+    steps.push({ program: 'convert', arguments: [PROGRAMS.convert] });
+  } else {
+    let names = [state.chosen.fi.name, state.chosen.exp.name];
+    // Two inputs of one name, or names no folder can hold, take the default
+    // names.
+    if (names[0] === names[1] || names.some(unusableInputName)) {
+      names = [DEFAULT_NAMES.fi, DEFAULT_NAMES.exp];
+    }
+    inputs.push({ name: names[0], file: state.chosen.fi }, { name: names[1], file: state.chosen.exp });
+    const args = names[0] === DEFAULT_NAMES.fi && names[1] === DEFAULT_NAMES.exp ? [PROGRAMS.convert]
+      : [PROGRAMS.convert, '-f', names[0], '-e', names[1]];
+    steps.push({ program: 'convert', arguments: args });
+  }
+  if (state.capabilities.hasFit) steps.push({ program: 'fit', arguments: fitArguments() });
+  return { steps, made, inputs };
+}
+
+function appendLine(step, stream, text) {
   const line = document.createElement('span');
-  line.className = `line ${stream}${isProblem(stream, text) ? ' problem' : ''}`;
+  line.className = `line ${stream}${stream === 'out' && isProblemLine(stream, text) ? ' problem' : ''}`;
   line.dataset.stream = stream;
   line.textContent = `${text}\n`;
-  element('console').appendChild(line);
+  element(`console-${step}`).appendChild(line);
 }
 
-const OUTCOMES = {
-  0: ['complete', 'Complete: every file was written and nothing was reported.'],
-  1: ['usage', 'Usage error (status 1): the command line was not understood.'],
-  2: ['problems', 'Complete with problems (status 2): the files were written, but the messages name problems to '
-    + 'look at before fitting curves (missing wells, skipped wells, files that could not be made).'],
-  255: ['refused', 'Refused (status 255): no file was written. The messages say why: an input could not be read, '
-    + 'or its tables do not agree. Correct the files and convert again.'],
-};
-
-function showOutcome(status, seconds) {
-  const [kind, words] = OUTCOMES[status] || ['refused', `Ended with status ${status}.`];
-  const outcome = element('outcome');
+function showOutcome(step, result) {
+  const outcome = element(`outcome-${step}`);
+  outcome.classList.remove('stale');
+  if (!result) {
+    outcome.className = 'outcome';
+    outcome.textContent = '';
+    delete outcome.dataset.status;
+    return;
+  }
+  if (result.skipped) {
+    outcome.className = 'outcome refused';
+    outcome.textContent = 'Not run: the step before refused, so there is nothing to work on.';
+    outcome.dataset.status = 'skipped';
+    return;
+  }
+  const { kind, words } = outcomeOf(step, result.status, result.lines, PROGRAMS[step]);
   outcome.className = `outcome ${kind}`;
-  outcome.dataset.status = String(status);
-  outcome.textContent = `${words} (${seconds.toFixed(2)} s)`;
+  outcome.dataset.status = String(result.status);
+  outcome.textContent = `${words} (${result.seconds.toFixed(2)} s)`;
+}
+
+async function run() {
+  if (state.running || !state.capabilities) return;
+  state.running = true;
+  const startedAt = performance.now();
+  const { steps, made, inputs } = plan();
+  clearResults();
+  const sections = { import: 'import-step', convert: 'convert-step', fit: 'fit-step' };
+  const results = steps.map((step) => ({ ...step, lines: [], status: null, seconds: 0 }));
+  for (const step of steps) element(sections[step.program]).hidden = false;
+  setNext(`Reading ${inputs.map((input) => input.file.name).join(' and ')}…`, { busy: true });
+  const loaded = [];
+  for (const input of inputs) loaded.push({ name: input.name, bytes: await input.file.arrayBuffer() });
+  for (const file of made) loaded.push({ name: file.name, bytes: file.bytes.slice().buffer });
+  const finished = (files, failure) => {
+    state.running = false;
+    handlers = null;
+    state.produced = files;
+    state.made = made;
+    state.ran = results;
+    for (const result of results) {
+      if (result.status === null && !failure) result.skipped = true;
+      if (result.status !== null || result.skipped) showOutcome(result.program, result);
+    }
+    if (failure) {
+      const stuck = results.find((result) => result.status === null);
+      if (stuck) {
+        const outcome = element(`outcome-${stuck.program}`);
+        outcome.className = 'outcome refused';
+        outcome.dataset.status = 'failed';
+        outcome.textContent = `The page could not finish ${STEP_TITLES[stuck.program].toLowerCase()}: ${failure}. `
+          + 'The plate may be too large for this browser\'s memory; the command line has no such limit.';
+      }
+    }
+    afterRun(failure, (performance.now() - startedAt) / 1000);
+  };
+  handlers = {
+    step: ({ index }) => {
+      const step = steps[index];
+      appendLine(step.program, 'command', `$ ${commandText(step.arguments)}`);
+      setNext(`${STEP_TITLES[step.program]}… (step ${index + 1} of ${steps.length})`, { busy: true });
+    },
+    line: ({ index, stream, text }) => {
+      if (index < 0) return;
+      results[index].lines.push({ stream, text });
+      appendLine(steps[index].program, stream, text);
+    },
+    'step-done': ({ index, status, seconds }) => {
+      results[index].status = status;
+      results[index].seconds = seconds;
+      showOutcome(steps[index].program, results[index]);
+    },
+    done: ({ files, refusals }) => {
+      state.refusals = refusals;
+      finished(files, null);
+    },
+    failed: ({ message }) => {
+      state.refusals = {};
+      finished([], message);
+    },
+  };
+  const names = [...made.map((file) => file.name), COMMANDS_FILE, ...zipNameCandidates()];
+  ensureWorker().postMessage({ type: 'run', inputs: loaded, steps, names }, loaded.map((input) => input.bytes));
+}
+
+// ---- after a run -----------------------------------------------------------
+
+function afterRun(failure, seconds) {
+  const links = document.querySelectorAll('.steps a');
+  const stepIndex = { import: 1, convert: 2, fit: 3 };
+  for (const result of state.ran) {
+    const link = links[stepIndex[result.program]];
+    link.className = result.status === 0 ? 'done' : result.status === 2 ? 'look' : 'failed';
+  }
+  if (!state.capabilities.hasFit) {
+    element('fit-step').hidden = false;
+    element('fit-choices').hidden = true;
+    const outcome = element('outcome-fit');
+    outcome.className = 'outcome';
+    outcome.textContent = 'This build of the page holds no fitter: take the files to luminex-prep-fit on a computer '
+      + 'that has it.';
+  }
+  const calibrationSuffix = state.capabilities.suffixes[0];
+  const analytes = state.produced.filter((file) => file.name.endsWith(calibrationSuffix))
+    .map((file) => file.name.slice(0, -calibrationSuffix.length));
+  element('look-step').hidden = analytes.length === 0;
+  element('take-step').hidden = state.produced.length === 0;
+  if (analytes.length > 0) {
+    const select = element('analyte');
+    const previous = select.value;
+    select.replaceChildren(...analytes.map((analyte) => new Option(analyte, analyte)));
+    if (analytes.includes(previous)) select.value = previous;
+    looked = readFitted();
+    fillFlagFilter();
+    look();
+  }
+  // The tables of the import after the curve: a person looks at the curve
+  // first, and the curve's layout need not wait for theirs.
+  if (state.chosen.export) showImport();
+  showTakeAway();
+  document.body.dataset.state = 'done';
+  const refused = state.ran.find((result) => result.status !== 0 && result.status !== 2);
+  const toLook = state.ran.filter((result) => result.status === 2 || (result.status === 0
+    && result.lines.some((line) => isProblemLine(line.stream, line.text))));
+  const number = (program) => ({ import: 2, convert: 3, fit: 4 })[program];
+  if (failure || refused) {
+    const program = failure ? state.ran.find((r) => r.status === null)?.program ?? 'convert' : refused.program;
+    setNext(`Step ${number(program)} did not finish: read what it says there, correct the input, and Run again.`,
+      { action: 'Run again' });
+  } else if (toLook.length > 0) {
+    setNext(`Written in ${seconds.toFixed(1)} s, but read the notes of step ${toLook.map((r) => number(r.program)).join(' and ')
+    } first; then look at the curves (5) and take the files away (6).`, { action: 'Run again' });
+  } else {
+    setNext(`Done in ${seconds.toFixed(1)} s, nothing reported: look at the curves (5), then take the files away (6).`,
+      { action: 'Run again' });
+  }
+}
+
+function showImport() {
+  const importResult = state.ran.find((result) => result.program === 'import');
+  // The importer's explanations about the files the page made for it go
+  // beside the table they came from too.
+  const about = (file) => (importResult?.lines ?? []).filter((line) => line.stream === 'err'
+    && line.text.includes(`${PROGRAMS.import}: ${file}`)).map((line) => line.text.replace(`${PROGRAMS.import}: `, ''));
+  const refused = importResult?.status === 255 ? 'The importer refused the run: ' : 'The importer says: ';
+  const rolesSaid = about(ROLES_FILE);
+  const concentrationsSaid = about(CONCENTRATIONS_FILE);
+  note('roles-note', rolesSaid.length ? `${refused}${rolesSaid.join(' ')}` : '');
+  // The rows those explanations name, marked, the first brought into view.
+  const named = [...document.querySelectorAll('#samples input.id')]
+    .filter((input) => rolesSaid.some((text) => text.includes(`"${input.dataset.name}"`)));
+  for (const input of document.querySelectorAll('#samples tr.problem')) input.classList.remove('problem');
+  for (const input of named) input.closest('tr').classList.add('problem');
+  // The row the person changed is the one to fix.
+  (named.find((input) => input.closest('tr').classList.contains('changed')) ?? named[0])
+    ?.closest('tr').scrollIntoView({ block: 'nearest' });
+  note('conc-note', concentrationsSaid.length ? `${refused}${concentrationsSaid.join(' ')}` : '');
+  const fi = textOf(DEFAULT_NAMES.fi);
+  if (importResult?.status === 255 || !fi) {
+    if (!rolesSaid.length && !concentrationsSaid.length && (rolesEntries().length > 0 || state.concentrations.edited)) {
+      note('roles-note', `The importer refused the run with these roles and concentrations: read why in its console above.`);
+    }
+    return;
+  }
+  const { analytes, samples } = readSamples(fi);
+  state.analytes = analytes;
+  if (!state.importerIds) state.importerIds = new Map(samples.map((sample) => [sample.name, sample.id]));
+  state.samples = samples.map((sample) => ({ ...sample }));
+  state.expected = readExpected(textOf(DEFAULT_NAMES.exp));
+  renderSamples();
+  renderConcentrations();
+}
+
+function renderSamples() {
+  const table = element('samples');
+  const head = document.createElement('tr');
+  for (const title of ['Name', 'Wells', 'Role', 'ID']) {
+    const th = document.createElement('th');
+    th.textContent = title;
+    head.appendChild(th);
+  }
+  const rows = state.samples.map((sample, index) => {
+    const tr = document.createElement('tr');
+    tr.classList.toggle('changed', sample.id !== state.importerIds.get(sample.name));
+    const name = document.createElement('td');
+    name.textContent = sample.name;
+    const wells = document.createElement('td');
+    wells.textContent = sample.wells.map((w) => w.well).join(' ');
+    const roleCell = document.createElement('td');
+    const role = document.createElement('select');
+    role.setAttribute('aria-label', `Role of ${sample.name}`);
+    role.dataset.name = sample.name;
+    for (const value of ['standard', 'control', 'background', 'target', 'other']) {
+      role.appendChild(new Option(value, value, false, roleOf(sample.id) === value));
+    }
+    const idCell = document.createElement('td');
+    const id = document.createElement('input');
+    id.className = 'id';
+    id.value = sample.id;
+    id.dataset.name = sample.name;
+    id.setAttribute('aria-label', `ID of ${sample.name}`);
+    role.addEventListener('change', () => {
+      if (role.value !== 'other') id.value = suggestId(role.value, index);
+      changeId(index, id.value, tr, role);
+    });
+    id.addEventListener('change', () => changeId(index, id.value.trim(), tr, role));
+    roleCell.appendChild(role);
+    idCell.appendChild(id);
+    tr.append(name, wells, roleCell, idCell);
+    return tr;
+  });
+  table.replaceChildren(head, ...rows);
+}
+
+// The next free ID of a role: a standard's next level, a target's next
+// number; backgrounds share B.
+function suggestId(role, index) {
+  const letter = ROLE_LETTERS[role];
+  if (role === 'background') return 'B';
+  const used = state.samples.filter((_, at) => at !== index).map((s) => s.id)
+    .filter((id) => id.toUpperCase().startsWith(letter)).map((id) => Number(id.slice(1))).filter(Number.isFinite);
+  return `${letter}${used.length === 0 ? 1 : Math.max(...used) + 1}`;
+}
+
+function changeId(index, id, tr, role) {
+  role.value = roleOf(id);
+  if (state.samples[index].id === id) return;
+  const standardsBefore = standardIds().join('\n');
+  state.samples[index].id = id;
+  tr.classList.toggle('changed', id !== state.importerIds.get(state.samples[index].name));
+  // Only a changed set of standards changes the concentrations table, which
+  // a person may be typing in.
+  if (standardIds().join('\n') !== standardsBefore) renderConcentrations();
+  markStale(`the ID of ${state.samples[index].name}`);
+}
+
+function renderConcentrations() {
+  const table = element('concentrations');
+  const ids = standardIds();
+  const head = document.createElement('tr');
+  for (const title of ['ID', ...state.analytes]) {
+    const th = document.createElement('th');
+    th.textContent = title;
+    head.appendChild(th);
+  }
+  const empty = ids.length > 0 && ids.every((id) => state.analytes.every((a) => concentrationCell(id, a) === ''));
+  element('conc-hint').textContent = ids.length === 0
+    ? 'No sample is a standard yet: give the standards their roles and IDs in the samples table first.'
+    : `${empty ? 'The export holds no expected concentrations. ' : ''}Type them, or paste a block copied from a `
+      + 'spreadsheet into a cell, or load a concentrations file; then Run again.';
+  const rows = ids.map((id, row) => {
+    const tr = document.createElement('tr');
+    const th = document.createElement('td');
+    th.textContent = id;
+    tr.appendChild(th);
+    state.analytes.forEach((analyte, column) => {
+      const td = document.createElement('td');
+      const input = document.createElement('input');
+      input.value = concentrationCell(id, analyte);
+      input.dataset.id = id;
+      input.dataset.analyte = analyte;
+      input.setAttribute('aria-label', `Expected concentration of ${analyte} in ${id}`);
+      input.addEventListener('change', () => setConcentration(id, analyte, input.value.trim()));
+      input.addEventListener('paste', (event) => {
+        const text = event.clipboardData.getData('text/plain');
+        if (!/[\t\r\n]/.test(text.replace(/\r?\n$/, ''))) return;
+        event.preventDefault();
+        pasteBlock(splitDelimited(text.replace(/\r?\n$/, '')), row, column);
+      });
+      td.appendChild(input);
+      tr.appendChild(td);
+    });
+    return tr;
+  });
+  table.replaceChildren(head, ...rows);
+}
+
+function setConcentration(id, analyte, text) {
+  if (concentrationCell(id, analyte) === text && state.concentrations.cells.get(id)?.has(analyte)) return;
+  if (!state.concentrations.cells.has(id)) state.concentrations.cells.set(id, new Map());
+  state.concentrations.cells.get(id).set(analyte, text);
+  state.concentrations.edited = true;
+  markStale('an expected concentration');
+}
+
+// A block from a spreadsheet, filled in from the cell it was pasted into.
+function pasteBlock(block, firstRow, firstColumn) {
+  const ids = standardIds();
+  let left = 0;
+  block.forEach((cells, r) => cells.forEach((text, c) => {
+    const id = ids[firstRow + r];
+    const analyte = state.analytes[firstColumn + c];
+    if (id && analyte) setConcentration(id, analyte, text.trim());
+    else left += 1;
+  }));
+  renderConcentrations();
+  note('conc-note', left > 0 ? `${left} pasted cells fell outside the table and were left out.` : '', left ? '' : 'info');
+}
+
+async function loadConcentrations(file) {
+  const rows = splitDelimited(await file.text());
+  const [header, ...body] = rows;
+  if (!header) return;
+  const known = new Set(state.analytes);
+  const unknown = header.slice(1).filter((a) => !known.has(a.trim()));
+  const ids = new Set(standardIds());
+  const strangers = [];
+  for (const row of body) {
+    const id = (row[0] ?? '').trim();
+    if (id === '') continue;
+    if (!ids.has(id)) strangers.push(id);
+    header.slice(1).forEach((analyte, index) => {
+      if (known.has(analyte.trim())) setConcentration(id, analyte.trim(), (row[index + 1] ?? '').trim());
+    });
+  }
+  renderConcentrations();
+  const problems = [];
+  if (unknown.length) problems.push(`the export has no analyte ${unknown.join(', ')}`);
+  if (strangers.length) problems.push(`no standard has the ID ${strangers.join(', ')}`);
+  note('conc-note', problems.length ? `${file.name}: ${problems.join('; ')}; Run again, and the importer says more.`
+    : `Loaded ${file.name}.`, problems.length ? '' : 'info');
+}
+
+async function loadRoles(file) {
+  const rows = splitDelimited(await file.text()).filter((row) => row.length >= 2 && row[0] !== '');
+  const byName = new Map(rows.map((row) => [row[0], row[1].trim()]));
+  let applied = 0;
+  for (const sample of state.samples) {
+    if (byName.has(sample.name)) {
+      sample.id = byName.get(sample.name);
+      byName.delete(sample.name);
+      applied += 1;
+    }
+  }
+  renderSamples();
+  renderConcentrations();
+  note('roles-note', byName.size > 0 ? `${file.name}: no sample is named ${[...byName.keys()].join(', ')}.`
+    : `Loaded ${file.name}: ${applied} roles.`, byName.size > 0 ? '' : 'info');
+  markStale('the roles');
+}
+
+// ---- looking -------------------------------------------------------------
+
+// The fitter's files as read for looking, once per run.
+function readFitted() {
+  return {
+    curves: hasFile(FIT_FILES.curves) ? readCurves(textOf(FIT_FILES.curves)) : new Map(),
+    table: hasFile(FIT_FILES.concentrations) ? readConcentrations(textOf(FIT_FILES.concentrations)) : null,
+    qc: hasFile(FIT_FILES.qc) ? readHeaded(textOf(FIT_FILES.qc)).rows : [],
+    counts: hasFile(FIT_FILES.counts) ? readCounts(textOf(FIT_FILES.counts)) : null,
+  };
+}
+let looked = null;
+
+function look() {
+  const analyte = element('analyte').value;
+  const curve = looked.curves.get(analyte);
+  const rows = looked.table ? looked.table.rows.filter((row) => row.Analyte === analyte) : [];
+  const statistic = state.chosen.export ? element('statistic').value : '';
+  element('undrawn').textContent = drawAnalyte(element('chart'), analyte,
+    textOf(`${analyte}${state.capabilities.suffixes[0]}`), curve, rows, statistic);
+  element('curve-summary').textContent = !state.capabilities.hasFit ? 'This build of the page has no fitter: the standards alone are drawn.'
+    : !curve ? 'The fitter wrote no curve for this analyte.'
+      : curve.fitted ? `${curve.Model} fit, weights ${curve.Weights}, R² ${Number(curve.R2).toFixed(4)}, ${curve.Standards} standard points; LLOQ ${curve.LLOQ || '–'}, ULOQ ${curve.ULOQ || '–'}`
+        : `No curve: ${curve.Outcome}`;
+  const findings = [];
+  if (curve && !curve.fitted) findings.push(`No curve: ${curve.Outcome}.`);
+  const flags = new Map();
+  for (const row of rows) if (row.Flag) flags.set(row.Flag, (flags.get(row.Flag) ?? 0) + 1);
+  for (const [flag, count] of flags) findings.push(`${count} value${count === 1 ? '' : 's'} flagged ${flag}`);
+  const qc = looked.qc.filter((row) => row.Analyte === analyte);
+  for (const row of qc.slice(0, 40)) {
+    findings.push(`${row.Verdict}: ${row.Check}, ${row.ID} ${row.Name}${row.Well ? ` in ${row.Well}` : ''} (${row.Value}, threshold ${row.Threshold})`);
+  }
+  if (qc.length > 40) findings.push(`… and ${qc.length - 40} more QC findings in qc.txt`);
+  if (findings.length === 0) findings.push(state.capabilities.hasFit ? 'No flag and no QC finding.' : 'No fit in this build, so no flags.');
+  element('findings').replaceChildren(...findings.map((text) => {
+    const item = document.createElement('li');
+    item.textContent = text;
+    return item;
+  }));
+  const wells = readWells(textOf(DEFAULT_NAMES.fi) || '');
+  const failing = new Set(qc.map((row) => row.Well).filter(Boolean));
+  element('plate-legend').textContent = drawPlate(element('plate'), wells, looked.counts?.get(analyte) ?? null, failing,
+    BEAD_THRESHOLDS);
+  showTable();
+  document.body.dataset.drawn = analyte;
+  // How long a person waited from the drop to the curve on the screen (the
+  // next frame), for the benchmark.
+  const { takenAt } = state;
+  state.takenAt = null;
+  if (takenAt) {
+    requestAnimationFrame(() => {
+      document.body.dataset.secondsToCurve = ((performance.now() - takenAt) / 1000).toFixed(3);
+    });
+  }
+}
+
+function fillFlagFilter() {
+  const select = element('flag-filter');
+  const { table } = looked;
+  const flags = table ? [...new Set(table.rows.map((row) => row.Flag).filter(Boolean))] : [];
+  const options = [['', 'every value'], ['*', 'values with a flag'], ['-', 'values without a flag'],
+    ...flags.map((flag) => [`=${flag}`, `flag ${flag}`])];
+  if (table?.columns.includes('QC')) options.push(['qc', 'values with a QC finding']);
+  select.replaceChildren(...options.map(([value, text]) => new Option(text, value)));
+}
+
+function showTable() {
+  const table = looked?.table;
+  element('table-title').hidden = !table;
+  if (!table) {
+    element('results-table').replaceChildren();
+    element('table-note').textContent = 'No concentrations: the fitter did not run.';
+    return;
+  }
+  const analyte = element('analyte').value;
+  const every = element('all-analytes').checked;
+  const filter = element('flag-filter').value;
+  const keep = (row) => (every || row.Analyte === analyte)
+    && (filter === '' || (filter === '*' && row.Flag) || (filter === '-' && !row.Flag)
+      || (filter.startsWith('=') && row.Flag === filter.slice(1)) || (filter === 'qc' && row.QC));
+  element('table-note').textContent = fillTable(element('results-table'), table.columns, table.rows, keep, state.sort,
+    (column) => {
+      state.sort = { column, descending: state.sort.column === column ? !state.sort.descending : false };
+      showTable();
+    });
+}
+
+// ---- taking away -----------------------------------------------------------
+
+function commandsText() {
+  const lines = state.ran.map((result) => commandText(result.arguments));
+  return `${lines.join('\n')}\n`;
+}
+
+// The files offered: every file the runs wrote and every file the page made
+// for them, when Windows can hold its name.
+function offered() {
+  const commands = { name: COMMANDS_FILE, bytes: new TextEncoder().encode(commandsText().replaceAll('\n', '\r\n')) };
+  const all = [...state.produced, ...state.made, commands];
+  const refused = all.filter((file) => state.refusals[file.name]);
+  return { files: all.filter((file) => !state.refusals[file.name]), refused };
+}
+
+function plateName() {
+  return zipNameCandidates().find((name) => !state.refusals[name]) ?? 'luminex-prep-output.zip';
 }
 
 function download(name, bytes) {
@@ -99,10 +817,11 @@ function download(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
-function showFiles() {
+function showTakeAway() {
+  const { files, refused } = offered();
+  element('commands').textContent = commandsText();
   const list = element('files');
-  list.replaceChildren();
-  for (const file of produced) {
+  list.replaceChildren(...files.map((file) => {
     const item = document.createElement('li');
     const button = document.createElement('button');
     button.type = 'button';
@@ -114,67 +833,17 @@ function showFiles() {
     size.className = 'size';
     size.textContent = formatSize(file.bytes.length);
     item.append(button, ' ', size);
-    list.appendChild(item);
-  }
-  element('download-all').disabled = produced.length === 0;
-  element('results').hidden = produced.length === 0;
-  const analytes = produced.filter((file) => file.name.endsWith('_calibration.txt'))
-    .map((file) => file.name.slice(0, -'_calibration.txt'.length));
-  fillSelect(element('analyte'), analytes);
-  fillSelect(element('preview-file'), produced.map((file) => file.name));
-  drawChart();
+    return item;
+  }));
+  element('unoffered').textContent = refused.length === 0 ? ''
+    : `Not offered, since a Windows PC cannot hold the name: ${refused.map((f) => `${f.name} (${state.refusals[f.name]})`).join('; ')}.`;
+  const zipButton = element('download-all');
+  zipButton.disabled = files.length === 0;
+  zipButton.textContent = `Download all as ${plateName()}`;
+  element('zip-note').textContent = '';
+  const preview = element('preview-file');
+  preview.replaceChildren(...files.map((file) => new Option(file.name, file.name)));
   showPreview();
-}
-
-function fillSelect(select, values) {
-  select.replaceChildren(...values.map((value) => new Option(value, value)));
-}
-
-function textOf(name) {
-  const file = produced.find((candidate) => candidate.name === name);
-  return file ? new TextDecoder().decode(file.bytes) : '';
-}
-
-function drawChart() {
-  const analyte = element('analyte').value;
-  if (chart) chart.destroy();
-  chart = null;
-  if (!analyte) return;
-  const { standards, undrawn } = readCalibration(textOf(`${analyte}_calibration.txt`));
-  const grouped = standards.length <= GROUPED_STANDARDS;
-  const datasets = grouped
-    ? standards.map((standard, index) => ({
-      label: standard.id,
-      data: standard.points.map((point) => ({ ...point, id: standard.id })),
-      showLine: true,
-      borderColor: `hsl(${(index * 47) % 360} 65% 42%)`,
-      backgroundColor: `hsl(${(index * 47) % 360} 65% 42%)`,
-    }))
-    : [{ label: 'standards', data: standards.flatMap((s) => s.points.map((p) => ({ ...p, id: s.id }))) }];
-  const canvas = element('chart');
-  const pointCount = datasets.reduce((sum, set) => sum + set.data.length, 0);
-  canvas.setAttribute('aria-label', `${analyte}: ${pointCount} replicate values of ${standards.length} standards, `
-    + 'expected concentration against measured value, both on logarithmic axes');
-  chart = new Chart(canvas, {
-    type: 'scatter',
-    data: { datasets },
-    options: {
-      animation: false,
-      responsive: true,
-      maintainAspectRatio: false,
-      scales: {
-        x: { type: 'logarithmic', title: { display: true, text: `expected concentration of ${analyte}` } },
-        y: { type: 'logarithmic', title: { display: true, text: 'measured value (FI)' } },
-      },
-      plugins: {
-        legend: { display: grouped && standards.length <= 20 },
-        tooltip: { callbacks: { label: (item) => `${item.raw.id}: ${item.raw.x}, ${item.raw.y}` } },
-      },
-    },
-  });
-  const counts = [...undrawn].map(([reason, count]) => `${count} ${reason}`);
-  element('undrawn').textContent = counts.length === 0 ? 'Every value is drawn.'
-    : `Not drawn (not a number above zero): ${counts.join(', ')}.`;
 }
 
 function showPreview() {
@@ -182,7 +851,8 @@ function showPreview() {
   const table = element('preview');
   table.replaceChildren();
   if (!name) return;
-  const lines = textOf(name).split('\r\n').filter((line) => line !== '');
+  const file = offered().files.find((candidate) => candidate.name === name);
+  const lines = new TextDecoder().decode(file.bytes).split(/\r?\n/).filter((line) => line !== '');
   lines.slice(0, PREVIEW_LINES).forEach((line, index) => {
     const row = table.insertRow();
     for (const field of line.split('\t')) {
@@ -195,54 +865,75 @@ function showPreview() {
     ? `The first ${PREVIEW_LINES} of ${lines.length} lines.` : `All ${lines.length} lines.`;
 }
 
-async function convert() {
-  const button = element('convert');
-  button.disabled = true;
-  element('console').replaceChildren();
-  element('results').hidden = true;
-  produced = [];
-  const outcome = element('outcome');
-  outcome.className = 'outcome running';
-  delete outcome.dataset.status;
-  outcome.textContent = 'Converting…';
-  let names = [chosen.fi.name, chosen.exp.name];
-  // Two inputs of one name cannot share a folder: then they take the
-  // default names.
-  if (names[0] === names[1]) names = [DEFAULT_NAMES.fi, DEFAULT_NAMES.exp];
-  const args = commandLineFor(names[0], names[1]);
-  appendLine('command', `$ ${args.join(' ')}`);
-  const inputs = [
-    { name: names[0], bytes: await chosen.fi.arrayBuffer() },
-    { name: names[1], bytes: await chosen.exp.arrayBuffer() },
-  ];
-  const worker = new Worker(workerUrl);
-  worker.onmessage = ({ data }) => {
-    if (data.type === 'line') {
-      appendLine(data.stream, data.text);
-      return;
-    }
-    worker.terminate();
-    button.disabled = false;
-    if (data.type === 'failed') {
-      outcome.className = 'outcome refused';
-      outcome.textContent = `The page could not run the converter: ${data.message}`;
-      return;
-    }
-    produced = data.files;
-    showOutcome(data.status, data.seconds);
-    showFiles();
-  };
-  worker.postMessage({ arguments: args, inputs }, inputs.map((input) => input.bytes));
-}
-
+// The zip is built in a worker of its own, so that the page stays usable
+// and shows how far it got.
 function downloadAll() {
-  const entries = Object.fromEntries(produced.map((file) => [file.name, file.bytes]));
-  download('luminex-prep-output.zip', zipSync(entries, { level: 6 }));
+  const { files } = offered();
+  const name = plateName();
+  const button = element('download-all');
+  const progress = element('zip-progress');
+  button.disabled = true;
+  progress.hidden = false;
+  progress.removeAttribute('value');
+  element('zip-note').textContent = `Packing ${files.length} files…`;
+  const zipper = new Worker(workerUrl);
+  const end = (text) => {
+    zipper.terminate();
+    progress.hidden = true;
+    button.disabled = state.stale;
+    element('zip-note').textContent = text;
+  };
+  zipper.onmessage = ({ data }) => {
+    if (data.type === 'zip-progress') {
+      progress.max = data.total || 1;
+      progress.value = data.done;
+      element('zip-note').textContent = `Packing: ${formatSize(data.done)} of ${formatSize(data.total)}`;
+    } else if (data.type === 'zipped') {
+      end(`${name}: ${files.length} files, ${formatSize(data.bytes.length)}.`);
+      download(name, data.bytes);
+    } else if (data.type === 'failed') {
+      end(`The zip could not be made: ${data.message}. Download the files one by one below.`);
+    }
+  };
+  zipper.onerror = (event) => {
+    event.preventDefault();
+    end(`The zip could not be made: ${event.message || 'the worker stopped (out of memory?)'}. Download the files one by one below.`);
+  };
+  zipper.postMessage({ type: 'zip', files: files.map((file) => ({ name: file.name, bytes: file.bytes })) });
 }
 
-setUpInput('fi');
-setUpInput('exp');
-element('convert').addEventListener('click', convert);
+// ---- wiring ----------------------------------------------------------------
+
+// A file dropped anywhere else must not make the browser leave the page: it
+// is taken as a drop on the export's box, which tells it by its content.
+window.addEventListener('dragover', (event) => event.preventDefault());
+window.addEventListener('drop', (event) => {
+  event.preventDefault();
+  if (event.dataTransfer?.files.length) take('export', [...event.dataTransfer.files]);
+});
+
+setUpZone('export');
+setUpZone('fi');
+setUpZone('exp');
+element('run').addEventListener('click', run);
 element('download-all').addEventListener('click', downloadAll);
-element('analyte').addEventListener('change', drawChart);
+element('analyte').addEventListener('change', look);
+element('flag-filter').addEventListener('change', showTable);
+element('all-analytes').addEventListener('change', showTable);
 element('preview-file').addEventListener('change', showPreview);
+element('statistic').addEventListener('change', () => markStale('the block of values'));
+for (const id of ['model', 'weights', 'recovery']) element(id).addEventListener('change', () => markStale(`the ${id}`));
+element('save-roles').addEventListener('click', () => download(ROLES_FILE, rolesFileText(rolesEntries())));
+element('save-conc').addEventListener('click', () => {
+  const rows = standardIds().map((id) => ({ id, cells: new Map(state.analytes.map((a) => [a, concentrationCell(id, a)])) }));
+  download(CONCENTRATIONS_FILE, concentrationsFileText(state.analytes, rows));
+});
+element('load-roles').addEventListener('change', (event) => {
+  if (event.target.files[0]) loadRoles(event.target.files[0]);
+  event.target.value = '';
+});
+element('load-conc').addEventListener('change', (event) => {
+  if (event.target.files[0]) loadConcentrations(event.target.files[0]);
+  event.target.value = '';
+});
+probe();

@@ -1,11 +1,52 @@
-// Runs the converter, compiled to WebAssembly, off the page's thread, so that
-// the page stays responsive and shows each console line as it comes.
+// Runs the three programs, compiled to WebAssembly, off the page's thread, so
+// that the page stays responsive and shows each console line as it comes; and
+// builds the zip of the results, with its progress.
 //
-// Message in:  { arguments, inputs: [{ name, bytes }] }
-// Messages out: { type: 'line', stream: 'out' | 'err', text }
-//               { type: 'done', status, seconds, files: [{ name, bytes }] }
-//               { type: 'failed', message }
+// Messages in:
+//   { type: 'probe' }
+//   { type: 'run', inputs: [{ name, bytes }], steps: [{ program, arguments }], names: [name] }
+//       program: 'import' | 'convert' | 'fit'; the steps share one folder, as
+//       the three commands typed in one folder do. `names` are more names to
+//       hold to the Windows name rules (the page's own files, the zip's).
+//   { type: 'zip', files: [{ name, bytes }] }
+// Messages out:
+//   { type: 'capabilities', hasFit, suffixes, defaultStatistic, fitDefaults: [model, weights, recovery] }
+//   { type: 'step', index }                       a step begins
+//   { type: 'line', index, stream: 'out' | 'err', text }
+//   { type: 'step-done', index, status, seconds, written: [name] }
+//   { type: 'done', files: [{ name, bytes }], refusals: { name: why } }
+//       every file the steps wrote; why Windows cannot hold a name, for
+//       those of the files and of `names` it cannot
+//   { type: 'zip-progress', done, total }        bytes compressed so far
+//   { type: 'zipped', bytes }
+//   { type: 'failed', message }
 import createLuminexPrep from 'luminex-prep-wasm';
+import { Zip, ZipDeflate } from 'fflate';
+
+const ENTRIES = { import: 'luminex_prep_import', convert: 'luminex_prep_convert', fit: 'luminex_prep_fit' };
+// A step that ends in a usage error or a refusal leaves nothing for the next.
+const STOPS = new Set([1, 255]);
+
+let currentStep = -1;
+const post = (message, transfer) => self.postMessage(message, transfer ?? []);
+
+// A module made ahead of time, so that a dropped file starts running at once;
+// each run takes it and leaves a fresh one for the next, so that nothing of
+// one plate survives into the next.
+let spare = null;
+function freshModule() {
+  const made = createLuminexPrep({
+    print: (text) => post({ type: 'line', index: currentStep, stream: 'out', text }),
+    printErr: (text) => post({ type: 'line', index: currentStep, stream: 'err', text }),
+  });
+  made.catch(() => {});
+  return made;
+}
+function takeModule() {
+  const taken = spare ?? freshModule();
+  spare = null;
+  return taken;
+}
 
 // Copies the command line into the module's memory as argc and argv.
 function commandLine(module, args) {
@@ -17,39 +58,100 @@ function commandLine(module, args) {
     module.HEAPU8[pointer + bytes.length] = 0;
     return pointer;
   });
-  const argv = module._malloc(4 * pointers.length);
+  const argv = module._malloc(4 * Math.max(pointers.length, 1));
   pointers.forEach((pointer, index) => {
     module.HEAPU32[(argv >> 2) + index] = pointer;
   });
-  return argv;
+  return { argv, release: () => [...pointers, argv].forEach((pointer) => module._free(pointer)) };
+}
+
+const lines = (module, entry) => module.ccall(entry, 'string', [], []).split('\n').filter((name) => name !== '');
+
+async function capabilities() {
+  spare = spare ?? freshModule();
+  const module = await spare;
+  post({
+    type: 'capabilities',
+    hasFit: module.ccall('luminex_prep_has_fit', 'number', [], []) === 1,
+    suffixes: lines(module, 'luminex_prep_analyte_file_suffixes'),
+    defaultStatistic: module.ccall('luminex_prep_default_statistic', 'string', [], []),
+    fitDefaults: lines(module, 'luminex_prep_fit_defaults'),
+  });
+}
+
+async function run({ inputs, steps, names: moreNames }) {
+  const module = await takeModule();
+  const { FS } = module;
+  FS.mkdir('/plate');
+  FS.chdir('/plate');
+  for (const input of inputs) FS.writeFile(input.name, new Uint8Array(input.bytes));
+  // The files in the order the steps first wrote them; a file written again
+  // keeps its place.
+  const written = [];
+  for (const [index, step] of steps.entries()) {
+    currentStep = index;
+    post({ type: 'step', index });
+    const { argv, release } = commandLine(module, step.arguments);
+    const started = performance.now();
+    const status = module.ccall(ENTRIES[step.program], 'number', ['number', 'number'], [step.arguments.length, argv]);
+    const seconds = (performance.now() - started) / 1000;
+    release();
+    const names = lines(module, 'luminex_prep_written_files');
+    for (const name of names) if (!written.includes(name)) written.push(name);
+    post({ type: 'step-done', index, status, seconds, written: names });
+    if (STOPS.has(status)) break;
+  }
+  currentStep = -1;
+  const files = written.map((name) => ({ name, bytes: FS.readFile(name) }));
+  const refusals = {};
+  for (const name of [...written, ...(moreNames ?? [])]) {
+    const why = module.ccall('luminex_prep_windows_name_refusal', 'string', ['string'], [name]);
+    if (why) refusals[name] = why;
+  }
+  post({ type: 'done', files, refusals }, files.map((file) => file.bytes.buffer));
+  spare = freshModule();
+}
+
+// Compresses file by file, saying how far it got after each piece.
+function zip({ files }) {
+  const total = files.reduce((sum, file) => sum + file.bytes.length, 0);
+  const chunks = [];
+  let done = 0;
+  const archive = new Zip((error, chunk, final) => {
+    if (error) throw error;
+    chunks.push(chunk);
+    if (final) {
+      const bytes = new Uint8Array(chunks.reduce((sum, part) => sum + part.length, 0));
+      let at = 0;
+      for (const part of chunks) {
+        bytes.set(part, at);
+        at += part.length;
+      }
+      post({ type: 'zipped', bytes }, [bytes.buffer]);
+    }
+  });
+  const PIECE = 4 << 20;
+  for (const file of files) {
+    const entry = new ZipDeflate(file.name, { level: 6 });
+    archive.add(entry);
+    const bytes = new Uint8Array(file.bytes);
+    if (bytes.length === 0) entry.push(bytes, true);
+    for (let at = 0; at < bytes.length; at += PIECE) {
+      const piece = bytes.subarray(at, Math.min(at + PIECE, bytes.length));
+      entry.push(piece, at + PIECE >= bytes.length);
+      done += piece.length;
+      post({ type: 'zip-progress', done, total });
+    }
+  }
+  archive.end();
 }
 
 self.onmessage = async ({ data }) => {
   try {
-    // A fresh module for every run: nothing of one plate survives into the
-    // next.
-    const module = await createLuminexPrep({
-      print: (text) => self.postMessage({ type: 'line', stream: 'out', text }),
-      printErr: (text) => self.postMessage({ type: 'line', stream: 'err', text }),
-    });
-    const { FS } = module;
-    FS.mkdir('/plate');
-    FS.chdir('/plate');
-    for (const input of data.inputs) {
-      FS.writeFile(input.name, new Uint8Array(input.bytes));
-    }
-    const argv = commandLine(module, data.arguments);
-    const started = performance.now();
-    const status = module.ccall('luminex_prep_web_run', 'number', ['number', 'number'], [data.arguments.length, argv]);
-    const seconds = (performance.now() - started) / 1000;
-    const inputNames = new Set(data.inputs.map((input) => input.name));
-    // The directory lists the files in the order they were put in place:
-    // every calibration file, then every target file.
-    const files = FS.readdir('.')
-      .filter((name) => name !== '.' && name !== '..' && !inputNames.has(name))
-      .map((name) => ({ name, bytes: FS.readFile(name) }));
-    self.postMessage({ type: 'done', status, seconds, files }, files.map((file) => file.bytes.buffer));
+    if (data.type === 'probe') await capabilities();
+    else if (data.type === 'run') await run(data);
+    else if (data.type === 'zip') zip(data);
   } catch (error) {
-    self.postMessage({ type: 'failed', message: String(error && error.message ? error.message : error) });
+    post({ type: 'failed', message: String(error && error.message ? error.message : error) });
   }
 };

@@ -1,35 +1,39 @@
 // The built page, opened from file:// in headless Chromium: for each case it
-// must show the console text, the status and the files of the native
-// converter on the same inputs, byte for byte, download them one by one and
-// as a zip, and never make a network request.
+// must show what the native programs print, with their statuses, and offer
+// their files byte for byte, in a zip named after the plate, without ever
+// making a network request.
 //
 //   LUMINEX_PREP_PAGE=build-web/web/luminex-prep.html \
 //   LUMINEX_PREP_NATIVE=build/src/luminex-prep node --test web/test/
 //
-// LUMINEX_PREP_SCREENSHOT, when set, names a PNG file for a picture of the
-// finished page with its chart; CHROMIUM names the browser (default
-// /usr/bin/chromium).
+// The importer and the fitter are taken from beside LUMINEX_PREP_NATIVE. When
+// LUMINEX_PREP_SCREENSHOTS names a folder, a 1366×768 picture of each step
+// goes there; CHROMIUM names the browser (default /usr/bin/chromium).
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import {
+  copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync,
+} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import puppeteer from 'puppeteer-core';
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const pagePath = path.resolve(process.env.LUMINEX_PREP_PAGE ?? path.join(repository, 'build-web/web/luminex-prep.html'));
-const native = path.resolve(process.env.LUMINEX_PREP_NATIVE ?? path.join(repository, 'build/src/luminex-prep'));
+const converter = path.resolve(process.env.LUMINEX_PREP_NATIVE ?? path.join(repository, 'build/src/luminex-prep'));
+const importer = path.join(path.dirname(converter), 'luminex-prep-import');
+const fitter = path.join(path.dirname(converter), 'luminex-prep-fit');
+const screenshots = process.env.LUMINEX_PREP_SCREENSHOTS;
 const cases = path.join(repository, 'tests/e2e/cases');
-
-const CASES = [
-  { title: 'the example plate', folder: path.join(repository, 'examples'), status: 0 },
-  { title: 'headers that differ', folder: path.join(cases, 'header_case_differs/in'), status: 255 },
-  { title: 'a run with problems', folder: path.join(cases, 'assembly_wider_wells_skipped/in'), status: 2 },
-  { title: 'a UTF-16 input', folder: path.join(cases, 'read_utf16_little_endian_crlf/in'), status: 0 },
-];
+const exportsFolder = path.join(repository, 'tests/e2e/exports');
+const namedStandards = path.join(repository, 'tests/e2e/import-cases/magpix_named_standards_with_roles/in');
+const pageUrl = pathToFileURL(pagePath).href;
+// The page's own files beside the programs': the commands that redo the run,
+// and the roles and concentrations files typed into its tables.
+const COMMANDS = 'luminex-prep-commands.txt';
 
 let browser;
 let scratch;
@@ -47,108 +51,436 @@ before(async () => {
 });
 
 after(async () => {
+  for (const [name, { rows, flags, largest }] of fitterDifferences) {
+    console.log(`${name} from the page against the native fitter: ${rows} rows, ${flags} flags differ, `
+      + `the largest relative difference of a number ${largest.toExponential(1)}`);
+  }
   await browser?.close();
   rmSync(scratch, { recursive: true, force: true });
 });
 
-// The native converter on copies of `inputs`: its console, status and files.
-function runNative(folder) {
+// Runs `program` with `args` in `folder`, named as a user types it.
+function runNative(program, args, folder) {
+  const { stdout, stderr, status } = spawnSync(program, args, { cwd: folder, encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'pipe'], argv0: path.basename(program) });
+  return { stdout, stderr, status };
+}
+
+// The command lines' steps in a fresh folder holding `inputs`: each step's
+// console and status, and every file the steps made.
+function nativeSteps(inputs, steps) {
   const work = mkdtempSync(path.join(scratch, 'native-'));
-  for (const name of ['fi.txt', 'exp_conc.txt']) copyFileSync(path.join(folder, name), path.join(work, name));
-  let stdout = '';
-  let stderr = '';
-  let status = 0;
-  try {
-    // Named as a user types it, as the page names it.
-    stdout = execFileSync(native, [], { cwd: work, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], argv0: 'luminex-prep' });
-  } catch (failure) {
-    ({ stdout, stderr, status } = failure);
+  for (const [name, from] of Object.entries(inputs)) copyFileSync(from, path.join(work, name));
+  const results = [];
+  for (const [program, ...args] of steps) {
+    const result = runNative(program, args, work);
+    results.push(result);
+    if (result.status === 1 || result.status === 255) break;
   }
   const files = new Map();
   for (const name of readdirSync(work).sort()) {
-    if (name !== 'fi.txt' && name !== 'exp_conc.txt') files.set(name, readFileSync(path.join(work, name)));
+    if (!(name in inputs)) files.set(name, readFileSync(path.join(work, name)));
   }
-  return { stdout, stderr, status, files };
+  return { results, files };
 }
 
-// Waits until `file` has arrived whole in the download folder.
+const hasFitter = existsSync(fitter);
+const withFit = (steps) => (hasFitter ? [...steps, [fitter]] : steps);
+
 async function downloaded(file) {
-  for (let tries = 0; tries < 200; tries += 1) {
+  for (let tries = 0; tries < 300; tries += 1) {
     if (existsSync(file) && !existsSync(`${file}.crdownload`)) return readFileSync(file);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   throw new Error(`no download of ${file}`);
 }
 
-async function convertInPage(folder) {
+async function openPage() {
   const page = await browser.newPage();
+  await page.setViewport({ width: 1366, height: 768 });
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  // Anything the page's policy stops is a fault of the page.
+  await page.evaluateOnNewDocument(() => {
+    window.policyViolations = [];
+    document.addEventListener('securitypolicyviolation', (event) => {
+      window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
+    });
+  });
   const downloads = mkdtempSync(path.join(scratch, 'downloads-'));
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.goto(pathToFileURL(pagePath).href);
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => document.getElementById('statistic-hint').textContent !== '');
+  const finish = async () => {
+    // The page itself and its workers' blobs are the only loads: nothing goes
+    // over a network.
+    assert.deepEqual(requests.filter((url) => url !== pageUrl && !url.startsWith('blob:')), []);
+    assert.deepEqual(errors, []);
+    assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
+    await page.close();
+  };
+  return { page, downloads, finish };
+}
+
+// Forgets that a run ended, before an action that starts another.
+const anew = (page) => page.evaluate(() => document.body.removeAttribute('data-state'));
+
+async function ranToEnd(page) {
+  await page.waitForSelector('body[data-state="done"]', { timeout: 120000 });
+}
+
+// What the page shows of one step: its console streams and status.
+const shownStep = (page, step) => page.evaluate((at) => {
+  const text = (stream) => [...document.querySelectorAll(`#console-${at} .line[data-stream="${stream}"]`)]
+    .map((line) => line.textContent).join('');
+  const outcome = document.getElementById(`outcome-${at}`);
+  return { stdout: text('out'), stderr: text('err'), status: Number(outcome.dataset.status), outcome: outcome.textContent };
+}, step);
+
+async function zipped(page, downloads) {
+  const name = await page.$eval('#download-all', (button) => button.textContent.replace(/^Download all as /, ''));
+  await page.click('#download-all');
+  return { name, entries: unzipSync(new Uint8Array(await downloaded(path.join(downloads, name)))) };
+}
+
+// The fitter's numbers come through the C library's exp, log and pow, whose
+// last bits differ between glibc and Emscripten's libc, and through Eigen,
+// whose vectorised sums add in another order than the scalar ones of the
+// WebAssembly build; a fit's stopping point follows them, and ill-conditioned
+// curves magnify that: in their intervals (one build finds none where the
+// other does), and in values far beyond the standards. Until the core
+// computes them alike on every system, the fitter's files are held to what
+// the page decides: the same files, and in its tables every column that
+// passes its inputs and choices through (the analytes, roles, IDs, names,
+// values, dilutions and expected concentrations; the model, weights,
+// standards used and outcome of each curve). The flags that differ and the
+// largest difference of a number are reported. Every other file is compared
+// byte for byte.
+const isFitterFile = (name) => ['curves.txt', 'concentrations.txt', 'qc.txt', 'report.html'].includes(name)
+  || name.endsWith('_curve.svg');
+const PASSED_THROUGH = {
+  'curves.txt': ['Analyte', 'Model', 'Weights', 'Standards', 'Outcome'],
+  'concentrations.txt': ['Analyte', 'Role', 'ID', 'Name', 'Replicate', 'Value', 'Dilution', 'Expected'],
+  'qc.txt': ['Analyte', 'Check', 'ID', 'Name', 'Well', 'Value', 'Threshold'],
+};
+const fitterDifferences = new Map();
+
+function fitterFilesAlike(actual, expected, name) {
+  const columns = PASSED_THROUGH[name];
+  if (!columns) return;
+  const rows = (text) => text.split(/\r?\n/).filter(Boolean).map((line) => line.split('\t'));
+  const [got, want] = [rows(Buffer.from(actual).toString('utf8')), rows(expected.toString('utf8'))];
+  assert.deepEqual(got[0], want[0], `${name}: the header differs`);
+  assert.equal(got.length, want.length, `${name}: the number of rows differs`);
+  const at = (column) => want[0].indexOf(column);
+  const seen = fitterDifferences.get(name) ?? { rows: 0, flags: 0, largest: 0 };
+  for (const [index, row] of want.entries()) {
+    for (const column of columns) {
+      assert.equal(got[index][at(column)], row[at(column)], `${name}:${index + 1}: ${column} differs`);
+    }
+    seen.rows += 1;
+    if (at('Flag') >= 0 && got[index][at('Flag')] !== row[at('Flag')]) seen.flags += 1;
+    for (const [column, text] of row.entries()) {
+      const [value, native] = [Number(got[index][column]), Number(text)];
+      if (text !== '' && native !== 0 && Number.isFinite(value)) {
+        seen.largest = Math.max(seen.largest, Math.abs(value - native) / Math.abs(native));
+      }
+    }
+  }
+  fitterDifferences.set(name, seen);
+}
+
+function sameFiles(entries, expected, extras) {
+  assert.deepEqual(Object.keys(entries).sort(), [...expected.keys(), ...extras].sort());
+  for (const [name, bytes] of expected) {
+    if (isFitterFile(name)) fitterFilesAlike(entries[name], bytes, name);
+    else assert.ok(Buffer.from(entries[name]).equals(bytes), `${name} differs`);
+  }
+}
+
+async function picture(page, name) {
+  if (!screenshots) return;
+  mkdirSync(screenshots, { recursive: true });
+  await page.screenshot({ path: path.join(screenshots, name) });
+}
+
+// Scrolls the element `id` to just below the page's bar of what to do next.
+async function showSection(page, id) {
+  await page.evaluate((at) => {
+    const top = document.getElementById(at).getBoundingClientRect().top + window.scrollY;
+    window.scrollTo(0, top - document.getElementById('next').offsetHeight - 8);
+  }, id);
+}
+
+const STEP_NAMES = ['convert', ...(hasFitter ? ['fit'] : [])];
+
+// Each step's outcome in words fits what the program said: nothing reported
+// only when standard error is empty, notes named when it is not, and the
+// first warning named when a person must look.
+async function outcomesTellTheTruth(page, steps, results) {
+  for (const [index, step] of steps.slice(0, results.length).entries()) {
+    const { outcome } = await shownStep(page, step);
+    const { status, stderr } = results[index];
+    const first = stderr.split('\n').find((line) => / (warning|error)\b/i.test(line)) ?? stderr.split('\n')[0] ?? '';
+    const named = first.replace(/^[^:]*: /, '').slice(0, 40);
+    if (status === 0 && stderr === '') assert.match(outcome, /reported nothing/, step);
+    if (status === 0 && stderr !== '') assert.ok(outcome.startsWith(`Written, with notes below: ${named}`), `${step}: ${outcome}`);
+    if (status === 2) assert.match(outcome, /^Written, but a person must look \(status 2\): \S/, step);
+    if (status === 2 && stderr !== '') assert.ok(outcome.includes(named), `${step}: ${outcome} does not name ${named}`);
+    if (status === 255) assert.match(outcome, /^Refused \(status 255\)/, step);
+  }
+}
+
+describe('the prepared tables', () => {
+  const TABLES = [
+    { title: 'the example plate', folder: path.join(repository, 'examples'), status: 0 },
+    { title: 'headers that differ', folder: path.join(cases, 'header_case_differs/in'), status: 255 },
+    { title: 'a run with problems', folder: path.join(cases, 'assembly_wider_wells_skipped/in'), status: 2 },
+    { title: 'a UTF-16 input', folder: path.join(cases, 'read_utf16_little_endian_crlf/in'), status: 0 },
+  ];
+  for (const testCase of TABLES) {
+    test(`the page converts ${testCase.title} as the command line does`, async () => {
+      const inputs = { 'fi.txt': path.join(testCase.folder, 'fi.txt'), 'exp_conc.txt': path.join(testCase.folder, 'exp_conc.txt') };
+      const expected = nativeSteps(inputs, withFit([[converter]]));
+      assert.equal(expected.results[0].status, testCase.status);
+      const { page, downloads, finish } = await openPage();
+      await (await page.$('#fi-file')).uploadFile(inputs['fi.txt']);
+      await (await page.$('#exp-file')).uploadFile(inputs['exp_conc.txt']);
+      await ranToEnd(page);
+      for (const [index, step] of STEP_NAMES.slice(0, expected.results.length).entries()) {
+        const shown = await shownStep(page, step);
+        const native = expected.results[index];
+        assert.equal(shown.stdout, native.stdout);
+        assert.equal(shown.stderr, native.stderr);
+        assert.equal(shown.status, native.status);
+      }
+      await outcomesTellTheTruth(page, STEP_NAMES, expected.results);
+      if (testCase.status === 255) {
+        assert.equal(await page.$('#take-step[hidden]') !== null, expected.files.size === 0);
+      } else {
+        const { name, entries } = await zipped(page, downloads);
+        assert.equal(name, 'fi.zip');
+        sameFiles(entries, expected.files, [COMMANDS]);
+        assert.equal(new TextDecoder().decode(entries[COMMANDS]),
+          `luminex-prep\r\n${hasFitter ? 'luminex-prep-fit\r\n' : ''}`);
+      }
+      await finish();
+    });
+  }
+});
+
+describe('the instrument exports', () => {
+  const EXPORTS = readdirSync(exportsFolder).filter((name) => name.endsWith('.csv')).sort();
+  test('all six sample exports are there', () => assert.equal(EXPORTS.length, 6));
+  for (const name of EXPORTS) {
+    test(`the page takes ${name} from the export to the files the command lines write`, async () => {
+      const expected = nativeSteps({ [name]: path.join(exportsFolder, name) }, withFit([[importer, name], [converter]]));
+      const { page, downloads, finish } = await openPage();
+      await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
+      await ranToEnd(page);
+      for (const [index, step] of ['import', ...STEP_NAMES].slice(0, expected.results.length).entries()) {
+        const shown = await shownStep(page, step);
+        assert.equal(shown.stdout, expected.results[index].stdout, `${step}'s standard output`);
+        assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
+        assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
+      }
+      await outcomesTellTheTruth(page, ['import', ...STEP_NAMES], expected.results);
+      const { name: zipName, entries } = await zipped(page, downloads);
+      const batch = /^Batch\t([^\r\n\t]+)/m.exec(expected.files.get('fi.txt').toString('utf8'))?.[1];
+      assert.equal(zipName, `${(batch ?? name.replace(/\.csv$/, '')).replace(/[\\/:*?"<>|]/g, '_')}.zip`);
+      sameFiles(entries, expected.files, [COMMANDS]);
+      await finish();
+    });
+  }
+});
+
+// Types `text` into the page's field, as a person does, and leaves it.
+async function typeInto(page, selector, text) {
+  await page.$eval(selector, (input) => { input.value = ''; });
+  await page.type(selector, text);
+  await page.$eval(selector, (input) => input.dispatchEvent(new Event('change')));
+}
+
+test('roles and concentrations typed into the page give the command line\'s files with the same files', async () => {
+  const name = 'magpix_named_standards_native.csv';
+  const expected = nativeSteps({
+    [name]: path.join(exportsFolder, name), 'roles.txt': path.join(namedStandards, 'roles.txt'),
+    'standard_concentrations.txt': path.join(namedStandards, 'concentrations.txt'),
+  }, withFit([[importer, '--roles', 'roles.txt', '-c', 'standard_concentrations.txt', name], [converter]]));
+  const { page, downloads, finish } = await openPage();
+  await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
+  await ranToEnd(page);
+  await picture(page, 'page-1-files.png');
+  const roles = readFileSync(path.join(namedStandards, 'roles.txt'), 'utf8').split('\n').filter(Boolean)
+    .map((line) => line.split('\t'));
+  for (const [sample, id] of roles) await typeInto(page, `#samples input[data-name="${sample}"]`, id);
+  assert.match(await page.$eval('#next-text', (text) => text.textContent), /out of date/);
+  assert.equal(await page.$eval('#download-all', (button) => button.disabled), true);
+  // The concentrations: the first row typed, the rest pasted as a block
+  // copied from a spreadsheet.
+  const [header, ...rows] = readFileSync(path.join(namedStandards, 'concentrations.txt'), 'utf8').trim().split('\n')
+    .map((line) => line.split('\t'));
+  const analytes = header.slice(1);
+  for (const [column, analyte] of analytes.entries()) {
+    await typeInto(page, `#concentrations input[data-id="${rows[0][0]}"][data-analyte="${analyte}"]`, rows[0][1 + column]);
+  }
+  const block = rows.slice(1).map((row) => row.slice(1).join('\t')).join('\r\n');
+  await page.$eval(`#concentrations input[data-id="${rows[1][0]}"][data-analyte="${analytes[0]}"]`, (input, text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    input.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, `${block}\r\n`);
+  await showSection(page, 'samples-title');
+  await page.$eval('#concentrations', (table) => { table.parentElement.scrollLeft = 0; });
+  await picture(page, 'page-2-import.png');
+  await page.click('#run');
+  await page.waitForFunction(() => document.body.dataset.state === 'done' && !document.getElementById('run').disabled);
+  assert.equal((await shownStep(page, 'import')).status, expected.results[0].status);
+  const { entries } = await zipped(page, downloads);
+  sameFiles(Object.fromEntries(Object.entries(entries).filter(([file]) => expected.files.has(file))), expected.files, []);
+  const commands = new TextDecoder().decode(entries[COMMANDS]).split('\r\n')[0];
+  assert.equal(commands, `luminex-prep-import --roles roles.txt --concentrations standard_concentrations.txt ${name}`);
+  // The roles file the page wrote gives the same IDs on the command line.
+  const again = nativeSteps({ [name]: path.join(exportsFolder, name), 'r.txt': writeScratch('r.txt', entries['roles.txt']),
+    'c.txt': writeScratch('c.txt', entries['standard_concentrations.txt']) },
+  [[importer, '--roles', 'r.txt', '-c', 'c.txt', name]]);
+  assert.ok(again.files.get('fi.txt').equals(expected.files.get('fi.txt')));
+  assert.ok(again.files.get('exp_conc.txt').equals(expected.files.get('exp_conc.txt')));
+  if (screenshots) {
+    await showSection(page, 'convert-step');
+    await picture(page, 'page-3-convert.png');
+    if (hasFitter) {
+      await showSection(page, 'fit-step');
+      await picture(page, 'page-4-fit.png');
+    }
+    await showSection(page, 'look-step');
+    await picture(page, 'page-5-look.png');
+    await showSection(page, 'take-step');
+    await picture(page, 'page-6-take-away.png');
+  }
+  await finish();
+});
+
+test('a roles file and a concentrations file loaded into the page\'s tables give the command line\'s tables', async () => {
+  const name = 'magpix_named_standards_native.csv';
+  const expected = nativeSteps({
+    [name]: path.join(exportsFolder, name), 'roles.txt': path.join(namedStandards, 'roles.txt'),
+    'standard_concentrations.txt': path.join(namedStandards, 'concentrations.txt'),
+  }, [[importer, '--roles', 'roles.txt', '-c', 'standard_concentrations.txt', name]]);
+  const { page, downloads, finish } = await openPage();
+  await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
+  await ranToEnd(page);
+  // The per-well blocks of the export are offered, the command line's
+  // default first chosen.
+  assert.deepEqual(await page.$$eval('#statistic option', (options) => options.map((option) => option.value)),
+    ['Median', 'Net MFI', 'Count']);
+  assert.equal(await page.$eval('#statistic', (select) => select.value), 'Median');
+  await (await page.$('#load-roles')).uploadFile(path.join(namedStandards, 'roles.txt'));
+  await page.waitForFunction(() => document.getElementById('roles-note').textContent.startsWith('Loaded'));
+  await (await page.$('#load-conc')).uploadFile(path.join(namedStandards, 'concentrations.txt'));
+  await page.waitForFunction(() => document.getElementById('conc-note').textContent.startsWith('Loaded'));
+  await page.click('#run');
+  await page.waitForFunction(() => document.body.dataset.state === 'done' && !document.getElementById('run').disabled);
+  const { entries } = await zipped(page, downloads);
+  for (const table of ['fi.txt', 'exp_conc.txt']) {
+    assert.ok(Buffer.from(entries[table]).equals(expected.files.get(table)), `${table} differs`);
+  }
+  await finish();
+});
+
+function writeScratch(name, bytes) {
+  const file = path.join(mkdtempSync(path.join(scratch, 'made-')), name);
+  writeFileSync(file, bytes);
+  return file;
+}
+
+// Drops `files` (name → path) on the element `selector` as a person's drag does.
+async function drop(page, selector, files) {
+  const contents = Object.entries(files).map(([name, file]) => [name, readFileSync(file, 'latin1')]);
+  await page.$eval(selector, (target, list) => {
+    const data = new DataTransfer();
+    for (const [name, text] of list) {
+      data.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
+    }
+    target.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, contents);
+}
+
+test('drops, names and sizes the page must handle in words', async () => {
+  const { page, finish } = await openPage();
+  const exportFile = path.join(exportsFolder, 'flexmap3d_quan_native.csv');
+  // Outside the boxes: the page stays, and tells the export by its content.
+  await drop(page, 'body', { 'plate.csv': exportFile });
+  await ranToEnd(page);
+  assert.equal(page.url(), pageUrl);
+  assert.match(await page.$eval('#export-chosen', (text) => text.textContent), /^plate\.csv/);
+  // The export in a table's box is imported, and the page says so there.
+  await anew(page);
+  await drop(page, '#fi-zone', { 'fi.txt': exportFile });
+  await ranToEnd(page);
+  assert.match(await page.$eval('#export-note', (text) => text.textContent), /is an instrument export.*imports it/);
+  assert.equal((await shownStep(page, 'import')).status, 0);
+  // A changed choice marks the results out of date.
+  await page.select('#statistic', 'Net MFI');
+  assert.match(await page.$eval('#outcome-import', (text) => text.textContent), /^Out of date: /);
+  assert.equal(await page.$eval('#download-all', (button) => button.disabled), true);
+  // A role the importer refuses is explained beside the samples' table.
+  await typeInto(page, '#samples input[data-name="sample 1"]', 'S1');
+  await page.click('#run');
+  await page.waitForFunction(() => document.body.dataset.state === 'done' && !document.getElementById('run').disabled);
+  assert.equal(await page.$eval('#roles-note', (text) => text.textContent), 'The importer refused the run: roles.txt: '
+    + 'the roles file gives "sample 1" the ID "S1", which "Standard1" has by its name');
+  assert.match(await page.$eval('#next-text', (text) => text.textContent), /^Step 2 did not finish/);
+  // Several files on one box: the page says which it took; another plate
+  // clears the old one's results.
+  await drop(page, '#fi-zone', { 'fi.txt': path.join(repository, 'examples/fi.txt'),
+    'other.txt': path.join(repository, 'examples/exp_conc.txt') });
+  assert.match(await page.$eval('#fi-note', (text) => text.textContent), /2 files were dropped here; the page took the first, fi\.txt, and left other\.txt/);
+  assert.equal(await page.$eval('#import-step', (section) => section.hidden), true);
+  assert.equal(await page.$eval('#outcome-convert', (text) => text.textContent), '');
+  // A table in the export's box is not taken for an export.
+  await drop(page, '#export-zone', { 'exp_conc.txt': path.join(repository, 'examples/exp_conc.txt') });
+  assert.match(await page.$eval('#export-note', (text) => text.textContent), /is not an instrument export/);
+  // An input over 2 GiB is refused with a message, before it is read.
+  const huge = writeScratch('huge.csv', '');
+  truncateSync(huge, 2 ** 31 + 1);
+  await (await page.$('#export-file')).uploadFile(huge);
+  await page.waitForFunction(() => document.getElementById('export-note').textContent !== '');
+  assert.match(await page.$eval('#export-note', (text) => text.textContent), /huge\.csv is 2\.00 GiB: the page reads inputs up to 2 GiB/);
+  await finish();
+});
+
+test('names a Windows PC cannot hold are refused as the Windows build refuses them, and the zip holds none', async () => {
+  const folder = mkdtempSync(path.join(scratch, 'names-'));
+  for (const name of ['fi.txt', 'exp_conc.txt']) {
+    const text = readFileSync(path.join(repository, 'examples', name), 'utf8').replaceAll('\tTNF-a', '\t..\\..\\evil');
+    writeFileSync(path.join(folder, name), text);
+  }
+  const { page, downloads, finish } = await openPage();
   await (await page.$('#fi-file')).uploadFile(path.join(folder, 'fi.txt'));
   await (await page.$('#exp-file')).uploadFile(path.join(folder, 'exp_conc.txt'));
-  await page.click('#convert');
-  await page.waitForSelector('#outcome[data-status]', { timeout: 60000 });
-  const shown = await page.evaluate(() => {
-    const text = (stream) => [...document.querySelectorAll(`#console .line[data-stream="${stream}"]`)]
-      .map((line) => line.textContent).join('');
-    return {
-      stdout: text('out'),
-      stderr: text('err'),
-      status: Number(document.getElementById('outcome').dataset.status),
-      outcome: document.getElementById('outcome').textContent,
-      names: [...document.querySelectorAll('#files button.file')].map((button) => button.textContent),
-    };
-  });
-  const files = new Map();
-  for (const [index, name] of shown.names.entries()) {
-    await page.click(`#files li:nth-child(${index + 1}) button.file`);
-    files.set(name, await downloaded(path.join(downloads, name)));
-  }
-  let zipped = null;
-  if (shown.names.length > 0) {
-    await page.click('#download-all');
-    zipped = unzipSync(new Uint8Array(await downloaded(path.join(downloads, 'luminex-prep-output.zip'))));
-  }
-  return { page, requests, errors, shown, files, zipped };
-}
+  await ranToEnd(page);
+  const convert = await shownStep(page, 'convert');
+  assert.equal(convert.status, 2);
+  assert.match(convert.stderr, /\.\.\\\.\.\\evil_calibration\.txt.*the name holds "\\"/);
+  const { entries } = await zipped(page, downloads);
+  assert.deepEqual(Object.keys(entries).filter((name) => /[\\/:]/.test(name)), []);
+  assert.ok('IL-6_calibration.txt' in entries);
+  await finish();
+});
 
-for (const testCase of CASES) {
-  test(`the page converts ${testCase.title} as the command line does`, async () => {
-    const expected = runNative(testCase.folder);
-    assert.equal(expected.status, testCase.status);
-    const { page, requests, errors, shown, files, zipped } = await convertInPage(testCase.folder);
-    assert.deepEqual(errors, []);
-    assert.equal(shown.stdout, expected.stdout);
-    assert.equal(shown.stderr, expected.stderr);
-    assert.equal(shown.status, expected.status);
-    assert.deepEqual([...files.keys()].sort(), [...expected.files.keys()]);
-    for (const [name, bytes] of expected.files) {
-      assert.ok(files.get(name).equals(bytes), `${name} differs`);
-      if (zipped) assert.ok(Buffer.from(zipped[name]).equals(bytes), `${name} in the zip differs`);
-    }
-    if (zipped) assert.deepEqual(Object.keys(zipped).sort(), [...expected.files.keys()]);
-    // The page itself and its worker's blob are the only loads; nothing
-    // goes over a network.
-    const page0 = pathToFileURL(pagePath).href;
-    assert.deepEqual(requests.filter((url) => url !== page0 && !url.startsWith('blob:')), []);
-    if (testCase.status === 0 && testCase.folder.endsWith('examples') && process.env.LUMINEX_PREP_SCREENSHOT) {
-      await page.setViewport({ width: 1100, height: 900 });
-      await page.screenshot({ path: process.env.LUMINEX_PREP_SCREENSHOT, fullPage: true });
-    }
-    await page.close();
-  });
-}
-
-test('the page forbids every connection in its Content-Security-Policy', () => {
+test('the page runs no script but its own and forbids every connection', () => {
   const html = readFileSync(pagePath, 'utf8');
   const policy = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(html)?.[1] ?? '';
   assert.match(policy, /default-src 'none'/);
+  assert.match(policy, /base-uri 'none'/);
+  assert.match(policy, /form-action 'none'/);
   assert.doesNotMatch(policy, /connect-src/);
+  const scripts = /script-src([^;]*)/.exec(policy)?.[1] ?? '';
+  assert.doesNotMatch(scripts, /unsafe-inline/);
+  assert.match(scripts, /^ 'sha256-[A-Za-z0-9+/=]+' 'wasm-unsafe-eval'$/);
   assert.doesNotMatch(html, /<script[^>]+src=|<link[^>]+href=/);
 });

@@ -1,0 +1,40 @@
+// Telling a dropped file's kind by its content: an instrument export (it
+// holds a "DataType:" row, or its first field is "Program" and no table of
+// it begins with an ID column), or a prepared table, whose preamble may well
+// begin with the export's "Program" line too; and what the page offers from
+// an export before importing it: its Batch and its per-well blocks.
+
+// How much of a file is looked at: an export's header and first blocks fit
+// well within it, and a 2 GiB file is not read whole to be told apart.
+const LOOKED_AT = 64 << 20;
+
+export const LARGEST_INPUT = 2 ** 31; // 2 GiB: the programs' in-memory limit
+
+function decode(bytes) {
+  if (bytes[0] === 0xff && bytes[1] === 0xfe) return new TextDecoder('utf-16le').decode(bytes);
+  if (bytes[0] === 0xfe && bytes[1] === 0xff) return new TextDecoder('utf-16be').decode(bytes);
+  return new TextDecoder('utf-8').decode(bytes);
+}
+
+const unquote = (text) => text.trim().replace(/^"(.*)"$/, '$1').trim();
+
+// { kind: 'export' | 'table', batch, blocks } for a File.
+export async function sniff(file) {
+  const text = decode(new Uint8Array(await file.slice(0, LOOKED_AT).arrayBuffer())).replace(/^\uFEFF/, '');
+  const firstField = unquote(text.split(/[,;\t\r\n]/, 1)[0] ?? '');
+  // The blocks the importer can take values from: those whose header row
+  // begins with Location and has Total Events, as a per-well block's has.
+  const blocks = [];
+  const lines = text.split(/\r?\n/);
+  lines.forEach((line, index) => {
+    const match = /^"?DataType:"?[ ]*[,;\t]+[ ]*"?([^",;\t]+)"?/.exec(line);
+    const block = match?.[1].trim();
+    const header = lines[index + 1] ?? '';
+    if (block && /^"?Location"?[,;\t]/.test(header) && header.includes('Total Events') && !blocks.includes(block)) {
+      blocks.push(block);
+    }
+  });
+  const isExport = /^"?DataType:/m.test(text) || (firstField === 'Program' && !/^ID\t/m.test(text));
+  const batch = /^"?Batch"?[ ]*[,;\t][ ]*"?([^",;\t\r\n]*)"?/m.exec(text)?.[1]?.trim() ?? '';
+  return { kind: isExport ? 'export' : 'table', batch, blocks };
+}
