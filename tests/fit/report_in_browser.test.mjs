@@ -87,7 +87,8 @@ test('the report of a normal plate opens offline under its own policy', async ()
     header: getComputedStyle(document.querySelector('th')).backgroundColor,
     pictures: document.querySelectorAll('figure > svg').length,
     beyond: getComputedStyle(document.querySelector('tr.beyond td')).backgroundColor,
-    rows: document.querySelectorAll('tr').length,
+    rows: ['Curves', 'Concentrations'].map((title) => [...document.querySelectorAll('h2')]
+      .find((heading) => heading.textContent === title).nextElementSibling.querySelectorAll('tr').length),
   }));
   assert.match(shown.policy, /^default-src 'none'; style-src 'sha256-[A-Za-z0-9+/]+='; base-uri 'none'; form-action 'none'$/);
   assert.equal(shown.header, 'rgb(240, 240, 240)', 'the style sheet allowed by its hash is applied');
@@ -95,7 +96,7 @@ test('the report of a normal plate opens offline under its own policy', async ()
   assert.equal(shown.beyond, 'rgb(249, 214, 213)', 'a value beyond an asymptote is highlighted');
   // The curves table (header and 2 analytes) and the concentrations table
   // (header and 56 values).
-  assert.equal(shown.rows, 3 + 57);
+  assert.deepEqual(shown.rows, [3, 57]);
   await page.close();
 });
 

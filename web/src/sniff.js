@@ -18,9 +18,16 @@ function decode(bytes) {
 
 const unquote = (text) => text.trim().replace(/^"(.*)"$/, '$1').trim();
 
+// The first bytes of a workbook: a zip archive (.xlsx) or an OLE2 compound
+// file (.xls), as Bio-Plex Manager saves them.
+const isWorkbook = (bytes) => (bytes[0] === 0x50 && bytes[1] === 0x4b && bytes[2] === 0x03 && bytes[3] === 0x04)
+  || (bytes[0] === 0xd0 && bytes[1] === 0xcf && bytes[2] === 0x11 && bytes[3] === 0xe0);
+
 // { kind: 'export' | 'table', batch, blocks } for a File.
 export async function sniff(file) {
-  const text = decode(new Uint8Array(await file.slice(0, LOOKED_AT).arrayBuffer())).replace(/^\uFEFF/, '');
+  const head = new Uint8Array(await file.slice(0, LOOKED_AT).arrayBuffer());
+  if (isWorkbook(head)) return { kind: 'export', batch: '', blocks: [] };
+  const text = decode(head).replace(/^\uFEFF/, '');
   const firstField = unquote(text.split(/[,;\t\r\n]/, 1)[0] ?? '');
   // The blocks the importer can take values from: those whose header row
   // begins with Location and has Total Events, as a per-well block's has.
@@ -34,7 +41,11 @@ export async function sniff(file) {
       blocks.push(block);
     }
   });
-  const isExport = /^"?DataType:/m.test(text) || (firstField === 'Program' && !/^ID\t/m.test(text));
+  // Bio-Plex Manager's XML document export, and INTELLIFLEX's flat CSV with
+  // one row per well under its system columns, are exports too.
+  const firstLine = text.split(/\r?\n/, 1)[0] ?? '';
+  const isExport = /^"?DataType:/m.test(text) || (firstField === 'Program' && !/^ID\t/m.test(text))
+    || /^\s*<\?xml/.test(text) || (/WELL LOCATION/.test(firstLine) && /INSTRUMENT TYPE/.test(firstLine));
   const batch = /^"?Batch"?[ ]*[,;\t][ ]*"?([^",;\t\r\n]*)"?/m.exec(text)?.[1]?.trim() ?? '';
   return { kind: isExport ? 'export' : 'table', batch, blocks };
 }

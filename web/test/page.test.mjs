@@ -164,7 +164,7 @@ const isFitterFile = (name) => ['curves.txt', 'concentrations.txt', 'qc.txt', 'r
 const PASSED_THROUGH = {
   'curves.txt': ['Analyte', 'Model', 'Weights', 'Standards', 'Outcome'],
   'concentrations.txt': ['Analyte', 'Role', 'ID', 'Name', 'Replicate', 'Value', 'Dilution', 'Expected'],
-  'qc.txt': ['Analyte', 'Check', 'ID', 'Name', 'Well', 'Value', 'Threshold'],
+  'qc.txt': ['Analyte', 'Check', 'ID', 'Name', 'Well', 'Threshold'],
 };
 const fitterDifferences = new Map();
 
@@ -273,8 +273,8 @@ describe('the prepared tables', () => {
 });
 
 describe('the instrument exports', () => {
-  const EXPORTS = readdirSync(exportsFolder).filter((name) => name.endsWith('.csv')).sort();
-  test('all six sample exports are there', () => assert.equal(EXPORTS.length, 6));
+  const EXPORTS = readdirSync(exportsFolder).filter((name) => /\.(csv|xlsx?|xml)$/.test(name)).sort();
+  test('all twelve sample exports are there', () => assert.equal(EXPORTS.length, 12));
   for (const name of EXPORTS) {
     test(`the page takes ${name} from the export to the files the command lines write`, async () => {
       const expected = nativeSteps({ [name]: path.join(exportsFolder, name) }, withFit([[importer, name], [converter]]));
@@ -290,7 +290,7 @@ describe('the instrument exports', () => {
       await outcomesTellTheTruth(page, ['import', ...STEP_NAMES], expected.results);
       const { name: zipName, entries } = await zipped(page, downloads);
       const batch = /^Batch\t([^\r\n\t]+)/m.exec(expected.files.get('fi.txt').toString('utf8'))?.[1];
-      assert.equal(zipName, `${(batch ?? name.replace(/\.csv$/, '')).replace(/[\\/:*?"<>|]/g, '_')}.zip`);
+      assert.equal(zipName, `${(batch ?? name.replace(/\.(csv|xlsx?|xml)$/, '')).replace(/[\\/:*?"<>|]/g, '_')}.zip`);
       sameFiles(entries, expected.files, [COMMANDS]);
       await finish();
     });
