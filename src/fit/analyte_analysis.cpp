@@ -47,14 +47,14 @@ bool rSquaredOf(const LogisticCurve& curve, const std::vector<CurvePoint>& point
     double weightSum = 0.0;
     double weightedValues = 0.0;
     for (const CurvePoint& point : points) {
-        const double w = weights == CurveWeights::InverseSquare ? 1.0 / (point.value * point.value) : 1.0;
+        const double w = pointWeight(point.value, weights);
         weightSum += w;
         weightedValues += w * point.value;
     }
     const double mean = weightedValues / weightSum;
     double about = 0.0;
     for (const CurvePoint& point : points) {
-        const double w = weights == CurveWeights::InverseSquare ? 1.0 / (point.value * point.value) : 1.0;
+        const double w = pointWeight(point.value, weights);
         about += w * (point.value - mean) * (point.value - mean);
     }
     if (!(about > 0.0)) {

@@ -25,6 +25,7 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
     AnalyteValues collected;
     if (calibration != nullptr) {
         std::size_t named = 0;
+        std::size_t kept = 0;
         const auto leaveOut = [&](const MeasuredRow& row, std::string text) {
             ++collected.leftOut;
             if (++named <= kLeftOutNamed) {
@@ -51,10 +52,16 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                 } else if (!hasExpected) {
                     leaveOut(row, who + " has the expected concentration " + quoted(row.lead) +
                                       ", not a positive number: left out of the fit");
-                } else if (weights == CurveWeights::InverseSquare && !(value.value > 0.0)) {
-                    leaveOut(row, who + " is " + row.values[cell] +
-                                      ", at or below 0, which 1/y2 weights cannot weigh: left out of the fit");
                 } else {
+                    // The instrument keeps such standards in its weighted
+                    // fit (its coefficients are optimal only with them), so
+                    // they are kept and said.
+                    if (weights == CurveWeights::InverseSquare && !(value.value > 0.0) && ++kept <= kLeftOutNamed) {
+                        notes.push_back({FitNote::Kind::Note, calibration->path, row.line,
+                                         who + " is " + row.values[cell] +
+                                             ", at or below 0: kept in the fit as the instrument keeps it, weighed "
+                                             "by 1/y2 (by 1 where it is 0)"});
+                    }
                     value.inFit = true;
                     collected.points.push_back({expected, value.value});
                 }

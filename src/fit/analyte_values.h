@@ -25,10 +25,11 @@ struct MeasuredValue {
 };
 
 // The values of one analyte, standards first, each file in row order, and
-// the points the fit takes: every standard value that is a number, whose
-// expected concentration is a positive number, and which is above 0 under
-// 1/y2 weights (its weight would be infinite or meaningless). Each value
-// left out of the fit gets a warning naming it in `notes`; of many in one
+// the points the fit takes: every standard value that is a number and whose
+// expected concentration is a positive number. Values at or below 0 stay in,
+// as the instrument keeps them, each with a note (see pointWeight for their
+// weight under 1/y2). Each value left out of the fit gets a warning naming
+// it in `notes`; of many in one
 // file, the first few are named and the rest counted; a standard listed
 // twice (the converter writes a standard's row once per listing) is warned
 // about, since its values count twice. Either file may be null.

@@ -113,7 +113,7 @@ TEST(GivenCurvesOnAnExport, GiveBackTheInstrumentsResultForEveryWell) {
     writeFile(work / "dilutions.txt", dilutions);
 
     EXPECT_EQ(luminexPrepFitMain({"luminex-prep-fit", "--curves", "instrument_curves.txt"}, console), 2)
-        << err.str();  // antigen 3's standards at or below 0 are left out of its own fit
+        << err.str();  // the plate checks fail on antigen 3 (its recovery), so a person must look
 
     std::map<std::pair<std::string, std::string>, double> instrument;  // (well, analyte)
     for (std::size_t row = 1; row < result->rows(); ++row) {
