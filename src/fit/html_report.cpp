@@ -142,7 +142,8 @@ void coefficientsRow(std::string& html, const char* label, const LogisticCurve& 
 }  // namespace
 
 void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analytes, const FitChoices& choices,
-                     const std::vector<FitNote>& notes, const PlateWells& wells, const CheckThresholds& thresholds) {
+                     const std::vector<FitNote>& notes, const PlateWells& wells, const CheckThresholds& thresholds,
+                     const AnalyteUnits& units) {
     std::string html;
     html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     html += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'sha256-" +
@@ -190,6 +191,9 @@ void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analyte
     for (const AnalyteResult& analyte : analytes) {
         html = "<h2>";
         appendEscaped(html, analyte.analyte);
+        if (hasRelativeUnits(units, analyte.analyte)) {
+            html += std::string(": ") + kRelativeUnitsText;
+        }
         html += "</h2>\n<figure>\n";
         html += curveSvg(analyte);
         html += "</figure>\n";

@@ -6,6 +6,7 @@
 
 #include "fit/analyte_analysis.h"
 #include "fit/analyte_files.h"
+#include "fit/analyte_units.h"
 #include "fit/curve_svg.h"
 #include "fit/dilution_table.h"
 #include "fit/given_curves.h"
@@ -31,6 +32,7 @@ constexpr const char* kQcFileName = "qc.txt";
 constexpr const char* kFiFileName = "fi.txt";
 constexpr const char* kCountsFileName = "counts.txt";
 constexpr const char* kControlsFileName = "controls.txt";
+constexpr const char* kConcentrationFileName = "exp_conc.txt";
 constexpr const char* kCurveSvgSuffix = "_curve.svg";
 
 std::string folderLabel(const std::string& folder) { return folder.empty() ? "." : folder; }
@@ -133,7 +135,7 @@ bool writeResultFile(const FileSystem& files, const std::string& folder, const s
 // each name holds now, when the set could not be put in place.
 bool writeResults(const FileSystem& files, const std::string& folder, const std::vector<AnalyteResult>& results,
                   const FitChoices& choices, const std::vector<FitNote>& notes, const PlateWells& wells,
-                  const CheckThresholds& thresholds, const Reporter& report) {
+                  const CheckThresholds& thresholds, const AnalyteUnits& units, const Reporter& report) {
     OutputFileSet set(files);
     OutputFile* curves = nullptr;
     OutputFile* concentrations = nullptr;
@@ -153,7 +155,7 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     ByteBuffer qcTable;
     writeQcTable(qcTable, results);
     checks->append(qcTable.view());
-    writeHtmlReport(*page, results, choices, notes, wells, thresholds);
+    writeHtmlReport(*page, results, choices, notes, wells, thresholds, units);
     const OutputSetCommit committed = set.commit();
     const std::string outcome = explainOutputSetCommit(committed);
     if (committed.ok()) {
@@ -213,7 +215,7 @@ Counts countResults(const std::vector<AnalyteResult>& analytes) {
 }
 
 void printSummary(std::ostream& out, const FitSettings& settings, const std::vector<AnalyteResult>& analytes,
-                  const Counts& counts, const std::vector<std::string>& written) {
+                  const Counts& counts, const AnalyteUnits& units, const std::vector<std::string>& written) {
     if (settings.choices.useGivenCurves) {
         out << "Read the values of " << counts.curves << " of " << plural(analytes.size(), "analyte")
             << " off the curves in " << settings.curvesFile << '\n';
@@ -228,6 +230,19 @@ void printSummary(std::ostream& out, const FitSettings& settings, const std::vec
     if (!counts.controls.empty()) {
         out << "  controls     " << plural(counts.controls.size(), "control") << ", "
             << plural(counts.controlValues, "value") << '\n';
+    }
+    std::vector<std::string> relative;
+    for (const AnalyteResult& analyte : analytes) {
+        if (hasRelativeUnits(units, analyte.analyte)) {
+            relative.push_back(analyte.analyte);
+        }
+    }
+    if (!relative.empty()) {
+        out << "  units        " << kRelativeUnitsText;
+        for (std::size_t at = 0; relative.size() < analytes.size() && at < relative.size(); ++at) {
+            out << (at == 0 ? " for " : ", ") << relative[at];
+        }
+        out << '\n';
     }
     for (const AnalyteResult* analyte : counts.withoutCurve) {
         out << "  no curve     " << analyte->analyte << ": " << analyte->outcome << '\n';
@@ -373,6 +388,20 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
             return kFitRefused;
         }
     }
+    // The units row of the expected concentration file, when it is there,
+    // only to name relative units: the fit does not depend on it.
+    AnalyteUnits units;
+    const std::string concentrationPath = pathInFolder(settings.inputFolder, kConcentrationFileName);
+    if (files.exists(concentrationPath)) {
+        TabTable table;
+        const TabTableRead read = readTabTable(files, concentrationPath, table);
+        if (read.read) {
+            units = unitsFromConcentrationTable(table);
+        } else {
+            notes.push_back({FitNote::Kind::Note, concentrationPath, read.line,
+                             read.reason + ": the units of its units row are not shown"});
+        }
+    }
     CheckThresholds thresholds = settings.thresholds;
     thresholds.recoveryLow = settings.choices.recovery.low;
     thresholds.recoveryHigh = settings.choices.recovery.high;
@@ -430,7 +459,7 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         }
     }
     const FitChoices& choices = settings.choices;
-    if (!writeResults(files, settings.outputFolder, results, choices, notes, wells, thresholds, report)) {
+    if (!writeResults(files, settings.outputFolder, results, choices, notes, wells, thresholds, units, report)) {
         return kFitRefused;
     }
     for (std::size_t at = 0; at < results.size(); ++at) {
@@ -451,7 +480,7 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
     for (const std::string& name : written) {
         shown.push_back(pathInFolder(settings.outputFolder, name));
     }
-    printSummary(console.out, settings, results, counts, shown);
+    printSummary(console.out, settings, results, counts, units, shown);
     const bool findings = settings.findingsNeedAPerson && counts.failedChecks != 0;
     return needsAPerson || findings || !counts.withoutCurve.empty() ? kFitNeedsAPerson : kFitDone;
 }

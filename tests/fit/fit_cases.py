@@ -129,6 +129,15 @@ def inputs(root):
     # the converter's own output for repeated and odd rows (its assembly case)
     conv = os.path.join(REPOSITORY, "tests/e2e/cases/assembly_replicates_and_ids/expected/files")
     case("converter_output_repeated_standard", {n: open(os.path.join(conv, n), newline="").read() for n in sorted(os.listdir(conv))})
+    # an expected concentration file whose units row makes one analyte of two relative
+    case("units_relative_for_one_analyte_of_two", {
+        "IgG_calibration.txt": cal("IgG", standards(P, concs)),
+        "IgG_target.txt": tgt("IgG", targets(P, [30.0])),
+        "IL-6_calibration.txt": cal("IL-6", standards(P, concs)),
+        "IL-6_target.txt": tgt("IL-6", targets(P, [30.0])),
+        "exp_conc.txt": "Program\txPONENT\r\n\r\nID\tName\tDescription\tIgG\tIL-6\r\nunits\t\t\t1/dilution\tpg/mL\r\n"
+                        "S1\tStandard1\t\t4000\t4000\r\n\r\nID\tName\tDescription\tIgG\tIL-6\r\n",
+    })
 
 
 def expected(exe, root):
