@@ -22,6 +22,7 @@
 #include "cli/import_program.h"
 #include "cli/program.h"
 #include "cli/standard_console.h"
+#include "io/windows_name_rules.h"
 #include "names/analyte_file_names.h"
 #include "names/windows_file_names.h"
 #include "platform/env.h"
@@ -47,16 +48,9 @@ std::vector<std::string>& writtenNames() {
 
 // The system's file system (Emscripten's in-memory one), under the Windows
 // name rules, remembering every file a run puts in place.
-class RecordingFileSystem final : public luminex::FileSystemWrapper {
+class RecordingFileSystem final : public luminex::WindowsNameRules {
 public:
-    RecordingFileSystem() : FileSystemWrapper(luminex::systemFileSystem()) {}
-
-    luminex::SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
-        if (const std::optional<std::string> refusal = luminex::windowsNameRefusal(name)) {
-            return luminex::SystemStatus::failure(*refusal);
-        }
-        return target().checkOutputName(folder, name);
-    }
+    RecordingFileSystem() : WindowsNameRules(luminex::systemFileSystem()) {}
 
     luminex::SystemStatus replace(const std::string& from, const std::string& to) const override {
         luminex::SystemStatus status = target().replace(from, to);

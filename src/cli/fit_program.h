@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "io/windows_name_rules.h"
 #include "platform/env.h"
 #include "report/console.h"
 
@@ -15,7 +16,7 @@ namespace luminex {
 // of times (tests, the web page); one call at a time per process, since
 // output files draw their temporary names from one process-wide sequence.
 int luminexPrepFitMain(const std::vector<std::string>& arguments, Console& console,
-                       const FileSystem& files = systemFileSystem());
+                       const FileSystem& files = programFileSystem());
 
 }  // namespace luminex
 

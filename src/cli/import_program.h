@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "io/windows_name_rules.h"
 #include "platform/env.h"
 #include "report/console.h"
 
@@ -18,7 +19,7 @@ namespace luminex {
 // their own may run on different threads; two runs that write into one
 // folder at once would replace each other's files.
 int luminexPrepImportMain(const std::vector<std::string>& arguments, Console& console,
-                          const FileSystem& files = systemFileSystem());
+                          const FileSystem& files = programFileSystem());
 
 }  // namespace luminex
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "io/windows_name_rules.h"
 #include "platform/env.h"
 #include "report/console.h"
 #include "run/run_settings.h"
@@ -19,7 +20,7 @@ namespace luminex {
 // fuzzing, the web page), but one call at a time per process: the option
 // scanner uses getopt's process-wide state.
 int luminexPrepMain(const std::vector<std::string>& arguments, Console& console,
-                    const FileSystem& files = systemFileSystem());
+                    const FileSystem& files = programFileSystem());
 
 // The same, starting from `defaults` instead of the built-in settings: the
 // command line then changes only what its options name. This is how an
@@ -28,7 +29,7 @@ int luminexPrepMain(const std::vector<std::string>& arguments, Console& console,
 // fuzzers and the web page give each run a folder of its own instead of
 // changing the current directory).
 int luminexPrepMain(const std::vector<std::string>& arguments, const RunSettings& defaults, Console& console,
-                    const FileSystem& files = systemFileSystem());
+                    const FileSystem& files = programFileSystem());
 
 }  // namespace luminex
 

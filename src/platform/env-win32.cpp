@@ -21,7 +21,6 @@
 #include <cwchar>
 #include <new>
 
-#include "names/windows_file_names.h"
 #include "platform/env.h"
 #include "platform/temporary_name.h"
 
@@ -121,9 +120,6 @@ SystemStatus readSome(FileHandle file, char* into, std::size_t room, std::size_t
 }
 
 SystemStatus checkOutputName(const std::string& folder, const std::string& name) {
-    if (const auto refusal = windowsNameRefusal(name)) {
-        return SystemStatus::failure(*refusal);
-    }
     std::wstring wide;
     if (!toWide(pathInFolder(folder, name), wide)) {
         return notUtf8();
