@@ -65,7 +65,8 @@ int collectTargets(const Table& fiFirst, const Table& fiSecond, MergedTable& tar
     TargetHashes descriptionHashes(fiFirst);
     descriptionHashes.start([&](std::uint64_t hash) { descriptions.prefetch(hash); });
     for (std::size_t row = 0; row < fiFirst.rows(); ++row) {
-        const std::uint64_t hash = descriptionHashes.next(row, [&](std::uint64_t ahead) { descriptions.prefetch(ahead); });
+        const std::uint64_t hash =
+            descriptionHashes.next(row, [&](std::uint64_t ahead) { descriptions.prefetch(ahead); });
         if (isTargetId(fiFirst[row].id())) {
             descriptions.insertFirst(fiFirst[row].id(), hash, static_cast<RowIndex>(row));
         }

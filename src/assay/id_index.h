@@ -70,11 +70,12 @@ private:
     static std::size_t capacityFor(std::size_t ids) { return ids * 10 / 7 + 16; }
     static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
-    // The slot holding `id`, or the free slot where it belongs.
+    // Where the probe for an ID of this hash starts: the low 32 bits mapped
+    // onto [0, capacity) without a division.
     std::size_t firstSlotOf(std::uint64_t hash) const {
-        // Maps the low 32 bits onto [0, capacity) without a division.
         return static_cast<std::size_t>((hash & 0xFFFFFFFFULL) * slots_.size() >> 32);
     }
+    // The slot holding `id`, or the free slot where it belongs.
     std::size_t slotOf(std::string_view id, std::uint64_t hash) const {
         const std::size_t capacity = slots_.size();
         std::size_t at = firstSlotOf(hash);

@@ -53,9 +53,9 @@ void reportFileFailure(const Reporter& report, const FileSystem& files, FileFail
 // the rows go in blocks of kRowsPerBlock, each written to every file of the
 // pass in turn. Every source line is read through a cursor that only moves
 // right, so a line is scanned once for all analytes; between passes the
-// cursors are kept, one pointer per source. An analyte whose file cannot be made is
-// reported after its pass, in analyte order, and the others are still
-// written; then 1 is returned.
+// cursors are kept, one pointer per source. An analyte whose file cannot be
+// made is reported after its pass, in analyte order, and the others are
+// still written; then 1 is returned.
 template <typename Lines>
 int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suffix, const Lines& lines,
                       const std::string& folder, const FileSystem& files, const Reporter& report) {
@@ -132,7 +132,8 @@ int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suff
                 if (first == 0) {
                     resume.insert(resume.end(), cursors.begin(), cursors.end());
                 } else {
-                    std::copy(cursors.begin(), cursors.end(), resume.begin() + static_cast<std::ptrdiff_t>(blockResume));
+                    std::copy(cursors.begin(), cursors.end(),
+                              resume.begin() + static_cast<std::ptrdiff_t>(blockResume));
                 }
             }
         }

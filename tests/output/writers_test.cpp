@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "run/assay_data_parser.h"
 #include "support/test_support.h"
@@ -179,6 +180,78 @@ TEST_F(ManyAnalytes, WriteEveryOtherFileAroundOneThatCannotBeOpened) {
     for (int a = 0; a < kAnalytes; ++a) {
         if (a != 20) {
             EXPECT_EQ(readFile("an" + std::to_string(a) + "_target.txt"), targetOf(a)) << a;
+        }
+    }
+}
+
+// Many rows and many analytes at once: the writers take the rows in blocks
+// and each file of a pass in turn, so lines on both sides of a block's edge,
+// rows of one to three wells, wells shorter than the header (their missing
+// cells empty) and later passes that resume every cursor must all come out
+// as if each file were written on its own.
+class ManyRowsAndAnalytes : public WriterFixture {
+protected:
+    static constexpr int kAnalytes = 140;
+    static constexpr int kTargets = 300;
+
+    static int wellsOf(int target) { return target % 3 + 1; }
+    // A well of target 7k, first replicate, holds only the first 10 cells.
+    static bool isShort(int target, int replicate) { return target % 7 == 0 && replicate == 0; }
+    static std::string cellOf(int target, int analyte, int replicate) {
+        if (isShort(target, replicate) && analyte >= 10) {
+            return "";
+        }
+        return std::to_string(target) + "." + std::to_string(analyte) + "." + std::to_string(replicate);
+    }
+
+    void SetUp() override {
+        std::string header = "ID\tName\tDescription";
+        for (int a = 0; a < kAnalytes; ++a) {
+            analytes.push_back("m" + std::to_string(a));
+            header += "\tm" + std::to_string(a);
+        }
+        std::vector<std::string> descriptions = {header};
+        std::vector<std::string> wells = {header, "U"};
+        for (int t = 0; t < kTargets; ++t) {
+            descriptions.push_back("X" + std::to_string(t) + "\tU" + std::to_string(t) + "\tD" + std::to_string(t));
+        }
+        for (int r = 0; r < 3; ++r) {
+            for (int t = 0; t < kTargets; ++t) {
+                if (r >= wellsOf(t)) {
+                    continue;
+                }
+                std::string line = "X" + std::to_string(t) + "\tU" + std::to_string(t) + "\tW" + std::to_string(r);
+                for (int a = 0; a < (isShort(t, r) ? 10 : kAnalytes); ++a) {
+                    line += "\t" + cellOf(t, a, r);
+                }
+                wells.push_back(line);
+            }
+        }
+        collect(tableOf(descriptions), tableOf(wells), tableOf({header, "U"}));
+    }
+
+    static std::string targetsOf(int a) {
+        std::string text = "ID\tName\tm" + std::to_string(a) + "\tMeasure1\tMeasure2\tMeasure3\r\n";
+        for (int t = 0; t < kTargets; ++t) {
+            text += "X" + std::to_string(t) + "\tU" + std::to_string(t) + "\tD" + std::to_string(t);
+            for (int r = 0; r < wellsOf(t); ++r) {
+                text += "\t" + cellOf(t, a, r);
+            }
+            text += "\r\n";
+        }
+        return text;
+    }
+
+    AnalyteNames analytes;
+};
+
+TEST_F(ManyRowsAndAnalytes, WriteEveryFileAsIfWrittenOnItsOwn) {
+    std::filesystem::create_directory("m30_target.txt");
+    EXPECT_EQ(writeTargets(analytes), 1);
+    for (int a = 0; a < kAnalytes; ++a) {
+        if (a != 30) {
+            SCOPED_TRACE(a);
+            EXPECT_EQ(readFile("m" + std::to_string(a) + "_target.txt"), targetsOf(a));
         }
     }
 }
