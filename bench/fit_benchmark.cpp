@@ -47,9 +47,8 @@ std::vector<Analyte> generateStudy(std::size_t analytes) {
     Random random(20261223);
     std::vector<Analyte> study(analytes);
     for (Analyte& analyte : study) {
-        const luminex::LogisticCurve truth{random.between(5, 50), random.between(5000, 30000),
-                                           random.between(50, 2000), random.between(-2.0, -0.8),
-                                           random.between(0.5, 2.0)};
+        const luminex::LogisticCurve truth{random.between(5, 50), random.between(5000, 30000), random.between(50, 2000),
+                                           random.between(-2.0, -0.8), random.between(0.5, 2.0)};
         const double top = truth.c * random.between(10, 100);
         for (int level = 0; level < 10; ++level) {
             const double concentration = top / std::pow(3.0, level);
@@ -77,7 +76,8 @@ void fitStudy(benchmark::State& state) {
                 ++unfitted;
                 continue;
             }
-            if (state.range(0) == 0) continue;
+            if (state.range(0) == 0)
+                continue;
             for (double value : analyte.targets) {
                 const luminex::CurveInverse inverse = luminex::invertCurve(fit.curve, value);
                 const luminex::ConcentrationInterval interval = luminex::concentrationInterval(fit, value);

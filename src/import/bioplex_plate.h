@@ -15,9 +15,9 @@ struct BioplexWell {
     std::string type;  // its Type: B, S<n>, ES<n>, C<n>, X<n>
     std::string description;
     std::string dilution;
-    std::size_t line = 0;             // where the export gives it, for messages
-    std::vector<std::string> values;  // the chosen statistic, per analyte ("" where none)
-    std::vector<std::string> counts;  // bead counts, per analyte, when known
+    std::size_t line = 0;               // where the export gives it, for messages
+    std::vector<std::string> values;    // the chosen statistic, per analyte ("" where none)
+    std::vector<std::string> counts;    // bead counts, per analyte, when known
     std::vector<std::string> expected;  // Exp Conc, per analyte, when known
 };
 

@@ -15,17 +15,17 @@ namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // Columns of the tables that are not analytes in a sheet per data type.
-const std::set<std::string> kWellColumns = {"Type", "Well", "Description", "Outlier", "Dilution", "Group", "Ratio",
-                                            "Sampling Errors"};
+const std::set<std::string> kWellColumns = {"Type",     "Well",  "Description", "Outlier",
+                                            "Dilution", "Group", "Ratio",       "Sampling Errors"};
 
 // A sheet's tables of wells: each under a header row naming Type and Well
 // (a sheet may hold a table of summary rows and one of raw rows), each
 // running to the first row without a Type or a Well.
 struct SheetTables {
     const WorkbookSheet* sheet = nullptr;
-    std::size_t headerRow = kNone;                            // the first table's
+    std::size_t headerRow = kNone;                           // the first table's
     std::vector<std::map<std::string, std::size_t>> tables;  // columns by name, per table
-    std::vector<std::size_t> rows;                            // the rows taken
+    std::vector<std::size_t> rows;                           // the rows taken
     std::map<std::size_t, std::size_t> tableOfRow;
     std::size_t end = 0;  // the row after the last table
 
@@ -153,7 +153,7 @@ std::string summaryNote() {
 }
 
 Problem readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<std::string>& skipped,
-                            const ImportSettings& settings, ExportFile& file) {
+                       const ImportSettings& settings, ExportFile& file) {
     const std::string statistic = bioplexStatistic(settings.statistic);
     bool summaries = false;
     for (SheetTables& sheet : sheets) {
@@ -207,9 +207,9 @@ Problem readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<std::
         }
     }
     addHeaderLines(first, file);
-    file.summaryLines.push_back("  format       Bio-Plex Manager workbook, one sheet per analyte (" +
-                                std::to_string(sheets.size()) + " sheets)" +
-                                (skipped.empty() ? std::string() : "; not a table of wells, skipped: " + quotedList(skipped)));
+    file.summaryLines.push_back(
+        "  format       Bio-Plex Manager workbook, one sheet per analyte (" + std::to_string(sheets.size()) +
+        " sheets)" + (skipped.empty() ? std::string() : "; not a table of wells, skipped: " + quotedList(skipped)));
     if (summaries) {
         file.summaryLines.push_back("  replicates   " + summaryNote());
     }
@@ -278,8 +278,8 @@ Problem readPerDataType(std::vector<SheetTables>& sheets, const ImportSettings& 
     if (!problem.text.empty()) {
         return problem;
     }
-    const SheetTables* counts = byName.count("Bead Count") != 0 && statistic != "Bead Count" ? byName["Bead Count"]
-                                                                                             : nullptr;
+    const SheetTables* counts =
+        byName.count("Bead Count") != 0 && statistic != "Bead Count" ? byName["Bead Count"] : nullptr;
     const SheetTables* expected = byName.count("Exp Conc") != 0 ? byName["Exp Conc"] : nullptr;
     std::map<std::string, std::size_t> countRows;
     std::map<std::string, std::size_t> expectedRows;
@@ -348,8 +348,9 @@ Problem readBioplexWorkbook(const Workbook& workbook, const ImportSettings& sett
     if (!perDataType.empty()) {
         return readPerDataType(perDataType, settings, file);
     }
-    return {0, "no sheet holds Bio-Plex Manager's table of wells (a row naming Type and Well): this is not a "
-               "Bio-Plex Manager report workbook"};
+    return {0,
+            "no sheet holds Bio-Plex Manager's table of wells (a row naming Type and Well): this is not a "
+            "Bio-Plex Manager report workbook"};
 }
 
 }  // namespace luminex

@@ -15,7 +15,7 @@ namespace luminex {
 namespace {
 
 struct XmlWell {
-    long number = 0;  // Bio-Plex's WellNumber, the plate's order
+    long number = 0;   // Bio-Plex's WellNumber, the plate's order
     std::string well;  // "A1"
     std::size_t sample;
     std::map<std::string, std::string> readings;  // by region
@@ -58,7 +58,7 @@ bool startsAsXml(std::string_view text) {
 Problem readBioplexXml(std::string_view text, const ImportSettings& settings, ExportFile& file) {
     std::vector<XmlSample> samples;
     std::vector<XmlWell> wells;
-    std::vector<std::pair<std::string, std::string>> analytes;  // region, name; in order of appearance
+    std::vector<std::pair<std::string, std::string>> analytes;         // region, name; in order of appearance
     std::map<std::string, std::map<std::string, std::string>> counts;  // by well, by region
     std::map<std::string, std::string> header;
     std::map<std::string, std::string> units;  // by region, from the standard curves
@@ -66,8 +66,8 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
     std::size_t outliers = 0;
 
     std::vector<std::string> path;
-    std::string region;      // of the open Analyte, MWAnalyte or BeadRegion
-    std::string plateWell;   // of the open Wells/Well
+    std::string region;     // of the open Analyte, MWAnalyte or BeadRegion
+    std::string plateWell;  // of the open Wells/Well
     XmlHandler handler;
     handler.start = [&](std::string_view name, const XmlAttributes& attributes) {
         const std::string parent = path.empty() ? std::string() : path.back();
@@ -143,7 +143,8 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
     if (wells.empty()) {
         return {0, "the XML export names no member well of any sample, so no values of any well"};
     }
-    std::stable_sort(wells.begin(), wells.end(), [](const XmlWell& a, const XmlWell& b) { return a.number < b.number; });
+    std::stable_sort(wells.begin(), wells.end(),
+                     [](const XmlWell& a, const XmlWell& b) { return a.number < b.number; });
 
     for (const auto& [key, value] : header) {
         CsvRecord line;
@@ -182,8 +183,8 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
         entry.expected = byRegion(sample.expected);
         plate.wells.push_back(std::move(entry));
     }
-    file.software = "Bio-Plex Manager" +
-                    (header["Bio-Plex Manager"].empty() ? std::string() : " " + header["Bio-Plex Manager"]);
+    file.software =
+        "Bio-Plex Manager" + (header["Bio-Plex Manager"].empty() ? std::string() : " " + header["Bio-Plex Manager"]);
     file.serial = header["Reader Serial Number"];
     file.summaryLines.push_back("  format       Bio-Plex Manager XML document export");
     exportBioplexPlate(plate, "FI", "FI", file);

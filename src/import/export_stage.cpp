@@ -118,8 +118,7 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
             report.explain(name, exportFile.resultsLine,
                            "the results hold no \"DataType:\" block, so no values of any well");
         } else {
-            report.explain(
-                name, "no " + quoted(blockName) + " block; the file has: " + listOfBlocks(exportFile));
+            report.explain(name, "no " + quoted(blockName) + " block; the file has: " + listOfBlocks(exportFile));
         }
         return false;
     }

@@ -85,7 +85,7 @@ struct ImportJob {
     // Where the tables go.
     std::string fiPath;
     std::string concPath;
-    std::string dilutionsPath;     // empty: no dilution table is written
+    std::string dilutionsPath;               // empty: no dilution table is written
     std::vector<std::string> removedTables;  // optional tables of an earlier import, removed
 };
 

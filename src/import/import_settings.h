@@ -11,7 +11,7 @@ namespace luminex {
 struct ImportSettings {
     std::string exportFile;
     std::string statistic = "Median";
-    std::string reporter = "RP1";  // the channel of a dual-reporter INTELLIFLEX
+    std::string reporter = "RP1";    // the channel of a dual-reporter INTELLIFLEX
     std::string rolesFile;           // empty: none
     std::string concentrationsFile;  // empty: none
     std::string outputFolder;        // empty: the current directory

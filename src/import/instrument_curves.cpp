@@ -142,7 +142,8 @@ bool curveOfBioplex(std::string_view line, std::string_view regression, std::str
     curve = InstrumentCurve();
     curve.analyte = std::string(analyte);
     curve.model = five ? "5pl" : "4pl";
-    if (regression.find("Weighted") != std::string_view::npos || regression.find("weighted") != std::string_view::npos) {
+    if (regression.find("Weighted") != std::string_view::npos ||
+        regression.find("weighted") != std::string_view::npos) {
         curve.weights = "1/y2";
     }
     curve.a = seventeenDigits(numbers[0]);

@@ -128,8 +128,7 @@ std::string intelliflexStatistic(const std::string& statistic) {
 }
 
 Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& settings, ExportFile& file) {
-    const char separator =
-        settings.separator != 0 ? settings.separator : detectSeparator(std::string_view(text, size));
+    const char separator = settings.separator != 0 ? settings.separator : detectSeparator(std::string_view(text, size));
     CsvReader reader(text, size, separator);
     CsvRecord header;
     while (reader.next(header) && header.empty()) {
@@ -149,8 +148,8 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
             // A signature is "Label: value" lines; anything else there is
             // not skipped unseen.
             if (record.field(0).find(':') == std::string_view::npos) {
-                return {record.line, "a row after the document-signature footer (line " +
-                                         std::to_string(footerFirst) + "), where only the signature's lines belong"};
+                return {record.line, "a row after the document-signature footer (line " + std::to_string(footerFirst) +
+                                         "), where only the signature's lines belong"};
             }
             footerLast = record.line;
             continue;
@@ -309,8 +308,8 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
         }
     }
     if (!others.empty()) {
-        file.summaryLines.push_back("  reporter     " + settings.reporter + "; also in the export, not imported: " +
-                                    others + " (give --reporter to take it)");
+        file.summaryLines.push_back("  reporter     " + settings.reporter +
+                                    "; also in the export, not imported: " + others + " (give --reporter to take it)");
     }
     if (footerFirst != 0) {
         file.summaryLines.push_back("  footer       lines " + std::to_string(footerFirst) + "-" +

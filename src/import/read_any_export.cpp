@@ -27,7 +27,8 @@ bool readBytes(const FileSystem& files, const std::string& name, ByteBuffer& byt
             bytes.reserve(bytes.capacity() * 2 + (std::size_t{1} << 20));
         }
         std::size_t count = 0;
-        const SystemStatus status = files.read(handle, bytes.data() + bytes.size(), bytes.capacity() - bytes.size(), count);
+        const SystemStatus status =
+            files.read(handle, bytes.data() + bytes.size(), bytes.capacity() - bytes.size(), count);
         if (!status.ok()) {
             reason = "cannot read it to its end: " + status.reason();
             ok = false;
@@ -66,7 +67,7 @@ ExportFormat exportFormatOf(const FileSystem& files, const std::string& name) {
 }
 
 Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
-                                ExportFile& file) {
+                           ExportFile& file) {
     Workbook workbook;
     std::string problem;
     if (format == ExportFormat::Xlsx) {
@@ -97,7 +98,8 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
                      kControlExpectedBlock, kControlLowBlock, kControlHighBlock, kInstrumentWarningsBlock,
                      kAnalysisTypesBlock, kAnalysisCoefficientsBlock, kRSquaredBlock},
                     file)) {
-        return {reader.unclosedQuoteLine(), "a quote opened here is never closed, so the rest of the file would be one cell"};
+        return {reader.unclosedQuoteLine(),
+                "a quote opened here is never closed, so the rest of the file would be one cell"};
     }
     file.curves = curvesOfXponent(file);
     return {};

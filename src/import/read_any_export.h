@@ -8,16 +8,16 @@
 #include "import/plate.h"
 #include "import/sample_ids.h"
 #include "import/xponent_export.h"
-#include "platform/env.h"
 #include "io/byte_buffer.h"
+#include "platform/env.h"
 
 namespace luminex {
 
 // The formats of export the importer reads, told apart by content.
 enum class ExportFormat {
-    Text,      // xPONENT's CSV, INTELLIFLEX's flat CSV: told apart once read as text
-    Xlsx,      // a zip archive: an Office Open XML workbook
-    Xls,       // an OLE2 compound file: an Excel 97-2003 workbook
+    Text,  // xPONENT's CSV, INTELLIFLEX's flat CSV: told apart once read as text
+    Xlsx,  // a zip archive: an Office Open XML workbook
+    Xls,   // an OLE2 compound file: an Excel 97-2003 workbook
 };
 
 // The format of the file `name` by its first bytes. A file that cannot be
@@ -27,7 +27,7 @@ ExportFormat exportFormatOf(const FileSystem& files, const std::string& name);
 // Reads a workbook export (Xlsx or Xls) into `file`: Bio-Plex Manager's
 // report with one sheet per analyte. Problems have line 0 or a sheet row.
 Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
-                                ExportFile& file);
+                           ExportFile& file);
 
 // Reads a text export, already UTF-8, into `file`: INTELLIFLEX's flat CSV
 // when its first line is that format's header, Bio-Plex Manager's XML

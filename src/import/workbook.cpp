@@ -385,7 +385,8 @@ std::string readXlsWorkbook(const std::string& path, Workbook& workbook) {
             for (unsigned short column = 0; column < columns; ++column) {
                 FreeXL_CellValue value;
                 if (freexl_get_cell_value(handle, row, column, &value) != FREEXL_OK) {
-                    problem = "the sheet \"" + sheet.name + "\" has a cell that cannot be read: the workbook is damaged";
+                    problem =
+                        "the sheet \"" + sheet.name + "\" has a cell that cannot be read: the workbook is damaged";
                     break;
                 }
                 switch (value.type) {

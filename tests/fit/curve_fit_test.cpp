@@ -47,7 +47,8 @@ TEST_P(ReferenceCase, ReachesTheOptimum) {
 // Noise-free points give back the curve they came from.
 TEST(CurveFit, RecoversTheCurveOfExactPoints) {
     for (const ReferenceFit& ref : reference::referenceFits()) {
-        if (ref.weightedSumOfSquares > 1e-20) continue;
+        if (ref.weightedSumOfSquares > 1e-20)
+            continue;
         const CurveFit fit = fitCurve(ref.points, ref.model, ref.weights);
         ASSERT_EQ(fit.outcome, FitOutcome::Fitted);
         EXPECT_NEAR(fit.curve.a, ref.truth.a, 1e-6 * ref.truth.b);
@@ -73,8 +74,7 @@ TEST_P(ReferenceCase, IntervalsMatchTheDeltaMethod) {
         EXPECT_GT(interval.high, estimate);
         // The log half-widths agree to 1%: the optima and the numerical
         // derivatives differ in their last digits.
-        EXPECT_NEAR(std::log(interval.high / interval.low), std::log(high / low), 0.01 * std::log(high / low))
-            << value;
+        EXPECT_NEAR(std::log(interval.high / interval.low), std::log(high / low), 0.01 * std::log(high / low)) << value;
         EXPECT_LE(relative(std::sqrt(interval.low * interval.high), std::sqrt(low * high)), 1e-3) << value;
     }
 }
@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(SciPy, ReferenceCase, ::testing::ValuesIn(reference::re
                          [](const ::testing::TestParamInfo<ReferenceFit>& info) {
                              std::string name;
                              for (const char* c = info.param.name; *c; ++c) {
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name.push_back(*c);
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name.push_back(*c);
                              }
                              return name;
                          });
@@ -142,7 +143,8 @@ TEST(CurveFit, OutcomeWhereNoCurveCanBeFitted) {
         flat.push_back({concentration, 1400.0});
     }
     std::vector<CurvePoint> nothing;
-    for (double concentration : {1.0, 3.0, 9.0, 27.0, 81.0}) nothing.push_back({concentration, -2.0});
+    for (double concentration : {1.0, 3.0, 9.0, 27.0, 81.0})
+        nothing.push_back({concentration, -2.0});
     nothing.push_back({243.0, 0.0});
     const std::vector<OutcomeCase> cases = {
         {"no points", {}, CurveModel::FiveParameter, FitOutcome::TooFewLevels, 0},
@@ -172,9 +174,8 @@ TEST(CurveFit, OutcomeWhereNoCurveCanBeFitted) {
 // estimate: the curve passes through the points, the interval is not given.
 TEST(CurveFit, NoIntervalWithoutDegreesOfFreedom) {
     const LogisticCurve rising{20, 20000, 300, -1.3, 0.8};
-    const CurveFit fit =
-        fitCurve(pointsOf(rising, {10, 100, 1000, 10000, 100000}, 1), CurveModel::FiveParameter,
-                 CurveWeights::InverseSquare);
+    const CurveFit fit = fitCurve(pointsOf(rising, {10, 100, 1000, 10000, 100000}, 1), CurveModel::FiveParameter,
+                                  CurveWeights::InverseSquare);
     ASSERT_EQ(fit.outcome, FitOutcome::Fitted);
     EXPECT_TRUE(std::isnan(fit.covariance[0]));
     EXPECT_FALSE(concentrationInterval(fit, 5000.0).valid);
@@ -207,12 +208,14 @@ TEST(CurveFit, WeighsValuesAtOrBelowZeroAsTheInstrument) {
 // quantification, which end below them.
 TEST(CurveFit, HighDoseHookFallsOutsideTheLimits) {
     for (const ReferenceFit& ref : reference::referenceFits()) {
-        if (std::string(ref.name).find("hook") == std::string::npos) continue;
+        if (std::string(ref.name).find("hook") == std::string::npos)
+            continue;
         const CurveFit fit = fitCurve(ref.points, ref.model, ref.weights);
         ASSERT_EQ(fit.outcome, FitOutcome::Fitted);
         EXPECT_LT(fit.curve.d, 0.0);
         double top = 0;
-        for (const CurvePoint& point : ref.points) top = std::max(top, point.concentration);
+        for (const CurvePoint& point : ref.points)
+            top = std::max(top, point.concentration);
         const QuantificationLimits limits = quantificationLimits(fit.curve, ref.points, RecoveryRange{});
         ASSERT_TRUE(limits.found);
         EXPECT_LT(limits.upper, top / 3 / 2);  // below the two hooked levels of the 3-fold series

@@ -28,9 +28,11 @@ namespace fs = std::filesystem;
 double number(std::string_view cell) {
     std::string digits;
     for (char ch : cell) {
-        if (ch != ',') digits.push_back(ch);
+        if (ch != ',')
+            digits.push_back(ch);
     }
-    if (digits.empty()) return std::nan("");
+    if (digits.empty())
+        return std::nan("");
     char* end = nullptr;
     const double value = std::strtod(digits.c_str(), &end);
     return end == digits.c_str() + digits.size() && std::isfinite(value) ? value : std::nan("");
@@ -39,10 +41,12 @@ double number(std::string_view cell) {
 // The standard level of a sample name "Standard<n>", or 0.
 int standardLevel(std::string_view name) {
     const std::string_view prefix = "Standard";
-    if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size()) return 0;
+    if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size())
+        return 0;
     int level = 0;
     for (char ch : name.substr(prefix.size())) {
-        if (ch < '0' || ch > '9') return 0;
+        if (ch < '0' || ch > '9')
+            return 0;
         level = level * 10 + (ch - '0');
     }
     return level;
@@ -67,7 +71,8 @@ struct Analyte {
 // Column of `name` in a block's header row, or -1.
 long columnOf(const ExportBlock& block, std::string_view name) {
     for (std::size_t column = 0; column < block.width(0); ++column) {
-        if (block.cell(0, column) == name) return static_cast<long>(column);
+        if (block.cell(0, column) == name)
+            return static_cast<long>(column);
     }
     return -1;
 }
@@ -77,8 +82,8 @@ std::vector<Analyte> readAnalytes(const std::string& fileName) {
     std::string text = luminex::testing::readFile(path);
     CsvReader reader(text.data(), text.size(), detectSeparator(text));
     ExportFile file;
-    const std::vector<std::string> wanted = {"Net MFI", "Result", "Dilution Factor",
-                                             "Standard Expected Concentration", "Analysis Coefficients", "R^2"};
+    const std::vector<std::string> wanted = {
+        "Net MFI", "Result", "Dilution Factor", "Standard Expected Concentration", "Analysis Coefficients", "R^2"};
     EXPECT_TRUE(readExport(reader, wanted, file));
     const ExportBlock* values = file.block("Net MFI");
     const ExportBlock* results = file.block("Result");
@@ -98,7 +103,8 @@ std::vector<Analyte> readAnalytes(const std::string& fileName) {
     std::vector<Analyte> analytes;
     for (std::size_t column = 2; column < values->width(0); ++column) {
         const std::string name(values->cell(0, column));
-        if (name.empty() || name == "Total Events") continue;
+        if (name.empty() || name == "Total Events")
+            continue;
         Analyte analyte{name, {}, 0.0, {}, {}};
         const long coefficientColumn = columnOf(*coefficients, name);
         const long expectedColumn = columnOf(*expected, name);
@@ -137,7 +143,8 @@ int restoreHalvingSeries(std::vector<Analyte>& analytes) {
         const double top = analyte.expected[1];
         for (auto& [level, concentration] : analyte.expected) {
             const double truth = std::ldexp(top, 1 - level);
-            if (concentration != truth) ++corrected;
+            if (concentration != truth)
+                ++corrected;
             concentration = truth;
         }
     }
@@ -149,7 +156,8 @@ int restoreHalvingSeries(std::vector<Analyte>& analytes) {
 std::vector<CurvePoint> standardPoints(const Analyte& analyte) {
     std::vector<CurvePoint> points;
     for (const Well& well : analyte.wells) {
-        if (well.level > 0 && !std::isnan(well.value)) points.push_back({analyte.expected.at(well.level), well.value});
+        if (well.level > 0 && !std::isnan(well.value))
+            points.push_back({analyte.expected.at(well.level), well.value});
     }
     return points;
 }
@@ -197,7 +205,8 @@ TEST_P(InstrumentExport, FitsAtLeastAsWellAndGivesItsResults) {
         // (1e-5: the re-saved file rounds its coefficients, one to 3 digits.)
         EXPECT_NEAR(1.0 - instrumentSum / total, analyte.instrumentRSquared, 1e-5) << analyte.name;
         for (const Well& well : analyte.wells) {
-            if (std::isnan(well.value) || std::isnan(well.result)) continue;
+            if (std::isnan(well.value) || std::isnan(well.result))
+                continue;
             // Only where the instrument's own curve gives its Result (to the
             // 0.01% its arithmetic keeps): values edited after the export
             // no longer do.
@@ -216,9 +225,10 @@ TEST_P(InstrumentExport, FitsAtLeastAsWellAndGivesItsResults) {
     }
     EXPECT_GE(judged, param.minimumResultsJudged);
     EXPECT_EQ(curvesShort, param.curvesWhereInstrumentStoppedShort);
-    std::printf("%s: %zu curves, worst WSS ratio to the instrument's %.7f, %zu where it stopped short; "
-                "%zu Results judged, worst deviation %.3g\n",
-                param.file, analytes.size(), worstRatio, curvesShort, judged, worstDeviation);
+    std::printf(
+        "%s: %zu curves, worst WSS ratio to the instrument's %.7f, %zu where it stopped short; "
+        "%zu Results judged, worst deviation %.3g\n",
+        param.file, analytes.size(), worstRatio, curvesShort, judged, worstDeviation);
 }
 
 // What the instrument does with standards at or below zero: it keeps them.
@@ -233,9 +243,11 @@ TEST(InstrumentStandards, KeptAtOrBelowZero) {
         const std::vector<CurvePoint> all = standardPoints(analyte);
         std::vector<CurvePoint> positive;
         for (const CurvePoint& point : all) {
-            if (point.value > 0) positive.push_back(point);
+            if (point.value > 0)
+                positive.push_back(point);
         }
-        if (positive.size() == all.size()) continue;
+        if (positive.size() == all.size())
+            continue;
         ++curvesWithSome;
         const CurveFit without = fitCurve(positive, CurveModel::FiveParameter, CurveWeights::InverseSquare);
         ASSERT_EQ(without.outcome, FitOutcome::Fitted) << analyte.name;

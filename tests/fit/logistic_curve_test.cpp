@@ -9,8 +9,8 @@
 namespace luminex {
 namespace {
 
-const LogisticCurve kRising{10.0, 20000.0, 300.0, -1.2, 0.7};   // 10 at x -> 0, 20010 at x -> infinity
-const LogisticCurve kFalling{50.0, 15000.0, 100.0, 1.1, 1.8};   // 15050 at x -> 0, 50 at x -> infinity
+const LogisticCurve kRising{10.0, 20000.0, 300.0, -1.2, 0.7};  // 10 at x -> 0, 20010 at x -> infinity
+const LogisticCurve kFalling{50.0, 15000.0, 100.0, 1.1, 1.8};  // 15050 at x -> 0, 50 at x -> infinity
 
 TEST(LogisticCurve, ValueIsTheInstrumentsFormula) {
     // y = a + b / (1 + (x/c)^d)^f, at x = c: a + b / 2^f.

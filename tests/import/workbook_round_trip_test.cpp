@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/program.h"
 #include "cli/import_program.h"
+#include "cli/program.h"
 #include "import/workbook.h"
 #include "import/xml_reader.h"
 #include "support/test_support.h"
@@ -127,10 +127,9 @@ void importAndConvert(const std::string& name, const std::vector<std::string>& o
 
 // Checks the converter's files of every analyte against `expectations`,
 // each value read through `normalize` first.
-void checkFiles(const std::map<std::string, Expected>& expectations,
-                const std::function<std::string(const std::string&)>& normalize = [](const std::string& value) {
-                    return value;
-                }) {
+void checkFiles(
+    const std::map<std::string, Expected>& expectations,
+    const std::function<std::string(const std::string&)>& normalize = [](const std::string& value) { return value; }) {
     std::size_t checked = 0;
     for (const auto& [analyte, expected] : expectations) {
         SCOPED_TRACE(analyte);
@@ -259,7 +258,6 @@ TEST(BioplexXmlRoundTrip, EveryReadingReachesItsLabelsRowInWellOrder) {
     EXPECT_EQ(expectations.size(), 15u);
     // The files hold the shortest form of each number: compare the numbers.
     checkFiles(expectations, [](const std::string& value) { return std::to_string(std::stod(value)); });
-
 }
 
 }  // namespace

@@ -41,14 +41,13 @@ TEST_F(ImportRun, WritesIntoAnotherFolderUnderOtherNames) {
     CapturedConsole console;
     ASSERT_EQ(import({"-o", "tables", "--fi=plate3_fi.txt", "--conc", "plate3_conc.txt", "plate.csv"}, console), 0)
         << console.err.str();
-    EXPECT_EQ(entriesOf("tables"),
-              (std::vector<std::string>{"counts.txt", "dilutions.txt", "instrument_curves.txt", "plate3_conc.txt",
-                                        "plate3_fi.txt"}));
+    EXPECT_EQ(entriesOf("tables"), (std::vector<std::string>{"counts.txt", "dilutions.txt", "instrument_curves.txt",
+                                                             "plate3_conc.txt", "plate3_fi.txt"}));
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"plate.csv", "tables"}));
-    const std::string wrote =
-        "Wrote " + pathInFolder("tables", "plate3_fi.txt") + ", " + pathInFolder("tables", "plate3_conc.txt") + ", " +
-        pathInFolder("tables", "dilutions.txt") + ", " + pathInFolder("tables", "counts.txt") + " and " +
-        pathInFolder("tables", "instrument_curves.txt") + "\n";
+    const std::string wrote = "Wrote " + pathInFolder("tables", "plate3_fi.txt") + ", " +
+                              pathInFolder("tables", "plate3_conc.txt") + ", " +
+                              pathInFolder("tables", "dilutions.txt") + ", " + pathInFolder("tables", "counts.txt") +
+                              " and " + pathInFolder("tables", "instrument_curves.txt") + "\n";
     EXPECT_NE(console.out.str().find(wrote), std::string::npos) << console.out.str();
 }
 
@@ -156,9 +155,8 @@ TEST_F(ImportRun, AFailureWhileReplacingTheTablesLeavesAllOfTheEarlierOnes) {
             files.failOn(operation, "*.txt", "no room", skip, 1);
             CapturedConsole console;
             const int status = import({"--force", "plate.csv"}, console, files);
-            EXPECT_EQ(entriesOf("."),
-                      (std::vector<std::string>{"counts.txt", "dilutions.txt", "exp_conc.txt", "fi.txt",
-                                                "instrument_curves.txt", "plate.csv"}));
+            EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"counts.txt", "dilutions.txt", "exp_conc.txt", "fi.txt",
+                                                                "instrument_curves.txt", "plate.csv"}));
             for (std::size_t at = 0; at < tables.size(); ++at) {
                 EXPECT_EQ(readFile(tables[at]), status == 255 ? "earlier " + tables[at] + "\r\n" : fresh[at])
                     << tables[at] << " after status " << status;
