@@ -6,14 +6,9 @@
 #include "assay/analyte_names.h"
 #include "assay/standard_table.h"
 #include "report/reporter.h"
+#include "tables/plain_number.h"
 
 namespace luminex {
-
-// True when the whole of `cell`, as copied, is a number: an optional sign,
-// digits with an optional decimal point (at least one digit), and an
-// optional exponent ("e" or "E", an optional sign, digits). So "1,5",
-// "NaN", "---", "" and " 12" are not numbers.
-bool isPlainNumber(std::string_view cell);
 
 // Explains each standard of `standards` whose expected concentration of
 // one or more of `analytes` is empty or not a number: one line per row of

@@ -1,5 +1,7 @@
 #include "import/concentrations.h"
 
+#include "tables/plain_number.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -51,30 +53,7 @@ bool offByAThousand(double ratio) { return (ratio > 333 && ratio < 3000) || (rat
 
 }  // namespace
 
-bool isNumber(std::string_view text) {
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        ++at;
-    }
-    std::size_t digits = skipDigits(text, at);
-    if (at < text.size() && text[at] == '.') {
-        ++at;
-        digits += skipDigits(text, at);
-    }
-    if (digits == 0) {
-        return false;
-    }
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-            ++at;
-        }
-        if (skipDigits(text, at) == 0) {
-            return false;
-        }
-    }
-    return at == text.size();
-}
+bool isNumber(std::string_view text) { return isPlainNumber(text); }
 
 std::optional<Problem> concentrationsFromBlock(const ExportBlock& block, const Plate& plate,
                                                const std::vector<std::string>& ids,
