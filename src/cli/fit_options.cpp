@@ -1,5 +1,7 @@
 #include "cli/fit_options.h"
 
+#include "cli/long_options.h"
+
 #include "fit/number_text.h"
 
 #ifndef LUMINEX_PREP_VERSION
@@ -10,13 +12,7 @@ namespace luminex {
 
 namespace {
 
-struct OptionSpec {
-    const char* longName;
-    char shortName;  // 0: none
-    bool takesValue;
-};
-
-const OptionSpec kOptions[] = {
+const LongOption kOptions[] = {
     {"directory", 'd', true},     {"output-dir", 'o', true},
     {"model", 'm', true},         {"weights", 'w', true},
     {"recovery", 0, true},        {"dilutions", 0, true},
@@ -45,25 +41,7 @@ const ThresholdOption kThresholdOptions[] = {
     {"repeat-fraction", &CheckThresholds::repeatFraction, 0.01},
 };
 
-const OptionSpec* findLong(const std::string& name) {
-    for (const OptionSpec& option : kOptions) {
-        if (name == option.longName) {
-            return &option;
-        }
-    }
-    return nullptr;
-}
-
-const OptionSpec* findShort(char name) {
-    for (const OptionSpec& option : kOptions) {
-        if (option.shortName != 0 && option.shortName == name) {
-            return &option;
-        }
-    }
-    return nullptr;
-}
-
-enum class Outcome { Continue, Help, Version, Error };
+using Outcome = OptionOutcome;
 
 // "LOW:HIGH", two percentages with 0 <= LOW < 100 < HIGH.
 bool parseRecovery(const std::string& text, RecoveryRange& range) {
@@ -89,7 +67,7 @@ public:
         return Outcome::Error;
     }
 
-    Outcome apply(const OptionSpec& option, const std::string& value) {
+    Outcome apply(const LongOption& option, const std::string& value) {
         const std::string name = option.longName;
         if (name == "help") {
             return Outcome::Help;
@@ -170,48 +148,7 @@ FitOptionScan scanFitOptions(const std::vector<std::string>& arguments, FitSetti
     const std::string programName = arguments.empty() ? "luminex-prep-fit" : arguments[0];
     Scanner scanner(settings, console, programName);
     std::vector<std::string> operands;
-    Outcome outcome = Outcome::Continue;
-    bool optionsEnded = false;
-    for (std::size_t at = 1; at < arguments.size() && outcome == Outcome::Continue; ++at) {
-        const std::string& argument = arguments[at];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            operands.push_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument[1] == '-') {
-            const std::size_t equals = argument.find('=');
-            const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-            const OptionSpec* option = findLong(name);
-            if (option == nullptr) {
-                outcome = scanner.usageError("unrecognized option '--" + name + "'");
-            } else if (!option->takesValue) {
-                outcome = equals == std::string::npos ? scanner.apply(*option, "")
-                                                      : scanner.usageError("option '--" + name + "' takes no value");
-            } else if (equals != std::string::npos) {
-                outcome = scanner.apply(*option, argument.substr(equals + 1));
-            } else if (at + 1 < arguments.size()) {
-                outcome = scanner.apply(*option, arguments[++at]);
-            } else {
-                outcome = scanner.usageError("option '--" + name + "' needs a value");
-            }
-        } else {
-            for (std::size_t letter = 1; letter < argument.size() && outcome == Outcome::Continue; ++letter) {
-                const OptionSpec* option = findShort(argument[letter]);
-                if (option == nullptr) {
-                    outcome = scanner.usageError(std::string("unrecognized option '-") + argument[letter] + "'");
-                } else if (!option->takesValue) {
-                    outcome = scanner.apply(*option, "");
-                } else if (letter + 1 < argument.size()) {
-                    outcome = scanner.apply(*option, argument.substr(letter + 1));
-                    break;
-                } else if (at + 1 < arguments.size()) {
-                    outcome = scanner.apply(*option, arguments[++at]);
-                } else {
-                    outcome = scanner.usageError(std::string("option '-") + argument[letter] + "' needs a value");
-                }
-            }
-        }
-    }
+    const Outcome outcome = scanLongOptions(arguments, kOptions, scanner, operands);
     switch (outcome) {
         case Outcome::Help:
             printFitHelp(console.out, programName);

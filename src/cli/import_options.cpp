@@ -1,5 +1,7 @@
 #include "cli/import_options.h"
 
+#include "cli/long_options.h"
+
 #include <cstring>
 
 #include "import/import_tables.h"
@@ -11,13 +13,7 @@ namespace luminex {
 
 namespace {
 
-struct OptionSpec {
-    const char* longName;
-    char shortName;  // 0: none
-    bool takesValue;
-};
-
-const OptionSpec kOptions[] = {
+const LongOption kOptions[] = {
     {"statistic", 's', true},
     {"roles", 'r', true},
     {"concentrations", 'c', true},
@@ -28,6 +24,7 @@ const OptionSpec kOptions[] = {
     {"force", 'f', false},
     {"help", 'h', false},
     {"version", 'V', false},
+    {"version", 'v', false},  // -v prints the version too, as the converter's -v does
     {"rename-analyte", 0, true},
     {"decimal-comma", 0, false},
     {"layout", 0, true},
@@ -40,29 +37,7 @@ const OptionSpec kOptions[] = {
     {"reporter", 0, true},
 };
 
-const OptionSpec* findLong(const std::string& name) {
-    for (const OptionSpec& option : kOptions) {
-        if (name == option.longName) {
-            return &option;
-        }
-    }
-    return nullptr;
-}
-
-const OptionSpec* findShort(char name) {
-    // -v prints the version too, as the converter's -v does.
-    if (name == 'v') {
-        return findLong("version");
-    }
-    for (const OptionSpec& option : kOptions) {
-        if (option.shortName != 0 && option.shortName == name) {
-            return &option;
-        }
-    }
-    return nullptr;
-}
-
-enum class Outcome { Continue, Help, Version, Error };
+using Outcome = OptionOutcome;
 
 class Scanner {
 public:
@@ -75,7 +50,7 @@ public:
         return Outcome::Error;
     }
 
-    Outcome apply(const OptionSpec& option, const std::string& value) {
+    Outcome apply(const LongOption& option, const std::string& value) {
         const std::string name = option.longName;
         if (name == "help") {
             return Outcome::Help;
@@ -165,48 +140,7 @@ ImportOptionScan scanImportOptions(const std::vector<std::string>& arguments, Im
     const std::string programName = arguments.empty() ? "luminex-prep-import" : arguments[0];
     Scanner scanner(settings, console, programName);
     std::vector<std::string> operands;
-    Outcome outcome = Outcome::Continue;
-    bool optionsEnded = false;
-    for (std::size_t at = 1; at < arguments.size() && outcome == Outcome::Continue; ++at) {
-        const std::string& argument = arguments[at];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            operands.push_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument[1] == '-') {
-            const std::size_t equals = argument.find('=');
-            const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-            const OptionSpec* option = findLong(name);
-            if (option == nullptr) {
-                outcome = scanner.usageError("unrecognized option '--" + name + "'");
-            } else if (!option->takesValue) {
-                outcome = equals == std::string::npos ? scanner.apply(*option, "")
-                                                      : scanner.usageError("option '--" + name + "' takes no value");
-            } else if (equals != std::string::npos) {
-                outcome = scanner.apply(*option, argument.substr(equals + 1));
-            } else if (at + 1 < arguments.size()) {
-                outcome = scanner.apply(*option, arguments[++at]);
-            } else {
-                outcome = scanner.usageError("option '--" + name + "' needs a value");
-            }
-        } else {
-            for (std::size_t letter = 1; letter < argument.size() && outcome == Outcome::Continue; ++letter) {
-                const OptionSpec* option = findShort(argument[letter]);
-                if (option == nullptr) {
-                    outcome = scanner.usageError(std::string("unrecognized option '-") + argument[letter] + "'");
-                } else if (!option->takesValue) {
-                    outcome = scanner.apply(*option, "");
-                } else if (letter + 1 < argument.size()) {
-                    outcome = scanner.apply(*option, argument.substr(letter + 1));
-                    break;
-                } else if (at + 1 < arguments.size()) {
-                    outcome = scanner.apply(*option, arguments[++at]);
-                } else {
-                    outcome = scanner.usageError(std::string("option '-") + argument[letter] + "' needs a value");
-                }
-            }
-        }
-    }
+    const Outcome outcome = scanLongOptions(arguments, kOptions, scanner, operands);
     switch (outcome) {
         case Outcome::Help:
             printImportHelp(console.out, programName);

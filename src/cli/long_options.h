@@ -1,0 +1,93 @@
+#ifndef LUMINEX_PREP_CLI_LONG_OPTIONS_H
+#define LUMINEX_PREP_CLI_LONG_OPTIONS_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace luminex {
+
+// One option of a program that takes GNU-style options. A second entry
+// with the same long name gives it another short name.
+struct LongOption {
+    const char* longName;
+    char shortName;  // 0: none
+    bool takesValue;
+};
+
+enum class OptionOutcome { Continue, Help, Version, Error };
+
+// Scans `arguments` (argument 0 the program's name) GNU-style: long options
+// as --name=value or --name value, short ones grouped or with their value
+// attached, operands anywhere, "--" ending the options. Each option goes to
+// `scanner.apply(option, value)` (value empty for an option without one),
+// each malformed one to `scanner.usageError(text)`; the scan stops at the
+// first outcome other than Continue and returns it. Operands are appended
+// to `operands`. `options` must outlive the call.
+template <typename Scanner, std::size_t Count>
+OptionOutcome scanLongOptions(const std::vector<std::string>& arguments, const LongOption (&options)[Count],
+                              Scanner& scanner, std::vector<std::string>& operands) {
+    const auto findLong = [&](const std::string& name) -> const LongOption* {
+        for (const LongOption& option : options) {
+            if (name == option.longName) {
+                return &option;
+            }
+        }
+        return nullptr;
+    };
+    const auto findShort = [&](char name) -> const LongOption* {
+        for (const LongOption& option : options) {
+            if (option.shortName != 0 && option.shortName == name) {
+                return &option;
+            }
+        }
+        return nullptr;
+    };
+    OptionOutcome outcome = OptionOutcome::Continue;
+    bool optionsEnded = false;
+    for (std::size_t at = 1; at < arguments.size() && outcome == OptionOutcome::Continue; ++at) {
+        const std::string& argument = arguments[at];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            operands.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument[1] == '-') {
+            const std::size_t equals = argument.find('=');
+            const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+            const LongOption* option = findLong(name);
+            if (option == nullptr) {
+                outcome = scanner.usageError("unrecognized option '--" + name + "'");
+            } else if (!option->takesValue) {
+                outcome = equals == std::string::npos ? scanner.apply(*option, "")
+                                                      : scanner.usageError("option '--" + name + "' takes no value");
+            } else if (equals != std::string::npos) {
+                outcome = scanner.apply(*option, argument.substr(equals + 1));
+            } else if (at + 1 < arguments.size()) {
+                outcome = scanner.apply(*option, arguments[++at]);
+            } else {
+                outcome = scanner.usageError("option '--" + name + "' needs a value");
+            }
+        } else {
+            for (std::size_t letter = 1; letter < argument.size() && outcome == OptionOutcome::Continue; ++letter) {
+                const LongOption* option = findShort(argument[letter]);
+                if (option == nullptr) {
+                    outcome = scanner.usageError(std::string("unrecognized option '-") + argument[letter] + "'");
+                } else if (!option->takesValue) {
+                    outcome = scanner.apply(*option, "");
+                } else if (letter + 1 < argument.size()) {
+                    outcome = scanner.apply(*option, argument.substr(letter + 1));
+                    break;
+                } else if (at + 1 < arguments.size()) {
+                    outcome = scanner.apply(*option, arguments[++at]);
+                } else {
+                    outcome = scanner.usageError(std::string("option '-") + argument[letter] + "' needs a value");
+                }
+            }
+        }
+    }
+    return outcome;
+}
+
+}  // namespace luminex
+
+#endif
