@@ -14,4 +14,6 @@ else()
   message(FATAL_ERROR "Eigen 3 not found: install libeigen3-dev or set LUMINEX_PREP_EIGEN_INCLUDE_DIR")
 endif()
 # Only Eigen's MPL2-licensed parts; no threads, so that a fit is one core's work.
-target_compile_definitions(luminex_prep_eigen INTERFACE EIGEN_MPL2_ONLY EIGEN_DONT_PARALLELIZE)
+# No SIMD either: vectorised sums and products add in another order on x86-64
+# than on WebAssembly, and a fit must give the same bits on both.
+target_compile_definitions(luminex_prep_eigen INTERFACE EIGEN_MPL2_ONLY EIGEN_DONT_PARALLELIZE EIGEN_DONT_VECTORIZE)

@@ -9,6 +9,7 @@
 #include <Eigen/Core>
 #include <Eigen/QR>
 
+#include "fit/portable_math.h"
 #include "fit/student_quantile.h"
 
 namespace luminex {
@@ -29,12 +30,13 @@ constexpr double kSettled = 1e-7;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // log(1 + e^s) without overflow.
-double softplus(double s) { return s > 0 ? s + std::log1p(std::exp(-s)) : std::log1p(std::exp(s)); }
+double softplus(double s) { return s > 0 ? s + portableLog1p(portableExp(-s)) : portableLog1p(portableExp(s)); }
 
 // 1 / (1 + e^-s) without overflow.
 double logistic(double s) {
-    if (s >= 0) return 1.0 / (1.0 + std::exp(-s));
-    const double e = std::exp(s);
+    if (s >= 0)
+        return 1.0 / (1.0 + portableExp(-s));
+    const double e = portableExp(s);
     return e / (1.0 + e);
 }
 
@@ -51,12 +53,12 @@ struct Problem {
 
 // h = (1 + (x/c)^d)^-f at a point, so that the curve is a + b h.
 double shape(double logConcentration, double logC, double d, double f) {
-    return std::exp(-f * softplus(d * (logConcentration - logC)));
+    return portableExp(-f * softplus(d * (logConcentration - logC)));
 }
 
 // Weighted residuals r_i = sqrt(w_i) (y_i - m_i) and their sum of squares.
 double residuals(const Problem& problem, const Parameters& theta, Vector& r) {
-    const double f = std::exp(theta[4]);
+    const double f = portableExp(theta[4]);
     double sum = 0.0;
     for (std::size_t i = 0; i < problem.size(); ++i) {
         const double m = theta[0] + theta[1] * shape(problem.logConcentration[i], theta[2], theta[3], f);
@@ -71,13 +73,13 @@ void jacobian(const Problem& problem, const Parameters& theta, Matrix& j) {
     const double b = theta[1];
     const double logC = theta[2];
     const double d = theta[3];
-    const double f = std::exp(theta[4]);
+    const double f = portableExp(theta[4]);
     for (std::size_t i = 0; i < problem.size(); ++i) {
         const auto row = static_cast<Eigen::Index>(i);
         const double offset = problem.logConcentration[i] - logC;
         const double s = d * offset;
         const double plus = softplus(s);
-        const double h = std::exp(-f * plus);
+        const double h = portableExp(-f * plus);
         const double slope = -f * logistic(s) * h;  // dh/ds
         const double w = -problem.rootWeight[i];
         j(row, 0) = w;
@@ -96,7 +98,7 @@ bool solveLinear(const Problem& problem, const std::vector<double>& plus, double
     double sw = 0, sh = 0, shh = 0, sy = 0, shy = 0, syy = 0;
     for (std::size_t i = 0; i < problem.size(); ++i) {
         const double w = problem.rootWeight[i] * problem.rootWeight[i];
-        const double h = std::exp(-f * plus[i]);
+        const double h = portableExp(-f * plus[i]);
         const double y = problem.value[i];
         sw += w;
         sh += w * h;
@@ -184,7 +186,7 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
             theta = trial;
             cost = trialCost;
             r.swap(trialR);
-            lambda *= std::max(1.0 / 3.0, 1.0 - std::pow(2.0 * rho - 1.0, 3));
+            lambda *= std::max(1.0 / 3.0, 1.0 - portablePow(2.0 * rho - 1.0, 3.0));
             growth = 2.0;
             fresh = true;
             if (relativeGain < 1e-15 || stepSize <= 1e-15 * (size + 1e-15)) return {theta, cost};
@@ -237,7 +239,7 @@ std::vector<Solution> startingPoints(const Problem& problem) {
             }
             for (double asymmetry : asymmetries) {
                 Parameters theta;
-                theta << 0.0, 0.0, logC, d, std::log(asymmetry);
+                theta << 0.0, 0.0, logC, d, portableLog(asymmetry);
                 double sumOfSquares = 0;
                 if (solveLinear(problem, plus, asymmetry, theta, sumOfSquares) && theta[1] > 0.0) {
                     starts.push_back({theta, sumOfSquares});
@@ -259,7 +261,7 @@ std::size_t distinctLevels(const std::vector<CurvePoint>& points) {
 }
 
 LogisticCurve toCurve(const Parameters& theta) {
-    return {theta[0], theta[1], std::exp(theta[2]), theta[3], std::exp(theta[4])};
+    return {theta[0], theta[1], portableExp(theta[2]), theta[3], portableExp(theta[4])};
 }
 
 // s^2 (J'WJ)^-1 in (a, b, c, d, f); NaN throughout when not estimable.
@@ -272,8 +274,9 @@ std::array<double, 25> covarianceOf(const Problem& problem, const Parameters& th
     Matrix j(n, p);
     jacobian(problem, theta, j);
     // From log c and log f to c and f: d/dc = d/dlogc / c.
-    j.col(2) /= std::exp(theta[2]);
-    if (p == 5) j.col(4) /= std::exp(theta[4]);
+    j.col(2) /= portableExp(theta[2]);
+    if (p == 5)
+        j.col(4) /= portableExp(theta[4]);
     Vector norms(p);
     for (Eigen::Index k = 0; k < p; ++k) norms[k] = j.col(k).norm();
     if (!j.allFinite() || !(norms.array() > 0.0).all()) return covariance;
@@ -333,7 +336,7 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
     problem.value.reserve(points.size());
     problem.rootWeight.reserve(points.size());
     for (const CurvePoint& point : points) {
-        problem.logConcentration.push_back(std::log(point.concentration));
+        problem.logConcentration.push_back(portableLog(point.concentration));
         problem.value.push_back(point.value);
         problem.rootWeight.push_back(std::sqrt(pointWeight(point.value, weights)));
     }
@@ -398,14 +401,14 @@ ConcentrationInterval concentrationInterval(const CurveFit& fit, double value) {
     const LogisticCurve& curve = fit.curve;
     // log x = log c + log(t) / d with t = u^(-1/f) - 1 and u = (y - a) / b.
     const double u = (value - curve.a) / curve.b;
-    const double t = std::expm1(-std::log(u) / curve.f);
+    const double t = portableExpm1(-portableLog(u) / curve.f);
     const double dLogTdU = -(t + 1.0) / (t * curve.f * u);
     const double gradient[5] = {
         dLogTdU * (-1.0 / curve.b) / curve.d,
         dLogTdU * (-u / curve.b) / curve.d,
         1.0 / curve.c,
-        -std::log(t) / (curve.d * curve.d),
-        (t + 1.0) * std::log(u) / (t * curve.f * curve.f) / curve.d,
+        -portableLog(t) / (curve.d * curve.d),
+        (t + 1.0) * portableLog(u) / (t * curve.f * curve.f) / curve.d,
     };
     double variance = 0.0;
     for (int row = 0; row < 5; ++row) {
@@ -416,8 +419,8 @@ ConcentrationInterval concentrationInterval(const CurveFit& fit, double value) {
     if (!std::isfinite(variance) || variance < 0.0) return none;
     const std::size_t parameters = fit.model == CurveModel::FiveParameter ? 5 : 4;
     const double halfWidth = studentQuantile975(fit.points - parameters) * std::sqrt(variance);
-    const double low = inverse.concentration * std::exp(-halfWidth);
-    const double high = inverse.concentration * std::exp(halfWidth);
+    const double low = inverse.concentration * portableExp(-halfWidth);
+    const double high = inverse.concentration * portableExp(halfWidth);
     if (!(low > 0.0) || !std::isfinite(high)) return none;
     return {true, low, high};
 }

@@ -6,6 +6,7 @@
 
 #include "fit/markup_text.h"
 #include "fit/number_text.h"
+#include "fit/portable_math.h"
 
 namespace luminex {
 
@@ -33,7 +34,7 @@ struct LogAxis {
     int high;
     double from;  // pixel of 10^low
     double to;    // pixel of 10^high
-    double at(double value) const { return from + (std::log10(value) - low) / (high - low) * (to - from); }
+    double at(double value) const { return from + (portableLog10(value) - low) / (high - low) * (to - from); }
 };
 
 // The powers of ten around the positive values, at least one decade apart.
@@ -51,8 +52,8 @@ LogAxis axisAround(const std::vector<double>& values, double from, double to) {
     if (!any) {
         return {0, 3, from, to};
     }
-    int low = static_cast<int>(std::floor(std::log10(smallest)));
-    int high = static_cast<int>(std::ceil(std::log10(largest)));
+    int low = static_cast<int>(std::floor(portableLog10(smallest)));
+    int high = static_cast<int>(std::ceil(portableLog10(largest)));
     if (high <= low) {
         high = low + 1;
     }
@@ -93,22 +94,22 @@ void axes(std::string& svg, const LogAxis& x, const LogAxis& y) {
     const bool minorX = x.high - x.low <= 8;
     const bool minorY = y.high - y.low <= 8;
     for (int power = x.low; power <= x.high; ++power) {
-        const double at = x.at(std::pow(10.0, power));
+        const double at = x.at(portablePow(10.0, power));
         line(svg, at, bottom, at, top, "#dddddd");
         line(svg, at, bottom, at, bottom + 6, "#666666");
         text(svg, at, bottom + 20, "middle", decadeLabel(power));
         for (int step = 2; minorX && power < x.high && step <= 9; ++step) {
-            const double minor = x.at(step * std::pow(10.0, power));
+            const double minor = x.at(step * portablePow(10.0, power));
             line(svg, minor, bottom, minor, bottom + 3, "#666666");
         }
     }
     for (int power = y.low; power <= y.high; ++power) {
-        const double at = y.at(std::pow(10.0, power));
+        const double at = y.at(portablePow(10.0, power));
         line(svg, left, at, right, at, "#dddddd");
         line(svg, left - 6, at, left, at, "#666666");
         text(svg, left - 9, at + 4, "end", decadeLabel(power));
         for (int step = 2; minorY && power < y.high && step <= 9; ++step) {
-            const double minor = y.at(step * std::pow(10.0, power));
+            const double minor = y.at(step * portablePow(10.0, power));
             line(svg, left - 3, minor, left, minor, "#666666");
         }
     }
@@ -123,17 +124,17 @@ void curvePath(std::string& svg, const LogisticCurve& curve, const LogAxis& x, c
                const char* dash) {
     std::string path;
     bool drawing = false;
-    const double yLow = std::pow(10.0, y.low);
-    const double yHigh = std::pow(10.0, y.high);
+    const double yLow = portablePow(10.0, y.low);
+    const double yHigh = portablePow(10.0, y.high);
     for (int step = 0; step <= kCurveSteps; ++step) {
         const double power = x.low + (x.high - x.low) * static_cast<double>(step) / kCurveSteps;
-        const double value = curveValue(curve, std::pow(10.0, power));
+        const double value = curveValue(curve, portablePow(10.0, power));
         if (!(value >= yLow && value <= yHigh)) {
             drawing = false;
             continue;
         }
         path += drawing ? " L" : (path.empty() ? "M" : " M");
-        path += coordinate(x.at(std::pow(10.0, power))) + " " + coordinate(y.at(value));
+        path += coordinate(x.at(portablePow(10.0, power))) + " " + coordinate(y.at(value));
         drawing = true;
     }
     if (!path.empty()) {

@@ -2,23 +2,25 @@
 
 #include <cmath>
 
+#include "fit/portable_math.h"
+
 namespace luminex {
 
 namespace {
 
 // log(1 + e^s), without overflow for large s.
-double logOnePlusExp(double s) { return s > 0 ? s + std::log1p(std::exp(-s)) : std::log1p(std::exp(s)); }
+double logOnePlusExp(double s) { return s > 0 ? s + portableLog1p(portableExp(-s)) : portableLog1p(portableExp(s)); }
 
 // log(e^v - 1) for v > 0, without overflow for large v.
-double logExpMinusOne(double v) { return v > 30 ? v + std::log1p(-std::exp(-v)) : std::log(std::expm1(v)); }
+double logExpMinusOne(double v) { return v > 30 ? v + portableLog1p(-portableExp(-v)) : portableLog(portableExpm1(v)); }
 
 }  // namespace
 
 double curveValue(const LogisticCurve& curve, double concentration) {
     // (1 + (x/c)^d)^-f on the log scale, so that steep or extreme curves,
     // whose (x/c)^d overflows, still give their values.
-    const double s = curve.d * std::log(concentration / curve.c);
-    return curve.a + curve.b * std::exp(-curve.f * logOnePlusExp(s));
+    const double s = curve.d * portableLog(concentration / curve.c);
+    return curve.a + curve.b * portableExp(-curve.f * logOnePlusExp(s));
 }
 
 CurveInverse invertCurve(const LogisticCurve& curve, double value) {
@@ -33,8 +35,8 @@ CurveInverse invertCurve(const LogisticCurve& curve, double value) {
     }
     // d log(x/c) = log(u^(-1/f) - 1), kept on the log scale (u near 1 keeps
     // its digits through expm1; u near 0 does not overflow).
-    const double logT = logExpMinusOne(-std::log(u) / curve.f);
-    const double x = curve.c * std::exp(logT / curve.d);
+    const double logT = logExpMinusOne(-portableLog(u) / curve.f);
+    const double x = curve.c * portableExp(logT / curve.d);
     if (!(x > 0.0)) return {CurveSide::BeyondLowConcentrations, 0.0};
     if (!std::isfinite(x)) return {CurveSide::BeyondHighConcentrations, 0.0};
     return {CurveSide::Inside, x};

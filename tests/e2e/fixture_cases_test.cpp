@@ -149,13 +149,11 @@ TEST_P(FitFixtureCase, MatchesItsExpectedConsoleStatusAndFiles) {
     runCase(Program::Fitter, kFitCasesFolder / GetParam());
 }
 
-// Native builds only: the files hold every number to its last digit, and
-// the last digits of pow and exp differ between C libraries.
-INSTANTIATE_TEST_SUITE_P(FitCases, FitFixtureCase,
-                         ::testing::ValuesIn(testingWindowsBuild() ? std::vector<std::string>{}
-                                                                   : caseNames(kFitCasesFolder)),
+// The same expected files for every build: the files hold every number to
+// its last digit, and the fit takes its exp, log and pow from its own copy
+// rather than from each C library.
+INSTANTIATE_TEST_SUITE_P(FitCases, FitFixtureCase, ::testing::ValuesIn(caseNames(kFitCasesFolder)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FitFixtureCase);
 
 }  // namespace
 }  // namespace luminex::testing

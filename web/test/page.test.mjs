@@ -51,10 +51,6 @@ before(async () => {
 });
 
 after(async () => {
-  for (const [name, { rows, flags, largest }] of fitterDifferences) {
-    console.log(`${name} from the page against the native fitter: ${rows} rows, ${flags} flags differ, `
-      + `the largest relative difference of a number ${largest.toExponential(1)}`);
-  }
   await browser?.close();
   rmSync(scratch, { recursive: true, force: true });
 });
@@ -146,58 +142,12 @@ async function zipped(page, downloads) {
   return { name, entries: unzipSync(new Uint8Array(await downloaded(path.join(downloads, name)))) };
 }
 
-// The fitter's numbers come through the C library's exp, log and pow, whose
-// last bits differ between glibc and Emscripten's libc, and through Eigen,
-// whose vectorised sums add in another order than the scalar ones of the
-// WebAssembly build; a fit's stopping point follows them, and ill-conditioned
-// curves magnify that: in their intervals (one build finds none where the
-// other does), and in values far beyond the standards. Until the core
-// computes them alike on every system, the fitter's files are held to what
-// the page decides: the same files, and in its tables every column that
-// passes its inputs and choices through (the analytes, roles, IDs, names,
-// values, dilutions and expected concentrations; the model, weights,
-// standards used and outcome of each curve). The flags that differ and the
-// largest difference of a number are reported. Every other file is compared
-// byte for byte.
-const isFitterFile = (name) => ['curves.txt', 'concentrations.txt', 'qc.txt', 'report.html'].includes(name)
-  || name.endsWith('_curve.svg');
-const PASSED_THROUGH = {
-  'curves.txt': ['Analyte', 'Model', 'Weights', 'Standards', 'Outcome'],
-  'concentrations.txt': ['Analyte', 'Role', 'ID', 'Name', 'Replicate', 'Value', 'Dilution', 'Expected'],
-  'qc.txt': ['Analyte', 'Check', 'ID', 'Name', 'Well', 'Threshold'],
-};
-const fitterDifferences = new Map();
-
-function fitterFilesAlike(actual, expected, name) {
-  const columns = PASSED_THROUGH[name];
-  if (!columns) return;
-  const rows = (text) => text.split(/\r?\n/).filter(Boolean).map((line) => line.split('\t'));
-  const [got, want] = [rows(Buffer.from(actual).toString('utf8')), rows(expected.toString('utf8'))];
-  assert.deepEqual(got[0], want[0], `${name}: the header differs`);
-  assert.equal(got.length, want.length, `${name}: the number of rows differs`);
-  const at = (column) => want[0].indexOf(column);
-  const seen = fitterDifferences.get(name) ?? { rows: 0, flags: 0, largest: 0 };
-  for (const [index, row] of want.entries()) {
-    for (const column of columns) {
-      assert.equal(got[index][at(column)], row[at(column)], `${name}:${index + 1}: ${column} differs`);
-    }
-    seen.rows += 1;
-    if (at('Flag') >= 0 && got[index][at('Flag')] !== row[at('Flag')]) seen.flags += 1;
-    for (const [column, text] of row.entries()) {
-      const [value, native] = [Number(got[index][column]), Number(text)];
-      if (text !== '' && native !== 0 && Number.isFinite(value)) {
-        seen.largest = Math.max(seen.largest, Math.abs(value - native) / Math.abs(native));
-      }
-    }
-  }
-  fitterDifferences.set(name, seen);
-}
-
+// Every file, the fitter's too, byte for byte: the fit computes its numbers
+// alike on every build (its own exp, log and pow, Eigen without SIMD).
 function sameFiles(entries, expected, extras) {
   assert.deepEqual(Object.keys(entries).sort(), [...expected.keys(), ...extras].sort());
   for (const [name, bytes] of expected) {
-    if (isFitterFile(name)) fitterFilesAlike(entries[name], bytes, name);
-    else assert.ok(Buffer.from(entries[name]).equals(bytes), `${name} differs`);
+    assert.ok(Buffer.from(entries[name]).equals(bytes), `${name} differs`);
   }
 }
 
