@@ -86,7 +86,8 @@ void jacobian(const Problem& problem, const Parameters& theta, Matrix& j) {
         j(row, 1) = w * h;
         j(row, 2) = w * b * slope * -d;
         j(row, 3) = w * b * slope * offset;
-        if (problem.parameters == 5) j(row, 4) = w * b * h * -plus * f;
+        if (problem.parameters == 5)
+            j(row, 4) = w * b * h * -plus * f;
     }
 }
 
@@ -113,7 +114,8 @@ bool solveLinear(const Problem& problem, const std::vector<double>& plus, double
     const double yMean = sy / sw;
     const double hVar = shh - sh * hMean;
     const double hyCov = shy - sh * yMean;
-    if (!(hVar > 1e-12 * shh)) return false;
+    if (!(hVar > 1e-12 * shh))
+        return false;
     theta[1] = hyCov / hVar;
     theta[0] = yMean - theta[1] * hMean;
     sumOfSquares = std::max(0.0, (syy - sy * yMean) - theta[1] * hyCov);
@@ -144,7 +146,8 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
     Eigen::HouseholderQR<Matrix> qr(n + p, p);
 
     double cost = residuals(problem, theta, r);
-    if (!std::isfinite(cost)) return {theta, kNaN};
+    if (!std::isfinite(cost))
+        return {theta, kNaN};
     double lambda = -1.0;
     double growth = 2.0;
     bool fresh = true;
@@ -154,15 +157,18 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
         if (fresh) {
             jacobian(problem, theta, j);
-            for (Eigen::Index k = 0; k < p; ++k) scale[k] = std::max(scale[k], j.col(k).norm());
-            if (!j.allFinite() || (scale.array() == 0.0).any()) return {theta, cost};
+            for (Eigen::Index k = 0; k < p; ++k)
+                scale[k] = std::max(scale[k], j.col(k).norm());
+            if (!j.allFinite() || (scale.array() == 0.0).any())
+                return {theta, cost};
             const Vector gradient = j.transpose() * r;
             // Every column of J is nearly orthogonal to r: a stationary point.
             const double rNorm = std::sqrt(cost);
             if (rNorm == 0.0 || (gradient.array().abs() / (scale.array() * rNorm)).maxCoeff() < 1e-12) {
                 return {theta, cost};
             }
-            if (lambda < 0) lambda = 1e-3;
+            if (lambda < 0)
+                lambda = 1e-3;
             fresh = false;
         }
         stacked.topRows(n) = j;
@@ -189,12 +195,14 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
             lambda *= std::max(1.0 / 3.0, 1.0 - portablePow(2.0 * rho - 1.0, 3.0));
             growth = 2.0;
             fresh = true;
-            if (relativeGain < 1e-15 || stepSize <= 1e-15 * (size + 1e-15)) return {theta, cost};
+            if (relativeGain < 1e-15 || stepSize <= 1e-15 * (size + 1e-15))
+                return {theta, cost};
             // A minimum approached only as parameters run off to infinity
             // (c or b without bound, say) leaves a curve whose values, and
             // whose sum of squares, stop changing: that curve is the fit.
             double& before = history[static_cast<std::size_t>(accepted % kSettleSteps)];
-            if (accepted >= kSettleSteps && before - cost <= kSettled * cost) return {theta, cost};
+            if (accepted >= kSettleSteps && before - cost <= kSettled * cost)
+                return {theta, cost};
             before = cost;
             ++accepted;
         } else {
@@ -202,7 +210,8 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
             growth *= 2.0;
             // No step, however short, lowers the sum: a minimum to the
             // precision of the arithmetic.
-            if (lambda > 1e16 || stepSize <= 1e-15 * (size + 1e-15)) return {theta, cost};
+            if (lambda > 1e16 || stepSize <= 1e-15 * (size + 1e-15))
+                return {theta, cost};
         }
     }
     return {theta, cost};
@@ -214,8 +223,7 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
 // then follow by linear least squares; shapes that need b <= 0 (the wrong
 // direction) are dropped. The best few, by sum of squares, are refined.
 std::vector<Solution> startingPoints(const Problem& problem) {
-    const auto [lowIt, highIt] =
-        std::minmax_element(problem.logConcentration.begin(), problem.logConcentration.end());
+    const auto [lowIt, highIt] = std::minmax_element(problem.logConcentration.begin(), problem.logConcentration.end());
     const double low = *lowIt;
     const double high = *highIt;
     const double span = high - low;
@@ -225,7 +233,8 @@ std::vector<Solution> startingPoints(const Problem& problem) {
     const double slopeUnit = 6.0 / span;
     const std::vector<double> slopes = {-6.0, -3.0, -1.5, -0.6, -0.25, 0.25, 0.6, 1.5, 3.0, 6.0};
     std::vector<double> asymmetries = {1.0};
-    if (five) asymmetries = {0.03, 0.1, 0.3, 1.0, 3.0, 10.0};
+    if (five)
+        asymmetries = {0.03, 0.1, 0.3, 1.0, 3.0, 10.0};
     constexpr int kMidpoints = 5;
 
     std::vector<Solution> starts;
@@ -255,7 +264,8 @@ bool lessCost(const Solution& x, const Solution& y) { return x.sumOfSquares < y.
 std::size_t distinctLevels(const std::vector<CurvePoint>& points) {
     std::vector<double> levels;
     levels.reserve(points.size());
-    for (const CurvePoint& point : points) levels.push_back(point.concentration);
+    for (const CurvePoint& point : points)
+        levels.push_back(point.concentration);
     std::sort(levels.begin(), levels.end());
     return static_cast<std::size_t>(std::unique(levels.begin(), levels.end()) - levels.begin());
 }
@@ -270,7 +280,8 @@ std::array<double, 25> covarianceOf(const Problem& problem, const Parameters& th
     covariance.fill(kNaN);
     const auto n = static_cast<Eigen::Index>(problem.size());
     const Eigen::Index p = problem.parameters;
-    if (n <= p) return covariance;
+    if (n <= p)
+        return covariance;
     Matrix j(n, p);
     jacobian(problem, theta, j);
     // From log c and log f to c and f: d/dc = d/dlogc / c.
@@ -278,11 +289,14 @@ std::array<double, 25> covarianceOf(const Problem& problem, const Parameters& th
     if (p == 5)
         j.col(4) /= portableExp(theta[4]);
     Vector norms(p);
-    for (Eigen::Index k = 0; k < p; ++k) norms[k] = j.col(k).norm();
-    if (!j.allFinite() || !(norms.array() > 0.0).all()) return covariance;
+    for (Eigen::Index k = 0; k < p; ++k)
+        norms[k] = j.col(k).norm();
+    if (!j.allFinite() || !(norms.array() > 0.0).all())
+        return covariance;
     const Matrix unit = j * norms.cwiseInverse().asDiagonal();
     const Eigen::LDLT<Matrix> normal(unit.transpose() * unit);
-    if (normal.info() != Eigen::Success || !(normal.rcond() > 1e-14)) return covariance;
+    if (normal.info() != Eigen::Success || !(normal.rcond() > 1e-14))
+        return covariance;
     const Matrix inverse = normal.solve(Matrix::Identity(p, p));
     const double variance = sumOfSquares / static_cast<double>(n - p);
     covariance.fill(0.0);
@@ -298,12 +312,12 @@ std::array<double, 25> covarianceOf(const Problem& problem, const Parameters& th
 }  // namespace
 
 double pointWeight(double value, CurveWeights weights) {
-    if (weights == CurveWeights::None || value == 0.0) return 1.0;
+    if (weights == CurveWeights::None || value == 0.0)
+        return 1.0;
     return 1.0 / (value * value);
 }
 
-double weightedSumOfSquares(const LogisticCurve& curve, const std::vector<CurvePoint>& points,
-                            CurveWeights weights) {
+double weightedSumOfSquares(const LogisticCurve& curve, const std::vector<CurvePoint>& points, CurveWeights weights) {
     double sum = 0.0;
     for (const CurvePoint& point : points) {
         const double residual = point.value - curveValue(curve, point.concentration);
@@ -351,7 +365,8 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         // that runs off to infinity it is where the sum of squares went
         // lowest, as the instrument's own coefficients are on such curves.
         const Solution solution = levenbergMarquardt(problem, starts[k].theta);
-        if (!std::isfinite(solution.sumOfSquares) || !solution.theta.allFinite()) continue;
+        if (!std::isfinite(solution.sumOfSquares) || !solution.theta.allFinite())
+            continue;
         const LogisticCurve curve = toCurve(solution.theta);
         if (!(curve.c > 0.0) || !std::isfinite(curve.c) || !(curve.f > 0.0) || !std::isfinite(curve.f) ||
             !(curve.b > 0.0) || curve.d == 0.0) {
@@ -395,9 +410,11 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
 
 ConcentrationInterval concentrationInterval(const CurveFit& fit, double value) {
     const ConcentrationInterval none{false, 0.0, 0.0};
-    if (fit.outcome != FitOutcome::Fitted || std::isnan(fit.covariance[0])) return none;
+    if (fit.outcome != FitOutcome::Fitted || std::isnan(fit.covariance[0]))
+        return none;
     const CurveInverse inverse = invertCurve(fit.curve, value);
-    if (inverse.side != CurveSide::Inside) return none;
+    if (inverse.side != CurveSide::Inside)
+        return none;
     const LogisticCurve& curve = fit.curve;
     // log x = log c + log(t) / d with t = u^(-1/f) - 1 and u = (y - a) / b.
     const double u = (value - curve.a) / curve.b;
@@ -416,12 +433,14 @@ ConcentrationInterval concentrationInterval(const CurveFit& fit, double value) {
             variance += gradient[row] * fit.covariance[static_cast<std::size_t>(row * 5 + column)] * gradient[column];
         }
     }
-    if (!std::isfinite(variance) || variance < 0.0) return none;
+    if (!std::isfinite(variance) || variance < 0.0)
+        return none;
     const std::size_t parameters = fit.model == CurveModel::FiveParameter ? 5 : 4;
     const double halfWidth = studentQuantile975(fit.points - parameters) * std::sqrt(variance);
     const double low = inverse.concentration * portableExp(-halfWidth);
     const double high = inverse.concentration * portableExp(halfWidth);
-    if (!(low > 0.0) || !std::isfinite(high)) return none;
+    if (!(low > 0.0) || !std::isfinite(high))
+        return none;
     return {true, low, high};
 }
 

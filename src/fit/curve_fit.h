@@ -74,8 +74,7 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
 
 // sum over the points of pointWeight(value) * (value - curveValue(curve, concentration))^2.
 // Same REQUIRES as fitCurve.
-double weightedSumOfSquares(const LogisticCurve& curve, const std::vector<CurvePoint>& points,
-                            CurveWeights weights);
+double weightedSumOfSquares(const LogisticCurve& curve, const std::vector<CurvePoint>& points, CurveWeights weights);
 
 // A 95% interval for the concentration at a value: the delta method on the
 // fit's parameter covariance, applied to the logarithm of the concentration

@@ -37,8 +37,10 @@ CurveInverse invertCurve(const LogisticCurve& curve, double value) {
     // its digits through expm1; u near 0 does not overflow).
     const double logT = logExpMinusOne(-portableLog(u) / curve.f);
     const double x = curve.c * portableExp(logT / curve.d);
-    if (!(x > 0.0)) return {CurveSide::BeyondLowConcentrations, 0.0};
-    if (!std::isfinite(x)) return {CurveSide::BeyondHighConcentrations, 0.0};
+    if (!(x > 0.0))
+        return {CurveSide::BeyondLowConcentrations, 0.0};
+    if (!std::isfinite(x))
+        return {CurveSide::BeyondHighConcentrations, 0.0};
     return {CurveSide::Inside, x};
 }
 

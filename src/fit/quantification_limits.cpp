@@ -34,7 +34,8 @@ QuantificationLimits quantificationLimits(const LogisticCurve& curve, const std:
         }
         const double mean = sum / static_cast<double>(last - first);
         if (mean >= range.low && mean <= range.high) {
-            if (!limits.found) limits.lower = sorted[first].concentration;
+            if (!limits.found)
+                limits.lower = sorted[first].concentration;
             limits.found = true;
             limits.upper = sorted[first].concentration;
         }

@@ -22,9 +22,9 @@ struct RecoveryRange {
 double recoveryPercent(const LogisticCurve& curve, const CurvePoint& standard);
 
 struct QuantificationLimits {
-    bool found;   // false when no level's mean recovery is within the range
-    double lower;   // LLOQ: the lowest such level's concentration
-    double upper;   // ULOQ: the highest such level's concentration
+    bool found;    // false when no level's mean recovery is within the range
+    double lower;  // LLOQ: the lowest such level's concentration
+    double upper;  // ULOQ: the highest such level's concentration
 };
 
 // The limits of quantification: the lowest and the highest standard level

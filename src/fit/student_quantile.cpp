@@ -14,7 +14,8 @@ double studentQuantile975(std::size_t degreesOfFreedom) {
         2.055529438642871,  2.0518305164802833, 2.048407141795244,  2.045229642132703,  2.0422724563012373,
     };
     constexpr std::size_t tableSize = sizeof table / sizeof table[0];
-    if (degreesOfFreedom <= tableSize) return table[degreesOfFreedom - 1];
+    if (degreesOfFreedom <= tableSize)
+        return table[degreesOfFreedom - 1];
     // The Cornish-Fisher expansion about the normal quantile z (Abramowitz
     // and Stegun 26.7.5).
     const double z = 1.959963984540054;
