@@ -120,6 +120,14 @@ SystemStatus readSome(FileHandle file, char* into, std::size_t room, std::size_t
 }
 
 SystemStatus checkOutputName(const std::string& folder, const std::string& name) {
+    // A separator or a NUL would put the file elsewhere or cut its name
+    // short, whatever name rules a caller adds (see io/windows_name_rules).
+    if (name.find_first_of("/\\") != std::string::npos) {
+        return SystemStatus::failure("the name holds \"/\" or \"\\\", which would lead out of the folder");
+    }
+    if (name.find('\0') != std::string::npos) {
+        return SystemStatus::failure("the name holds a NUL byte, which would cut it short");
+    }
     std::wstring wide;
     if (!toWide(pathInFolder(folder, name), wide)) {
         return notUtf8();
