@@ -1,5 +1,7 @@
 #include "fit/number_text.h"
 
+#include "tables/plain_number.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,39 +10,6 @@
 namespace luminex {
 
 namespace {
-
-std::size_t skipDigits(std::string_view text, std::size_t& at) {
-    const std::size_t begin = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-        ++at;
-    }
-    return at - begin;
-}
-
-bool hasNumberForm(std::string_view text) {
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        ++at;
-    }
-    std::size_t digits = skipDigits(text, at);
-    if (at < text.size() && text[at] == '.') {
-        ++at;
-        digits += skipDigits(text, at);
-    }
-    if (digits == 0) {
-        return false;
-    }
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-            ++at;
-        }
-        if (skipDigits(text, at) == 0) {
-            return false;
-        }
-    }
-    return at == text.size();
-}
 
 // printf's decimal point follows the C locale, which a program embedding the
 // library may have changed; the files always use '.'.
@@ -74,7 +43,7 @@ std::string printed(double value, bool fixed, int precision) {
 }  // namespace
 
 bool parseNumber(std::string_view text, double& value) {
-    if (!hasNumberForm(text)) {
+    if (!isPlainNumber(text)) {
         return false;
     }
     // The programs never change the C locale, so strtod reads '.' as the point.
