@@ -151,9 +151,12 @@ ToolResult runOnce(Program program, const std::filesystem::path& workDirectory,
 
 // Wine's loader reports its own failures (no server to connect to, a prefix
 // being set up) as "wine: ..." or "wine client error: ..." and exits before
-// the program has run; the programs under test never begin a line so.
+// the program has run; the programs under test never begin a line so. On a
+// loaded machine it may also end in status 1 without a word, which no
+// program under test does: each says why it ends in 1.
 bool wineCouldNotStart(const ToolResult& result) {
-    return testingWindowsBuild() && result.out.empty() && result.err.compare(0, 4, "wine") == 0;
+    return testingWindowsBuild() && result.out.empty() &&
+           (result.err.compare(0, 4, "wine") == 0 || (result.err.empty() && result.status == 1));
 }
 
 }  // namespace
@@ -169,7 +172,7 @@ bool testingWindowsBuild() { return !kWindowsBin.empty(); }
 ToolResult runTool(Program program, const std::filesystem::path& workDirectory,
                    const std::vector<std::string>& arguments, const ToolLimits& limits) {
     ToolResult result = runOnce(program, workDirectory, arguments, limits);
-    for (int attempt = 1; attempt < 3 && wineCouldNotStart(result); ++attempt) {
+    for (int attempt = 1; attempt < 4 && wineCouldNotStart(result); ++attempt) {
         result = runOnce(program, workDirectory, arguments, limits);
     }
     return result;
