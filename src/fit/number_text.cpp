@@ -1,5 +1,6 @@
 #include "fit/number_text.h"
 
+#include "fit/exact_decimal.h"
 #include "tables/plain_number.h"
 
 #include <charconv>
@@ -24,9 +25,15 @@ std::string withDecimalPoint(const char* printed) {
 }
 
 // `value` as printf's "%.*g" (general) or "%.*f" (fixed) would print it in
-// the C locale. std::to_chars promises the same characters, many times
-// faster; where the standard library lacks it (Emscripten's), printf.
+// the C locale: by integer arithmetic for the values the files hold, the
+// same on every build; beyond them std::to_chars, which promises the same
+// characters, or printf where the standard library lacks it (Emscripten's).
 std::string printed(double value, bool fixed, int precision) {
+    std::string exact;
+    if (std::isfinite(value) &&
+        (fixed ? appendFixedExactly(exact, value, precision) : appendGeneralExactly(exact, value, precision))) {
+        return exact;
+    }
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     char text[400];
     const std::to_chars_result result = std::to_chars(
@@ -46,6 +53,9 @@ bool parseNumber(std::string_view text, double& value) {
     if (!isPlainNumber(text)) {
         return false;
     }
+    if (readDecimalExactly(text, value)) {
+        return true;
+    }
     // The programs never change the C locale, so strtod reads '.' as the point.
     const std::string copy(text);
     const double parsed = std::strtod(copy.c_str(), nullptr);
@@ -61,5 +71,11 @@ std::string formatNumber(double value) { return printed(value, false, 17); }
 std::string formatForReading(double value, int digits) { return printed(value, false, digits); }
 
 std::string formatFixed(double value, int decimals) { return printed(value, true, decimals); }
+
+void appendFixed(std::string& out, double value, int decimals) {
+    if (!std::isfinite(value) || !appendFixedExactly(out, value, decimals)) {
+        out += printed(value, true, decimals);
+    }
+}
 
 }  // namespace luminex

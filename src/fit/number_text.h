@@ -23,6 +23,9 @@ std::string formatForReading(double value, int digits = 4);
 // `value` with `decimals` digits after the point ("%.*f"), for coordinates.
 std::string formatFixed(double value, int decimals);
 
+// Appends formatFixed(value, decimals) to `out`.
+void appendFixed(std::string& out, double value, int decimals);
+
 }  // namespace luminex
 
 #endif
