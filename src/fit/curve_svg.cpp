@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "fit/markup_text.h"
@@ -27,6 +29,13 @@ constexpr const char* kTargetColour = "#2e8b3a";
 constexpr const char* kLimitColour = "#8a2be2";
 
 std::string coordinate(double value) { return formatFixed(value, 2); }
+
+// Appends `text`, then the coordinate, straight onto the picture: a plate's
+// pictures hold hundreds of thousands of them.
+void appendAfter(std::string& svg, std::string_view text, double value) {
+    svg += text;
+    appendFixed(svg, value, 2);
+}
 
 // A log axis from 10^low to 10^high, low < high whole numbers.
 struct LogAxis {
@@ -74,8 +83,15 @@ std::string decadeLabel(int power) {
 }
 
 void line(std::string& svg, double x1, double y1, double x2, double y2, const char* colour, const char* extra = "") {
-    svg += "<line x1=\"" + coordinate(x1) + "\" y1=\"" + coordinate(y1) + "\" x2=\"" + coordinate(x2) + "\" y2=\"" +
-           coordinate(y2) + "\" stroke=\"" + colour + "\"" + extra + "/>\n";
+    appendAfter(svg, "<line x1=\"", x1);
+    appendAfter(svg, "\" y1=\"", y1);
+    appendAfter(svg, "\" x2=\"", x2);
+    appendAfter(svg, "\" y2=\"", y2);
+    svg += "\" stroke=\"";
+    svg += colour;
+    svg += "\"";
+    svg += extra;
+    svg += "/>\n";
 }
 
 void text(std::string& svg, double x, double y, const char* anchor, std::string_view content, const char* extra = "") {
@@ -133,8 +149,8 @@ void curvePath(std::string& svg, const LogisticCurve& curve, const LogAxis& x, c
             drawing = false;
             continue;
         }
-        path += drawing ? " L" : (path.empty() ? "M" : " M");
-        path += coordinate(x.at(portablePow(10.0, power))) + " " + coordinate(y.at(value));
+        appendAfter(path, drawing ? " L" : (path.empty() ? "M" : " M"), x.at(portablePow(10.0, power)));
+        appendAfter(path, " ", y.at(value));
         drawing = true;
     }
     if (!path.empty()) {
@@ -214,17 +230,28 @@ std::string curveSvg(const AnalyteResult& analyte) {
         }
     }
     for (const Mark& mark : marks) {
-        const std::string cx = coordinate(x.at(mark.x));
-        const std::string cy = coordinate(y.at(mark.y));
+        const double px = x.at(mark.x);
+        const double py = y.at(mark.y);
         if (mark.role == MeasurementRole::Standard) {
-            svg += std::string("<circle cx=\"") + cx + "\" cy=\"" + cy + "\" r=\"4\" stroke=\"" + kStandardColour +
-                   "\" fill=\"" + (mark.inFit ? kStandardColour : "none") + "\"/>\n";
+            appendAfter(svg, "<circle cx=\"", px);
+            appendAfter(svg, "\" cy=\"", py);
+            svg += "\" r=\"4\" stroke=\"";
+            svg += kStandardColour;
+            svg += "\" fill=\"";
+            svg += mark.inFit ? kStandardColour : "none";
+            svg += "\"/>\n";
         } else {
-            const double px = x.at(mark.x);
-            const double py = y.at(mark.y);
-            svg += "<path d=\"M" + coordinate(px) + " " + coordinate(py - 4) + " L" + coordinate(px + 4) + " " +
-                   coordinate(py) + " L" + coordinate(px) + " " + coordinate(py + 4) + " L" + coordinate(px - 4) + " " +
-                   coordinate(py) + " Z\" fill=\"" + kTargetColour + "\"/>\n";
+            appendAfter(svg, "<path d=\"M", px);
+            appendAfter(svg, " ", py - 4);
+            appendAfter(svg, " L", px + 4);
+            appendAfter(svg, " ", py);
+            appendAfter(svg, " L", px);
+            appendAfter(svg, " ", py + 4);
+            appendAfter(svg, " L", px - 4);
+            appendAfter(svg, " ", py);
+            svg += " Z\" fill=\"";
+            svg += kTargetColour;
+            svg += "\"/>\n";
         }
     }
 
