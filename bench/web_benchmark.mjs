@@ -77,7 +77,9 @@ for (let run = 0; run < runs; run += 1) {
   await tab.waitForSelector('#outcome-convert[data-status]', { timeout: 600000 });
   pageSeconds.push(Number(process.hrtime.bigint() - started) / 1e9);
   const outcome = await tab.$eval('#outcome-convert', (element) => element.textContent);
-  runSeconds.push(Number(/\(([\d.]+) s\)$/.exec(outcome)[1]));
+  const ran = /\(([\d.]+) s\)$/.exec(outcome);
+  if (!ran) throw new Error(`the page did not convert the study: ${outcome}`);
+  runSeconds.push(Number(ran[1]));
   await tab.close();
 }
 rmSync(study, { recursive: true, force: true });

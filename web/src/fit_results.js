@@ -13,9 +13,10 @@ export function curveValue(curve, x) {
 // The analytes' curves by analyte name: the parameters, limits and outcome.
 export function readCurves(text) {
   const curves = new Map();
-  for (const row of readHeaded(text).rows) {
+  const { columns, rows } = readHeaded(text);
+  for (const row of rows) {
     curves.set(row.Analyte, {
-      ...row,
+      ...Object.fromEntries(columns.map((column) => [column, row[column]])),
       A: number(row.A), B: number(row.B), C: number(row.C), D: number(row.D), F: number(row.F),
       LLOQ: number(row.LLOQ), ULOQ: number(row.ULOQ), fitted: row.Outcome === 'fitted',
     });

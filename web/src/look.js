@@ -14,6 +14,29 @@ Chart.register(ScatterController, LineController, LinearScale, LogarithmicScale,
 const TABLE_ROWS = 500;
 const COLOURS = { standard: '#1a5fb4', curve: '#1c1c1c', target: '#2e7d32', flagged: '#e66100', limit: '#a51d2d' };
 let chart = null;
+// One formatter for every tick: making one is slower than formatting.
+const GROUPED = new Intl.NumberFormat('en');
+
+// Chart.js compiles its drawing code and measures its fonts on its first
+// chart: one drawn off the page while the programs load spares the first
+// real curve that wait.
+export function warmUpDrawing() {
+  const canvas = document.createElement('canvas');
+  canvas.width = 640;
+  canvas.height = 400;
+  const points = [{ x: 0.1, y: 10 }, { x: 10, y: 1000 }, { x: 1000, y: 20000 }];
+  const warm = new Chart(canvas, {
+    type: 'scatter',
+    data: { datasets: [{ label: 'standards', data: points }, { label: 'curve', data: points, showLine: true }] },
+    options: {
+      animation: false,
+      responsive: false,
+      scales: { x: { type: 'logarithmic', title: { display: true, text: 'x' }, ticks: { callback: (v) => GROUPED.format(v) } },
+        y: { type: 'logarithmic', title: { display: true, text: 'y' } } },
+    },
+  });
+  warm.destroy();
+}
 
 const logRange = (values) => {
   const finite = values.filter((v) => Number.isFinite(v) && v > 0);
@@ -71,7 +94,7 @@ export function drawAnalyte(canvas, analyte, calibration, curve, rows, statistic
     + 'concentration, both on logarithmic axes');
   const tick = (value) => {
     const exponent = Math.log10(value);
-    return Math.abs(exponent - Math.round(exponent)) < 1e-9 ? Number(value).toLocaleString('en') : '';
+    return Math.abs(exponent - Math.round(exponent)) < 1e-9 ? GROUPED.format(value) : '';
   };
   chart = new Chart(canvas, {
     type: 'scatter',

@@ -6,7 +6,7 @@
 import workerSource from 'worker-source';
 import { commandText, isProblemLine, outcomeOf } from './commands.js';
 import { readConcentrations, readCounts, readCurves } from './fit_results.js';
-import { drawAnalyte, drawPlate, fillTable } from './look.js';
+import { drawAnalyte, drawPlate, fillTable, warmUpDrawing } from './look.js';
 import { LARGEST_INPUT, sniff } from './sniff.js';
 import {
   concentrationsFileText, levelOf, readExpected, readHeaded, readSamples, readWells, ROLE_LETTERS,
@@ -102,6 +102,7 @@ function probe() {
     capabilities: (data) => {
       state.capabilities = data;
       handlers = null;
+      warmUpDrawing();
       element('statistic-hint').textContent = `The command line's default is ${data.defaultStatistic}.`;
       if (data.hasFit) {
         const [model, weights, recovery] = data.fitDefaults;
@@ -444,6 +445,10 @@ async function run() {
 
 // ---- after a run -----------------------------------------------------------
 
+// Runs `callback` once the next frame is on the screen: a task queued from
+// the frame's animation callback runs after the frame is painted.
+const afterNextPaint = (callback) => requestAnimationFrame(() => setTimeout(callback, 0));
+
 function afterRun(failure, seconds) {
   const links = document.querySelectorAll('.steps a');
   const stepIndex = { import: 1, convert: 2, fit: 3 };
@@ -470,14 +475,22 @@ function afterRun(failure, seconds) {
     select.replaceChildren(...analytes.map((analyte) => new Option(analyte, analyte)));
     if (analytes.includes(previous)) select.value = previous;
     looked = readFitted();
-    fillFlagFilter();
-    look();
+    look({ tableLater: true });
   }
-  // The tables of the import after the curve: a person looks at the curve
-  // first, and the curve's layout need not wait for theirs.
-  if (state.chosen.export) showImport();
-  showTakeAway();
-  document.body.dataset.state = 'done';
+  // The tables of the import and the files to take after the curve is on
+  // the screen: a person looks at the curve first, and its frame need not
+  // wait for their layout.
+  const run = state.ran;
+  afterNextPaint(() => {
+    if (state.ran !== run || state.running) return;
+    if (analytes.length > 0) {
+      fillFlagFilter();
+      showTable();
+    }
+    if (state.chosen.export) showImport();
+    showTakeAway();
+    document.body.dataset.state = 'done';
+  });
   const refused = state.ran.find((result) => result.status !== 0 && result.status !== 2);
   const toLook = state.ran.filter((result) => result.status === 2 || (result.status === 0
     && result.lines.some((line) => isProblemLine(line.stream, line.text))));
@@ -700,21 +713,51 @@ async function loadRoles(file) {
 
 // ---- looking -------------------------------------------------------------
 
-// The fitter's files as read for looking, once per run.
+// The fitter's files as read for looking, once per run. The whole tables
+// are read when first asked for; until then, one analyte's rows are read
+// from their lines alone, so that the first curve need not wait for them.
 function readFitted() {
+  const once = (read) => {
+    let value;
+    return () => {
+      if (value === undefined) value = read();
+      return value;
+    };
+  };
+  const table = once(() => (hasFile(FIT_FILES.concentrations) ? readConcentrations(textOf(FIT_FILES.concentrations))
+    : null));
+  const qc = once(() => (hasFile(FIT_FILES.qc) ? readHeaded(textOf(FIT_FILES.qc)).rows : []));
+  let tableRead = false;
+  let qcRead = false;
   return {
     curves: hasFile(FIT_FILES.curves) ? readCurves(textOf(FIT_FILES.curves)) : new Map(),
-    table: hasFile(FIT_FILES.concentrations) ? readConcentrations(textOf(FIT_FILES.concentrations)) : null,
-    qc: hasFile(FIT_FILES.qc) ? readHeaded(textOf(FIT_FILES.qc)).rows : [],
+    get table() {
+      tableRead = true;
+      return table();
+    },
+    get qc() {
+      qcRead = true;
+      return qc();
+    },
     counts: hasFile(FIT_FILES.counts) ? readCounts(textOf(FIT_FILES.counts)) : null,
+    rowsOf(analyte) {
+      if (tableRead) return this.table ? this.table.rows.filter((row) => row.Analyte === analyte) : [];
+      return hasFile(FIT_FILES.concentrations) ? readHeaded(textOf(FIT_FILES.concentrations), analyte).rows : [];
+    },
+    qcOf(analyte) {
+      if (qcRead) return this.qc.filter((row) => row.Analyte === analyte);
+      return hasFile(FIT_FILES.qc) ? readHeaded(textOf(FIT_FILES.qc), analyte).rows : [];
+    },
   };
 }
 let looked = null;
 
-function look() {
+// Draws the chosen analyte; `tableLater` leaves the concentrations table to
+// the caller, for after the curve is on the screen.
+function look({ tableLater = false } = {}) {
   const analyte = element('analyte').value;
   const curve = looked.curves.get(analyte);
-  const rows = looked.table ? looked.table.rows.filter((row) => row.Analyte === analyte) : [];
+  const rows = looked.rowsOf(analyte);
   const statistic = state.chosen.export ? element('statistic').value : '';
   element('undrawn').textContent = drawAnalyte(element('chart'), analyte,
     textOf(`${analyte}${state.capabilities.suffixes[0]}`), curve, rows, statistic);
@@ -727,7 +770,7 @@ function look() {
   const flags = new Map();
   for (const row of rows) if (row.Flag) flags.set(row.Flag, (flags.get(row.Flag) ?? 0) + 1);
   for (const [flag, count] of flags) findings.push(`${count} value${count === 1 ? '' : 's'} flagged ${flag}`);
-  const qc = looked.qc.filter((row) => row.Analyte === analyte);
+  const qc = looked.qcOf(analyte);
   for (const row of qc.slice(0, 40)) {
     findings.push(`${row.Verdict}: ${row.Check}, ${row.ID} ${row.Name}${row.Well ? ` in ${row.Well}` : ''} (${row.Value}, threshold ${row.Threshold})`);
   }
@@ -742,14 +785,14 @@ function look() {
   const failing = new Set(qc.map((row) => row.Well).filter(Boolean));
   element('plate-legend').textContent = drawPlate(element('plate'), wells, looked.counts?.get(analyte) ?? null, failing,
     BEAD_THRESHOLDS);
-  showTable();
+  if (!tableLater) showTable();
   document.body.dataset.drawn = analyte;
   // How long a person waited from the drop to the curve on the screen (the
   // next frame), for the benchmark.
   const { takenAt } = state;
   state.takenAt = null;
   if (takenAt) {
-    requestAnimationFrame(() => {
+    afterNextPaint(() => {
       document.body.dataset.secondsToCurve = ((performance.now() - takenAt) / 1000).toFixed(3);
     });
   }

@@ -134,14 +134,29 @@ export function levelOf(id) {
   return match ? Number(match[1]) : Number.POSITIVE_INFINITY;
 }
 
-// A table with a header line: rows as objects by column name.
-export function readHeaded(text) {
-  const all = lineList(text).filter((line) => line !== '');
+// A table with a header line: rows as objects by column name. With
+// `firstField`, only the rows whose first field is that: a plate's tables
+// are tens of thousands of rows, and one analyte's are a fiftieth of them.
+const FIELDS = Symbol('fields');
+export function readHeaded(text, firstField) {
+  let all = lineList(text).filter((line) => line !== '');
   if (all.length === 0) return { columns: [], rows: [] };
+  if (firstField !== undefined) {
+    const prefix = `${firstField}\t`;
+    all = [all[0], ...all.slice(1).filter((line) => line.startsWith(prefix) || line === firstField)];
+  }
   const columns = all[0].split('\t');
-  const rows = all.slice(1).map((line) => {
-    const fields = line.split('\t');
-    return Object.fromEntries(columns.map((column, index) => [column, fields[index] ?? '']));
+  // A plate's concentrations are tens of thousands of rows: each row keeps
+  // its fields as split, and reads a column through its table's prototype.
+  class Row {
+    constructor(fields) {
+      this[FIELDS] = fields;
+    }
+  }
+  columns.forEach((column, index) => {
+    Object.defineProperty(Row.prototype, column, { get() { return this[FIELDS][index] ?? ''; } });
   });
+  const rows = new Array(all.length - 1);
+  for (let r = 1; r < all.length; r += 1) rows[r - 1] = new Row(all[r].split('\t'));
   return { columns, rows };
 }

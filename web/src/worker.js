@@ -79,9 +79,23 @@ async function capabilities() {
   });
 }
 
+// Emscripten's in-memory files grow by an eighth above 1 MiB, copying the
+// whole file each time: a 12 MB report is copied twenty times as it is
+// written. Doubling, up to 256 MiB, copies it about twice.
+function growFilesByDoubling(FS) {
+  const { MEMFS } = FS.filesystems;
+  const grow = MEMFS.expandFileStorage;
+  MEMFS.expandFileStorage = (node, capacity) => {
+    const previous = node.contents ? node.contents.length : 0;
+    if (previous >= capacity) return;
+    grow(node, previous < 256 << 20 ? Math.max(capacity, previous * 2) : capacity);
+  };
+}
+
 async function run({ inputs, steps, names: moreNames }) {
   const module = await takeModule();
   const { FS } = module;
+  growFilesByDoubling(FS);
   FS.mkdir('/plate');
   FS.chdir('/plate');
   for (const input of inputs) FS.writeFile(input.name, new Uint8Array(input.bytes));
