@@ -31,8 +31,11 @@ InputKeepingFileSystem::InputKeepingFileSystem(const FileSystem& target, std::ve
 SystemStatus InputKeepingFileSystem::checkOutputName(const std::string& folder, const std::string& name) const {
     const std::string output = pathInFolder(folder, name);
     const std::string nameKey = fileNameKey(name);
+    // Nothing under the output's name is no input: one look instead of two
+    // per input (a system call each, and many times dearer in the page).
+    const bool outputStands = target().exists(output);
     for (const auto& [input, inputFolder, inputNameKey] : inputs_) {
-        if (target().sameFile(input.path, output)) {
+        if (outputStands && target().sameFile(input.path, output)) {
             return SystemStatus::failure("it is " + input.role + " \"" + input.path +
                                          "\" of this run, which is left as it was");
         }
