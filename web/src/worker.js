@@ -116,13 +116,15 @@ async function run({ inputs, steps, names: moreNames }) {
     if (STOPS.has(status)) break;
   }
   currentStep = -1;
-  const files = written.map((name) => ({ name, bytes: FS.readFile(name) }));
+  // The files' own bytes, not copies: the module is dropped after the run.
+  const { MEMFS } = FS.filesystems;
+  const files = written.map((name) => ({ name, bytes: MEMFS.getFileDataAsTypedArray(FS.lookupPath(name).node) }));
   const refusals = {};
   for (const name of [...written, ...(moreNames ?? [])]) {
     const why = module.ccall('luminex_prep_windows_name_refusal', 'string', ['string'], [name]);
     if (why) refusals[name] = why;
   }
-  post({ type: 'done', files, refusals }, files.map((file) => file.bytes.buffer));
+  post({ type: 'done', files, refusals }, [...new Set(files.map((file) => file.bytes.buffer))]);
   spare = freshModule();
 }
 
