@@ -104,8 +104,8 @@ bool looksLikeAStandard(std::string_view name) {
 
 std::string noStandardWarning(const std::vector<std::string_view>& candidates) {
     std::string text =
-        "warning: no sample is a standard (by the name Standard<n>, or by a roles file), so the calibration files "
-        "will hold no measurement";
+        "warning: no sample is a standard (by the name Standard<n>, a roles file, a layout or --standards), so the "
+        "calibration files will hold no measurement";
     if (candidates.empty()) {
         return text;
     }
