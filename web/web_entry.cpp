@@ -4,16 +4,21 @@
 // (standard output and standard error arrive line by line through the
 // module's print and printErr) and the files that run wrote.
 //
-// The programs run here through a file system of the page's own: the
-// system's (Emscripten's in-memory one), except that it holds output names to
-// the Windows name rules, as the Windows build does, since the files end up
-// on the lab's Windows PCs; and that every file a run puts in place is
-// remembered, so that the page offers exactly what the run wrote and never an
-// input that happens to be named like an output.
+// The programs run here through a file system of the page's own: one held in
+// this module's memory (every call into Emscripten's would cross into
+// JavaScript, and a run makes thousands), which holds output names to the
+// Windows name rules, as the Windows build does, since the files end up on
+// the lab's Windows PCs, and which remembers every file a run puts in place,
+// so that the page offers exactly what the run wrote and never an input that
+// happens to be named like an output. The worker puts the inputs in with
+// luminex_prep_put_file and takes the outputs out with luminex_prep_file_*;
+// it puts an .xls workbook into Emscripten's file system too, where FreeXL
+// opens it by its name.
 //
 // One run at a time: the record of written files is the module's own state,
 // and the programs' option scanners use process-wide state.
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -22,6 +27,7 @@
 #include "cli/import_program.h"
 #include "cli/program.h"
 #include "cli/standard_console.h"
+#include "io/memory_file_system.h"
 #include "io/windows_name_rules.h"
 #include "names/analyte_file_names.h"
 #include "names/windows_file_names.h"
@@ -46,11 +52,17 @@ std::vector<std::string>& writtenNames() {
     return names;
 }
 
-// The system's file system (Emscripten's in-memory one), under the Windows
-// name rules, remembering every file a run puts in place.
+// The files of the plate's folder.
+luminex::MemoryFileSystem& plateFiles() {
+    static luminex::MemoryFileSystem files;
+    return files;
+}
+
+// The plate's folder under the Windows name rules, remembering every file a
+// run puts in place.
 class RecordingFileSystem final : public luminex::WindowsNameRules {
 public:
-    RecordingFileSystem() : WindowsNameRules(luminex::systemFileSystem()) {}
+    RecordingFileSystem() : WindowsNameRules(plateFiles()) {}
 
     luminex::SystemStatus replace(const std::string& from, const std::string& to) const override {
         luminex::SystemStatus status = target().replace(from, to);
@@ -129,6 +141,23 @@ extern "C" int luminex_prep_fit(int argc, char** argv) {
     writtenNames().clear();
     return 255;
 #endif
+}
+
+// Puts `size` bytes at `bytes` into the plate's folder as the file `name`
+// (UTF-8), replacing any file of that name. The bytes are copied.
+extern "C" void luminex_prep_put_file(const char* name, const char* bytes, std::size_t size) {
+    plateFiles().put(name, std::string(bytes, size));
+}
+
+// The size of the file `path` of the plate's folder, or -1 when there is
+// none; and where its bytes are, valid until the next run or put.
+extern "C" double luminex_prep_file_size(const char* path) {
+    const std::string* bytes = plateFiles().bytesOf(path);
+    return bytes == nullptr ? -1.0 : static_cast<double>(bytes->size());
+}
+extern "C" const char* luminex_prep_file_bytes(const char* path) {
+    const std::string* bytes = plateFiles().bytesOf(path);
+    return bytes == nullptr ? nullptr : bytes->data();
 }
 
 // The files the last run put in place, as paths it was given, each followed

@@ -79,26 +79,40 @@ async function capabilities() {
   });
 }
 
-// Emscripten's in-memory files grow by an eighth above 1 MiB, copying the
-// whole file each time: a 12 MB report is copied twenty times as it is
-// written. Doubling, up to 256 MiB, copies it about twice.
-function growFilesByDoubling(FS) {
-  const { MEMFS } = FS.filesystems;
-  const grow = MEMFS.expandFileStorage;
-  MEMFS.expandFileStorage = (node, capacity) => {
-    const previous = node.contents ? node.contents.length : 0;
-    if (previous >= capacity) return;
-    grow(node, previous < 256 << 20 ? Math.max(capacity, previous * 2) : capacity);
-  };
+// Copies `bytes` into the module's memory for the length of `use(pointer)`.
+function withBytesIn(module, bytes, use) {
+  const pointer = module._malloc(Math.max(bytes.length, 1));
+  module.HEAPU8.set(bytes, pointer);
+  try {
+    return use(pointer);
+  } finally {
+    module._free(pointer);
+  }
+}
+
+// A copy of the file `name` the run wrote into the plate's folder.
+function fileOf(module, name) {
+  const size = module.ccall('luminex_prep_file_size', 'number', ['string'], [name]);
+  if (size < 0) return new Uint8Array(0);
+  const at = module.ccall('luminex_prep_file_bytes', 'number', ['string'], [name]);
+  return module.HEAPU8.slice(at, at + size);
 }
 
 async function run({ inputs, steps, names: moreNames }) {
   const module = await takeModule();
   const { FS } = module;
-  growFilesByDoubling(FS);
   FS.mkdir('/plate');
   FS.chdir('/plate');
-  for (const input of inputs) FS.writeFile(input.name, new Uint8Array(input.bytes));
+  // The programs' folder is the module's own (see web_entry.cpp); FreeXL
+  // opens an .xls workbook (an OLE2 compound file) by its name, in
+  // Emscripten's.
+  const OLE2 = [0xd0, 0xcf, 0x11, 0xe0];
+  for (const input of inputs) {
+    const bytes = new Uint8Array(input.bytes);
+    if (OLE2.every((byte, at) => bytes[at] === byte)) FS.writeFile(input.name, bytes);
+    withBytesIn(module, bytes, (pointer) => module.ccall('luminex_prep_put_file', null,
+      ['string', 'number', 'number'], [input.name, pointer, bytes.length]));
+  }
   // The files in the order the steps first wrote them; a file written again
   // keeps its place.
   const written = [];
@@ -116,15 +130,13 @@ async function run({ inputs, steps, names: moreNames }) {
     if (STOPS.has(status)) break;
   }
   currentStep = -1;
-  // The files' own bytes, not copies: the module is dropped after the run.
-  const { MEMFS } = FS.filesystems;
-  const files = written.map((name) => ({ name, bytes: MEMFS.getFileDataAsTypedArray(FS.lookupPath(name).node) }));
+  const files = written.map((name) => ({ name, bytes: fileOf(module, name) }));
   const refusals = {};
   for (const name of [...written, ...(moreNames ?? [])]) {
     const why = module.ccall('luminex_prep_windows_name_refusal', 'string', ['string'], [name]);
     if (why) refusals[name] = why;
   }
-  post({ type: 'done', files, refusals }, [...new Set(files.map((file) => file.bytes.buffer))]);
+  post({ type: 'done', files, refusals }, files.map((file) => file.bytes.buffer));
   spare = freshModule();
 }
 

@@ -1,0 +1,72 @@
+#include "io/memory_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "io/byte_buffer.h"
+#include "io/input_file.h"
+#include "io/output_file.h"
+
+namespace luminex {
+namespace {
+
+std::string contentsOf(const MemoryFileSystem& files, const std::string& path) {
+    ByteBuffer bytes;
+    const InputRead read = readInputFile(files, path, bytes);
+    return read.outcome == InputRead::Outcome::Complete ? std::string(bytes.view()) : "(" + read.reason + ")";
+}
+
+// An output file goes through a temporary file and takes the place of an
+// earlier one, as on the system's file system; inputs read back as put.
+TEST(MemoryFileSystem, WritesReplacesAndReadsAsTheSystemDoes) {
+    MemoryFileSystem files;
+    files.put("fi.txt", "ID\tName\n");
+    files.put("a_target.txt", "earlier");
+    OutputFile output(files);
+    ASSERT_TRUE(output.open("", "a_target.txt").ok());
+    output.append("the new ");
+    output.append("bytes");
+    ASSERT_TRUE(output.commit().ok());
+
+    EXPECT_EQ(contentsOf(files, "a_target.txt"), "the new bytes");
+    EXPECT_EQ(contentsOf(files, "./fi.txt"), "ID\tName\n");
+    std::vector<std::string> names;
+    ASSERT_TRUE(files.listFolder(".", names).ok());
+    EXPECT_EQ(names, (std::vector<std::string>{"a_target.txt", "fi.txt"}));  // no temporary left
+    ASSERT_NE(files.bytesOf("a_target.txt"), nullptr);
+    EXPECT_EQ(*files.bytesOf("a_target.txt"), "the new bytes");
+}
+
+TEST(MemoryFileSystem, FailsWithTheSystemsReasons) {
+    MemoryFileSystem files;
+    files.put("fi.txt", "x");
+    FileHandle file = kNoFile;
+    EXPECT_EQ(files.openForReading("missing.txt", file).reason(), std::strerror(ENOENT));
+    EXPECT_EQ(files.openForReading("other/fi.txt", file).reason(), std::strerror(ENOENT));
+    EXPECT_EQ(files.openForReading(".", file).reason(), std::strerror(EISDIR));
+    EXPECT_EQ(files.checkOutputName("", "a/b.txt").reason(),
+              "the name holds \"/\", which would lead out of the folder");
+    EXPECT_TRUE(files.checkOutputName("", "new.txt").ok());
+    EXPECT_TRUE(files.remove("missing.txt").ok());
+    EXPECT_FALSE(files.replace("missing.txt", "fi.txt").ok());
+    EXPECT_EQ(contentsOf(files, "fi.txt"), "x");
+}
+
+TEST(MemoryFileSystem, TellsOneFileFromAnother) {
+    MemoryFileSystem files;
+    files.put("fi.txt", "x");
+    files.put("exp_conc.txt", "y");
+    EXPECT_TRUE(files.sameFile("fi.txt", "./fi.txt"));
+    EXPECT_FALSE(files.sameFile("fi.txt", "exp_conc.txt"));
+    EXPECT_FALSE(files.sameFile("fi.txt", "missing.txt"));
+    EXPECT_TRUE(files.sameFile(".", ""));
+    EXPECT_TRUE(files.exists("fi.txt"));
+    EXPECT_FALSE(files.exists("FI.TXT"));
+}
+
+}  // namespace
+}  // namespace luminex
