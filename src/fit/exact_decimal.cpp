@@ -134,7 +134,8 @@ char* digitsBefore(char* end, Wide x, int minimumDigits) {
 // floor(log10(|value|)) for a nonzero binary value: exact or one too small.
 int decimalExponentEstimate(const Binary& binary) {
     const int binaryExponent = 63 - __builtin_clzll(binary.significand) + binary.exponent;
-    // floor(binaryExponent * log10(2)), exact for |binaryExponent| < 2^16.
+    // floor(binaryExponent * log10(2)), exact for every double's exponent
+    // (-1074 to 1023).
     return static_cast<int>((static_cast<std::int64_t>(binaryExponent) * 78913) >> 18);
 }
 

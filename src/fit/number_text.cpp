@@ -24,27 +24,34 @@ std::string withDecimalPoint(const char* printed) {
     return text;
 }
 
-// `value` as printf's "%.*g" (general) or "%.*f" (fixed) would print it in
-// the C locale: by integer arithmetic for the values the files hold, the
-// same on every build; beyond them std::to_chars, which promises the same
-// characters, or printf where the standard library lacks it (Emscripten's).
-std::string printed(double value, bool fixed, int precision) {
-    std::string exact;
+// Appends `value` as printf's "%.*g" (general) or "%.*f" (fixed) would
+// print it in the C locale: by integer arithmetic for the values the files
+// hold, the same on every build; beyond them std::to_chars, which promises
+// the same characters, or printf where the standard library lacks it
+// (Emscripten's).
+void appendPrinted(std::string& out, double value, bool fixed, int precision) {
     if (std::isfinite(value) &&
-        (fixed ? appendFixedExactly(exact, value, precision) : appendGeneralExactly(exact, value, precision))) {
-        return exact;
+        (fixed ? appendFixedExactly(out, value, precision) : appendGeneralExactly(out, value, precision))) {
+        return;
     }
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     char text[400];
     const std::to_chars_result result = std::to_chars(
         text, text + sizeof text, value, fixed ? std::chars_format::fixed : std::chars_format::general, precision);
     if (result.ec == std::errc()) {
-        return std::string(text, result.ptr);
+        out.append(text, result.ptr);
+        return;
     }
 #endif
     char text2[400];
     std::snprintf(text2, sizeof text2, fixed ? "%.*f" : "%.*g", precision, value);
-    return withDecimalPoint(text2);
+    out += withDecimalPoint(text2);
+}
+
+std::string printed(double value, bool fixed, int precision) {
+    std::string text;
+    appendPrinted(text, value, fixed, precision);
+    return text;
 }
 
 }  // namespace
@@ -72,10 +79,6 @@ std::string formatForReading(double value, int digits) { return printed(value, f
 
 std::string formatFixed(double value, int decimals) { return printed(value, true, decimals); }
 
-void appendFixed(std::string& out, double value, int decimals) {
-    if (!std::isfinite(value) || !appendFixedExactly(out, value, decimals)) {
-        out += printed(value, true, decimals);
-    }
-}
+void appendFixed(std::string& out, double value, int decimals) { appendPrinted(out, value, true, decimals); }
 
 }  // namespace luminex
