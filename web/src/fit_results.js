@@ -1,6 +1,7 @@
 // Reading the fitter's files for drawing: the curves (one row per analyte),
-// the concentrations (one row per replicate value) and the QC findings, by
-// their column names, so that a column added later does not move the others.
+// a value's place on its curve and the bead counts, by their column names, so
+// that a column added later does not move the others. The concentrations and
+// the QC findings are read as they are (readHeaded).
 import { readHeaded } from './tables.js';
 
 const number = (text) => (text === undefined || text === '' ? NaN : Number(text));
@@ -23,9 +24,6 @@ export function readCurves(text) {
   }
   return curves;
 }
-
-// The fitter's table of concentrations, its columns in order.
-export const readConcentrations = (text) => readHeaded(text);
 
 // A value's place on its curve: the measured value, at the concentration
 // before dilution.

@@ -5,7 +5,7 @@
 // away with the command lines that redo the run.
 import workerSource from 'worker-source';
 import { commandText, isProblemLine, outcomeOf } from './commands.js';
-import { readConcentrations, readCounts, readCurves } from './fit_results.js';
+import { readCounts, readCurves } from './fit_results.js';
 import { drawAnalyte, drawPlate, fillTable, warmUpDrawing } from './look.js';
 import { LARGEST_INPUT, sniff } from './sniff.js';
 import {
@@ -713,41 +713,39 @@ async function loadRoles(file) {
 
 // ---- looking -------------------------------------------------------------
 
-// The fitter's files as read for looking, once per run. The whole tables
-// are read when first asked for; until then, one analyte's rows are read
-// from their lines alone, so that the first curve need not wait for them.
-function readFitted() {
-  const once = (read) => {
-    let value;
-    return () => {
-      if (value === undefined) value = read();
-      return value;
-    };
+// One of the fitter's headed tables by analyte (concentrations.txt,
+// qc.txt): read whole when first asked for, and until then one analyte's
+// rows read from their lines alone, so that the first curve need not wait
+// for the whole table.
+function fittedTable(name) {
+  let whole;
+  return {
+    whole: () => {
+      if (whole === undefined) whole = hasFile(name) ? readHeaded(textOf(name)) : null;
+      return whole;
+    },
+    rowsOf: (analyte) => {
+      if (whole !== undefined) return whole ? whole.rows.filter((row) => row.Analyte === analyte) : [];
+      return hasFile(name) ? readHeaded(textOf(name), analyte).rows : [];
+    },
   };
-  const table = once(() => (hasFile(FIT_FILES.concentrations) ? readConcentrations(textOf(FIT_FILES.concentrations))
-    : null));
-  const qc = once(() => (hasFile(FIT_FILES.qc) ? readHeaded(textOf(FIT_FILES.qc)).rows : []));
-  let tableRead = false;
-  let qcRead = false;
+}
+
+// The fitter's files as read for looking, once per run.
+function readFitted() {
+  const concentrations = fittedTable(FIT_FILES.concentrations);
+  const qc = fittedTable(FIT_FILES.qc);
   return {
     curves: hasFile(FIT_FILES.curves) ? readCurves(textOf(FIT_FILES.curves)) : new Map(),
     get table() {
-      tableRead = true;
-      return table();
+      return concentrations.whole();
     },
     get qc() {
-      qcRead = true;
-      return qc();
+      return qc.whole()?.rows ?? [];
     },
     counts: hasFile(FIT_FILES.counts) ? readCounts(textOf(FIT_FILES.counts)) : null,
-    rowsOf(analyte) {
-      if (tableRead) return this.table ? this.table.rows.filter((row) => row.Analyte === analyte) : [];
-      return hasFile(FIT_FILES.concentrations) ? readHeaded(textOf(FIT_FILES.concentrations), analyte).rows : [];
-    },
-    qcOf(analyte) {
-      if (qcRead) return this.qc.filter((row) => row.Analyte === analyte);
-      return hasFile(FIT_FILES.qc) ? readHeaded(textOf(FIT_FILES.qc), analyte).rows : [];
-    },
+    rowsOf: concentrations.rowsOf,
+    qcOf: qc.rowsOf,
   };
 }
 let looked = null;

@@ -90,10 +90,10 @@ function withBytesIn(module, bytes, use) {
   }
 }
 
-// A copy of the file `name` the run wrote into the plate's folder.
+// A copy of the file `name` of the plate's folder, or null when none is there.
 function fileOf(module, name) {
   const size = module.ccall('luminex_prep_file_size', 'number', ['string'], [name]);
-  if (size < 0) return new Uint8Array(0);
+  if (size < 0) return null;
   const at = module.ccall('luminex_prep_file_bytes', 'number', ['string'], [name]);
   return module.HEAPU8.slice(at, at + size);
 }
@@ -130,7 +130,7 @@ async function run({ inputs, steps, names: moreNames }) {
     if (STOPS.has(status)) break;
   }
   currentStep = -1;
-  const files = written.map((name) => ({ name, bytes: fileOf(module, name) }));
+  const files = written.map((name) => ({ name, bytes: fileOf(module, name) })).filter(({ bytes }) => bytes !== null);
   const refusals = {};
   for (const name of [...written, ...(moreNames ?? [])]) {
     const why = module.ccall('luminex_prep_windows_name_refusal', 'string', ['string'], [name]);
