@@ -224,6 +224,24 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
+SystemStatus makeFolder(const std::string& path) {
+    // Each missing folder from the top down, so that `-o a/b` makes both.
+    for (std::size_t end = 1; end <= path.size(); ++end) {
+        if (end != path.size() && path[end] != '/') {
+            continue;
+        }
+        const std::string folder = path.substr(0, end);
+        if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+            return failureOf(errno);
+        }
+    }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return failureOf(errno);
+    }
+    return S_ISDIR(status.st_mode) ? SystemStatus() : failureOf(ENOTDIR);
+}
+
 SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
     DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -288,6 +306,7 @@ public:
     SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
         return luminex::listFolder(folder, names);
     }
+    SystemStatus makeFolder(const std::string& path) const override { return luminex::makeFolder(path); }
     bool sameFile(const std::string& first, const std::string& second) const override {
         return luminex::sameFile(first, second);
     }
@@ -303,6 +322,10 @@ int descriptorOf(StandardStream stream) { return stream == StandardStream::Outpu
 }  // namespace
 
 FileSystem::~FileSystem() = default;
+
+SystemStatus FileSystem::makeFolder(const std::string&) const {
+    return SystemStatus::failure("this file system holds no folders of its own");
+}
 
 const FileSystem& systemFileSystem() {
     static const SystemFileSystem files;

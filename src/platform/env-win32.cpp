@@ -269,6 +269,36 @@ bool exists(const std::string& path) {
     return toWide(path, wide) && ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+SystemStatus makeFolder(const std::string& path) {
+    // Each missing folder from the top down, so that `-o a\b` makes both;
+    // a drive ("C:") is never made.
+    for (std::size_t end = 1; end <= path.size(); ++end) {
+        if (end != path.size() && path[end] != '/' && path[end] != '\\') {
+            continue;
+        }
+        const std::string folder = path.substr(0, end);
+        if (folder.back() == ':') {
+            continue;
+        }
+        std::wstring wide;
+        if (!toWide(folder, wide)) {
+            return notUtf8();
+        }
+        if (!::CreateDirectoryW(wide.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+            return lastFailure();
+        }
+    }
+    std::wstring wide;
+    if (!toWide(path, wide)) {
+        return notUtf8();
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return lastFailure();
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? SystemStatus() : failureOf(ERROR_DIRECTORY);
+}
+
 SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
     std::wstring pattern;
@@ -361,6 +391,7 @@ public:
     SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
         return luminex::listFolder(folder, names);
     }
+    SystemStatus makeFolder(const std::string& path) const override { return luminex::makeFolder(path); }
     bool sameFile(const std::string& first, const std::string& second) const override {
         return luminex::sameFile(first, second);
     }
@@ -372,6 +403,10 @@ int descriptorOf(StandardStream stream) { return stream == StandardStream::Outpu
 }  // namespace
 
 FileSystem::~FileSystem() = default;
+
+SystemStatus FileSystem::makeFolder(const std::string&) const {
+    return SystemStatus::failure("this file system holds no folders of its own");
+}
 
 const FileSystem& systemFileSystem() {
     static const SystemFileSystem files;

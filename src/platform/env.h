@@ -106,6 +106,10 @@ public:
     // The names of the entries of `folder` (empty: the current directory),
     // without "." and "..", in no particular order. `names` is cleared first.
     virtual SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const = 0;
+    // Makes the folder `path`, and the folders above it that are missing; a
+    // folder already there is no failure. By default a file system that
+    // holds no folders of its own refuses, saying so.
+    virtual SystemStatus makeFolder(const std::string& path) const;
     // True when `first` and `second` name the same file (device and inode on
     // POSIX, volume and file index on Windows), whatever their spelling,
     // case or links. False when either does not exist.
@@ -152,6 +156,7 @@ public:
     SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
         return target_.listFolder(folder, names);
     }
+    SystemStatus makeFolder(const std::string& path) const override { return target_.makeFolder(path); }
     bool sameFile(const std::string& first, const std::string& second) const override {
         return target_.sameFile(first, second);
     }
