@@ -23,6 +23,7 @@ const LongOption kOptions[] = {
     {"cv-target", 0, true},       {"cv-standard", 0, true},
     {"cv-above", 0, true},        {"background-above", 0, true},
     {"repeat-fraction", 0, true}, {"qc-status", 0, true},
+    {"no-report", 0, false},      {"version", 'v', false},
 };
 
 // The thresholds of the plate's checks, by option.
@@ -74,6 +75,10 @@ public:
         }
         if (name == "version") {
             return Outcome::Version;
+        }
+        if (name == "no-report") {
+            settings_.writeReport = false;
+            return Outcome::Continue;
         }
         if (value.empty()) {
             return usageError("option '--" + name + "' needs a value that is not empty");
@@ -178,9 +183,11 @@ void printFitHelp(std::ostream& out, const std::string& programName) {
     out << "Usage: " << programName << " [OPTION]... [ANALYTE]...\n"
         << "Fit a standard curve to every <analyte>_calibration.txt that luminex-prep wrote,\n"
         << "and read the concentrations of the standards and of the targets in\n"
-        << "<analyte>_target.txt off it. Writes curves.txt, concentrations.txt, qc.txt\n"
-        << "(the findings of the checks), one <analyte>_curve.svg per analyte and\n"
-        << "report.html. ANALYTE names restrict the fit to those analytes.\n"
+        << "<analyte>_target.txt off it. Writes curves.txt, concentrations.txt (one row\n"
+        << "per value), results.txt (one row per sample and analyte), results_wide.txt\n"
+        << "(one row per sample, one column per analyte), qc.txt (the findings of the\n"
+        << "checks), one <analyte>_curve.svg per analyte and report.html. ANALYTE names\n"
+        << "restrict the fit to those analytes.\n"
         << "\n"
         << "  -d, --directory=DIR     read the per-analyte files from DIR (default: here)\n"
         << "  -o, --output-dir=DIR    write the results into DIR (default: where they\n"
@@ -198,6 +205,8 @@ void printFitHelp(std::ostream& out, const std::string& programName) {
         << "                          the format of curves.txt, such as the\n"
         << "                          instrument_curves.txt of the importer) instead of\n"
         << "                          the fitted ones\n"
+        << "      --no-report         write the tables only: no report.html and no\n"
+        << "                          pictures (the tables are the same bytes)\n"
         << "\n"
         << "The plate's checks read fi.txt, counts.txt and controls.txt, as\n"
         << "luminex-prep-import writes them, when they are in the folder:\n"
@@ -212,7 +221,7 @@ void printFitHelp(std::ostream& out, const std::string& programName) {
         << "                          the bead count is to be repeated (30)\n"
         << "      --qc-status=0       failed checks leave the status at 0 (default: 2)\n"
         << "  -h, --help              show this help and exit\n"
-        << "  -V, --version           show the version and exit\n"
+        << "  -V, -v, --version       show the version and exit\n"
         << "\n"
         << "Flags: missing, < and > (beyond the curve's asymptotes), extrapolated\n"
         << "(outside the standards), below LLOQ, above ULOQ, no curve.\n"

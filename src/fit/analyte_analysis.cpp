@@ -1,6 +1,7 @@
 #include "fit/analyte_analysis.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "fit/number_text.h"
@@ -165,16 +166,28 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
     result.dilutions.reserve(result.values.size());
     for (const MeasuredValue& value : result.values) {
         double dilution = 1.0;
+        bool unreadable = false;
         if (value.role != MeasurementRole::Standard && dilutions != nullptr) {
-            const auto found = dilutions->byId.find(result.rowOf(value).id);
+            const std::string& id = result.rowOf(value).id;
+            const auto found = dilutions->byId.find(id);
             if (found != dilutions->byId.end()) {
                 dilution = found->second;
+            } else if (dilutions->unreadable.count(id) != 0) {
+                unreadable = true;
             } else {
                 ++targetsWithoutDilution;
             }
         }
-        result.dilutions.push_back(dilution);
-        result.results.push_back(backCalculate(result.inUse, intervalFit, value, dilution));
+        result.dilutions.push_back(unreadable ? std::nan("") : dilution);
+        if (unreadable && value.isNumber) {
+            // Only this sample pays for its dilution: its values keep their
+            // reading and get no concentration.
+            BackCalculated none;
+            none.flag = ValueFlag::NoDilution;
+            result.results.push_back(none);
+        } else {
+            result.results.push_back(backCalculate(result.inUse, intervalFit, value, dilution));
+        }
     }
     return result;
 }

@@ -37,7 +37,7 @@ struct AnalyteResult {
     // the checks' valueChecks run in parallel.
     std::vector<MeasuredValue> values;
     std::vector<BackCalculated> results;
-    std::vector<double> dilutions;   // targets: the factor used; standards: 1
+    std::vector<double> dilutions;   // targets: the factor used, NaN where it cannot be taken; standards: 1
     std::vector<CurvePoint> points;  // the fit's points
     std::size_t leftOut = 0;         // standard values left out of the fit
 
@@ -70,7 +70,9 @@ struct AnalyteResult {
 // Fits one analyte's standards (when it has a calibration file), picks the
 // curve its values are read off, finds the limits of quantification on the
 // standards, and back-calculates every value with its dilution from
-// `dilutions` (null: none, every dilution 1). Warnings and notes about the
+// `dilutions` (null: none, every dilution 1); a value that is a number and
+// whose ID is among `dilutions->unreadable` gets no concentration and the
+// flag NoDilution. Warnings and notes about the
 // analyte go to `notes`; `targetsWithoutDilution` counts the target values
 // whose ID `dilutions` lacks (taken as 1). `given` is this analyte's given
 // curve, or null.

@@ -9,13 +9,25 @@
 
 namespace luminex {
 
+// What a finding's value is counted in: qc.txt's Unit column names it.
+enum class CheckUnit {
+    Percent,        // "%"
+    Beads,          // "beads"
+    Reading,        // the plate's statistic (as plate.txt names it)
+    Concentration,  // the analyte's unit of concentration
+};
+
 // One check that failed (or warns), as qc.txt lists it.
 struct CheckFinding {
     std::string check;  // the check's name, as kLowBeads
     std::string id;
     std::string name;
-    std::string well;       // one well, or the wells of a sample joined by commas
-    std::string value;      // what was judged, as written or computed
+    std::string well;  // one well, or the wells of a sample joined by commas
+    // What was judged, a number as written or computed (17 significant
+    // digits); empty where there is no number (a control without a
+    // concentration).
+    std::string value;
+    CheckUnit unit = CheckUnit::Reading;
     std::string threshold;  // what it was judged against
     CheckVerdict verdict = CheckVerdict::Fail;
 };

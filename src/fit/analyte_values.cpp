@@ -18,6 +18,20 @@ std::string replicateText(const MeasuredRow& row, std::size_t replicate) {
     return quoted(row.id) + (row.values.size() > 1 ? " (replicate " + std::to_string(replicate) + ")" : "");
 }
 
+// A number with blanks around it reads as no number here, though it looks
+// like one: such a cell is explained, so that a person can mend it.
+bool isSpacedNumber(const std::string& cell) {
+    const std::size_t first = cell.find_first_not_of(" \t");
+    const std::size_t last = cell.find_last_not_of(" \t");
+    double value = 0.0;
+    return first != std::string::npos && (first != 0 || last + 1 != cell.size()) &&
+           parseNumber(std::string_view(cell).substr(first, last + 1 - first), value);
+}
+constexpr const char* kSpacedNumber =
+    "a number with spaces around it, which is not read as a number (remove the spaces)";
+
+std::string whyNoNumber(const std::string& cell) { return isSpacedNumber(cell) ? kSpacedNumber : "not a number"; }
+
 }  // namespace
 
 AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* target, const AnalyteFile* controls,
@@ -48,7 +62,8 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                 value.isNumber = parseNumber(row.values[cell], value.value);
                 const std::string who = "the standard " + replicateText(row, cell + 1);
                 if (!value.isNumber) {
-                    leaveOut(row, who + " is " + quoted(row.values[cell]) + ", not a number: left out of the fit");
+                    leaveOut(row, who + " is " + quoted(row.values[cell]) + ", " + whyNoNumber(row.values[cell]) +
+                                      ": left out of the fit");
                 } else if (!hasExpected) {
                     leaveOut(row, who + " has the expected concentration " + quoted(row.lead) +
                                       ", not a positive number: left out of the fit");
@@ -78,13 +93,35 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
         if (file == nullptr) {
             continue;
         }
+        std::map<std::string, std::size_t> firstLineOf;
+        std::size_t spaced = 0;
         for (std::size_t at = 0; at < file->rows.size(); ++at) {
             const MeasuredRow& row = file->rows[at];
+            const auto [first, added] = firstLineOf.emplace(row.id, row.line);
+            if (!added && role == MeasurementRole::Target) {
+                notes.push_back({FitNote::Kind::Warning, file->path, row.line,
+                                 "the target " + quoted(row.id) + " is listed again (first on line " +
+                                     std::to_string(first->second) +
+                                     "): each listing is read as a sample of its own, with the same ID"});
+            }
             for (std::size_t cell = 0; cell < row.values.size(); ++cell) {
                 MeasuredValue value{role, at, cell + 1, false, 0.0, false, 0.0, false};
                 value.isNumber = parseNumber(row.values[cell], value.value);
+                // A marker such as "---" says itself that there is no value;
+                // a number with spaces around it looks like one, so it is said.
+                if (!value.isNumber && role == MeasurementRole::Target && isSpacedNumber(row.values[cell]) &&
+                    ++spaced <= kLeftOutNamed) {
+                    notes.push_back({FitNote::Kind::Warning, file->path, row.line,
+                                     "the target " + replicateText(row, cell + 1) + " is " + quoted(row.values[cell]) +
+                                         ", " + kSpacedNumber + ": it gets no concentration"});
+                }
                 collected.values.push_back(value);
             }
+        }
+        if (spaced > kLeftOutNamed) {
+            notes.push_back(
+                {FitNote::Kind::Warning, file->path, 0,
+                 std::to_string(spaced - kLeftOutNamed) + " more target values are numbers with spaces around them"});
         }
     }
     return collected;

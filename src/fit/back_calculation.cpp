@@ -20,6 +20,8 @@ const char* flagText(ValueFlag flag) {
             return "above ULOQ";
         case ValueFlag::NoCurve:
             return "no curve";
+        case ValueFlag::NoDilution:
+            return "no dilution";
     }
     return "";
 }

@@ -17,12 +17,13 @@ enum class ValueFlag {
     Extrapolated,              // outside the range of the standards in the fit (before dilution)
     BelowLloq,
     AboveUloq,
-    NoCurve,  // the analyte has no curve, so no value of it has a concentration
+    NoCurve,     // the analyte has no curve, so no value of it has a concentration
+    NoDilution,  // the sample's dilution cannot be taken, so its values have no concentration
 };
-constexpr int kValueFlagCount = 8;
+constexpr int kValueFlagCount = 9;
 
 // The flag as the files write it: "", "missing", "<", ">", "extrapolated",
-// "below LLOQ", "above ULOQ", "no curve".
+// "below LLOQ", "above ULOQ", "no curve", "no dilution".
 const char* flagText(ValueFlag flag);
 
 // The curve an analyte's values are read off, with what the flags need.

@@ -37,4 +37,34 @@ DilutionProblem dilutionsFromTable(const TabTable& table, DilutionTable& dilutio
     return {};
 }
 
+DilutionTable dilutionsFromDescriptions(const std::vector<MeasuredRow>& rows) {
+    DilutionTable dilutions;
+    for (const MeasuredRow& row : rows) {
+        double factor = 0.0;
+        if (!dilutionOfDescription(row.lead, factor) || dilutions.unreadable.count(row.id) != 0) {
+            continue;
+        }
+        const auto [entry, added] = dilutions.byId.emplace(row.id, factor);
+        if (!added && entry->second != factor) {
+            dilutions.byId.erase(entry);
+            dilutions.unreadable[row.id] = {row.line,
+                                            "the Descriptions of \"" + row.id + "\" give two different dilutions"};
+        }
+    }
+    return dilutions;
+}
+
+bool dilutionOfDescription(const std::string& description, double& factor) {
+    std::string_view text = description;
+    if (text.size() > 2 && text[0] == '1' && (text[1] == ':' || text[1] == '/')) {
+        text.remove_prefix(2);
+    }
+    double value = 0.0;
+    if (!parseNumber(text, value) || !(value > 0.0)) {
+        return false;
+    }
+    factor = value;
+    return true;
+}
+
 }  // namespace luminex

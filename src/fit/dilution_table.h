@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "fit/analyte_files.h"
 #include "fit/tab_table.h"
 
 namespace luminex {
@@ -35,6 +37,16 @@ struct DilutionProblem {
 // header without ID or Dilution. A factor that is not a positive number, and
 // an ID given twice with different factors, make that ID unreadable.
 DilutionProblem dilutionsFromTable(const TabTable& table, DilutionTable& dilutions);
+
+// The dilution a target file's Description gives: a positive number ("400"),
+// or "1:N" or "1/N" with N a positive number; false for any other text.
+bool dilutionOfDescription(const std::string& description, double& factor);
+
+// The dilutions that the Descriptions of `rows` (a target file's, in order)
+// give, by ID, for a run without a dilutions table; an ID whose rows give
+// two different factors is unreadable. Rows whose Description is no
+// dilution are left out.
+DilutionTable dilutionsFromDescriptions(const std::vector<MeasuredRow>& rows);
 
 }  // namespace luminex
 

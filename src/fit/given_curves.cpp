@@ -22,6 +22,7 @@ GivenCurvesProblem givenCurvesFromTable(const TabTable& table, GivenCurves& curv
     const std::size_t modelColumn = columnOf(header, "Model");
     const std::size_t weightsColumn = columnOf(header, "Weights");
     const std::size_t outcomeColumn = columnOf(header, "Outcome");
+    const std::size_t statisticColumn = columnOf(header, "Statistic");
     const auto cellOf = [](const TabLine& row, std::size_t column) {
         return column < row.cells.size() ? row.cells[column] : std::string();
     };
@@ -56,7 +57,8 @@ GivenCurvesProblem givenCurvesFromTable(const TabTable& table, GivenCurves& curv
                                        row.line});
             continue;
         }
-        curves.byAnalyte[analyte] = {curve, cellOf(row, modelColumn), cellOf(row, weightsColumn), row.line};
+        curves.byAnalyte[analyte] = {curve, cellOf(row, modelColumn), cellOf(row, weightsColumn),
+                                     cellOf(row, statisticColumn), row.line};
     }
     return {};
 }

@@ -17,6 +17,9 @@ struct GivenCurve {
     LogisticCurve curve;
     std::string model;    // the Model cell, as written (may be empty)
     std::string weights;  // the Weights cell, as written (may be empty)
+    // The Statistic cell: the values the curve was fitted on (such as "Net
+    // MFI"), as written; empty where the file does not say.
+    std::string statistic;
     std::size_t line;
 };
 
@@ -39,7 +42,8 @@ struct GivenCurvesProblem {
 };
 
 // Takes the curves from a table read by readTabTable. Its header must name
-// the columns Analyte, A, B, C, D and F; Model, Weights and Outcome are
+// the columns Analyte, A, B, C, D and F; Model, Weights, Outcome and
+// Statistic are
 // read when present, the other columns ignored. A row is a usable curve
 // when its Outcome (if any) is empty, "fitted" or "given", and its
 // coefficients are numbers with C > 0, F > 0, B != 0 and D != 0. Refused: a

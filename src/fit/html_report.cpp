@@ -62,6 +62,7 @@ const char* rowClass(ValueFlag flag) {
         case ValueFlag::Missing:
             return " class=\"missing\"";
         case ValueFlag::NoCurve:
+        case ValueFlag::NoDilution:
             return " class=\"nocurve\"";
         case ValueFlag::BeyondLowConcentrations:
         case ValueFlag::BeyondHighConcentrations:
@@ -101,7 +102,8 @@ void notesSection(std::string& html, const std::vector<FitNote>& notes) {
 }
 
 // The findings of the plate's checks, as qc.txt lists them.
-void checksSection(std::string& html, const std::vector<AnalyteResult>& analytes) {
+void checksSection(std::string& html, const std::vector<AnalyteResult>& analytes, const std::string& statistic,
+                   const AnalyteUnits& units) {
     html = "<h2>Checks</h2>\n";
     std::size_t findings = 0;
     for (const AnalyteResult& analyte : analytes) {
@@ -115,12 +117,23 @@ void checksSection(std::string& html, const std::vector<AnalyteResult>& analytes
         "<table>\n<tr><th>Analyte</th><th>Check</th><th>ID</th><th>Name</th><th>Well</th><th>Value</th>"
         "<th>Threshold</th><th>Verdict</th></tr>\n";
     for (const AnalyteResult& analyte : analytes) {
+        const auto unit = units.byAnalyte.find(analyte.analyte);
+        const std::string concentrationUnit = unit == units.byAnalyte.end() ? std::string() : unit->second;
         for (const CheckFinding& finding : analyte.checks.findings) {
             html += "<tr>";
-            for (const std::string* text : {&analyte.analyte, &finding.check, &finding.id, &finding.name, &finding.well,
-                                            &finding.value, &finding.threshold}) {
+            for (const std::string* text :
+                 {&analyte.analyte, &finding.check, &finding.id, &finding.name, &finding.well}) {
                 cell(html, false, *text);
             }
+            // The value for reading, in its unit; qc.txt keeps every digit.
+            double value = 0.0;
+            std::string shown = parseNumber(finding.value, value) ? formatForReading(value) : finding.value;
+            if (!shown.empty()) {
+                shown += finding.unit == CheckUnit::Percent ? "" : " ";
+                shown += unitText(finding.unit, statistic, concentrationUnit);
+            }
+            cell(html, false, shown);
+            cell(html, false, finding.threshold);
             html += finding.verdict == CheckVerdict::Fail ? "<td class=\"fail\">" : "<td class=\"warn\">";
             html += verdictText(finding.verdict);
             html += "</td></tr>\n";
@@ -143,7 +156,7 @@ void coefficientsRow(std::string& html, const char* label, const LogisticCurve& 
 
 void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analytes, const FitChoices& choices,
                      const std::vector<FitNote>& notes, const PlateWells& wells, const CheckThresholds& thresholds,
-                     const AnalyteUnits& units) {
+                     const AnalyteUnits& units, const std::string& statistic) {
     std::string html;
     html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     html += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'sha256-" +
@@ -185,7 +198,7 @@ void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analyte
     }
     html += "</table>\n";
     file.append(html);
-    checksSection(html, analytes);
+    checksSection(html, analytes, statistic, units);
     file.append(html);
 
     for (const AnalyteResult& analyte : analytes) {
@@ -233,9 +246,10 @@ void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analyte
             html = "<tr";
             html += rowClass(analyte.results[value].flag);
             html += ">";
+            const ConcentrationRow row{analyte, value, wells};
             for (std::size_t column = 0; column < columns.size(); ++column) {
                 text.clear();
-                columns[column].cell(analyte, value, text);
+                columns[column].cell(row, text);
                 cell(html, numberColumns[column], text);
             }
             html += "</tr>\n";

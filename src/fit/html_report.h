@@ -19,13 +19,15 @@ namespace luminex {
 // plateMapSvg) when the plate's wells are known, the findings of the
 // plate's checks, and the concentrations table with its flagged rows
 // highlighted and the checks each value fails beside its flag. An analyte
-// whose unit in `units` is relative says so in its heading. The page holds no script and loads nothing:
+// whose unit in `units` is relative says so in its heading; `statistic`
+// (the plate's, empty when not known) names the unit of readings in the
+// Checks table. The page holds no script and loads nothing:
 // its Content-Security-Policy allows only its one style sheet, by hash, so
 // it opens from a USB stick and makes no request. The same results give
 // the same bytes. REQUIRES: file.isOpen()
 void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analytes, const FitChoices& choices,
                      const std::vector<FitNote>& notes, const PlateWells& wells, const CheckThresholds& thresholds,
-                     const AnalyteUnits& units);
+                     const AnalyteUnits& units, const std::string& statistic);
 
 }  // namespace luminex
 

@@ -68,7 +68,7 @@ void checkBeads(AnalyteResult& result, const PlateWells& wells, const CheckThres
             markValue(checks, at, kLowBeads);
         }
         checks.findings.push_back(
-            {kLowBeads, row.id, row.name, well->well, well->counts[column],
+            {kLowBeads, row.id, row.name, well->well, well->counts[column], CheckUnit::Beads,
              reading(verdict == CheckVerdict::Fail ? thresholds.beadsFailBelow : thresholds.beadsWarnBelow), verdict});
     }
     // Background wells have no value rows, but their beads count as well.
@@ -80,7 +80,7 @@ void checkBeads(AnalyteResult& result, const PlateWells& wells, const CheckThres
         const CheckVerdict verdict = checkBeadCount(beads, thresholds);
         if (verdict != CheckVerdict::Pass) {
             checks.findings.push_back(
-                {kLowBeads, well.id, well.name, well.well, well.counts[column],
+                {kLowBeads, well.id, well.name, well.well, well.counts[column], CheckUnit::Beads,
                  reading(verdict == CheckVerdict::Fail ? thresholds.beadsFailBelow : thresholds.beadsWarnBelow),
                  verdict});
         }
@@ -98,10 +98,13 @@ void checkBeads(AnalyteResult& result, const PlateWells& wells, const CheckThres
     }
     checks.toBeRepeated = plateToBeRepeated(failing, counted, thresholds);
     if (checks.toBeRepeated) {
+        // The value is the share of the plate's counted wells that failed.
         checks.findings.push_back({"plate", "", "", "",
-                                   std::to_string(failing) + " of " + std::to_string(counted) + " wells below " +
-                                       reading(thresholds.beadsFailBelow) + " beads",
-                                   reading(100 * thresholds.repeatFraction) + "%", CheckVerdict::Fail});
+                                   formatNumber(100.0 * static_cast<double>(failing) / static_cast<double>(counted)),
+                                   CheckUnit::Percent,
+                                   reading(100 * thresholds.repeatFraction) + "% of " + std::to_string(counted) +
+                                       " wells below " + reading(thresholds.beadsFailBelow) + " beads",
+                                   CheckVerdict::Fail});
     }
 }
 
@@ -128,7 +131,7 @@ void checkReplicates(AnalyteResult& result, const PlateWells& wells, const Check
             markValue(result.checks, at, kHighCv);
         }
         result.checks.findings.push_back(
-            {kHighCv, row.id, row.name, wellsOf(wells, row), reading(spread.cvPercent) + "%",
+            {kHighCv, row.id, row.name, wellsOf(wells, row), formatNumber(spread.cvPercent), CheckUnit::Percent,
              reading(isTarget ? thresholds.targetCvPercent : thresholds.standardCvPercent) + "%", CheckVerdict::Fail});
     }
 }
@@ -144,8 +147,9 @@ void checkStandards(AnalyteResult& result, const PlateWells& wells, const CheckT
         const MeasuredRow& row = result.rowOf(result.values[at]);
         markValue(result.checks, at, kRecovery);
         result.checks.findings.push_back(
-            {kRecovery, row.id, row.name, wellOf(wells, row, result.values[at].replicate), reading(back.recovery) + "%",
-             reading(thresholds.recoveryLow) + "-" + reading(thresholds.recoveryHigh) + "%", CheckVerdict::Fail});
+            {kRecovery, row.id, row.name, wellOf(wells, row, result.values[at].replicate), formatNumber(back.recovery),
+             CheckUnit::Percent, reading(thresholds.recoveryLow) + "-" + reading(thresholds.recoveryHigh) + "%",
+             CheckVerdict::Fail});
     }
     // The levels in order of rising concentration, each with its values.
     std::map<double, std::vector<std::size_t>> levels;
@@ -179,7 +183,7 @@ void checkStandards(AnalyteResult& result, const PlateWells& wells, const CheckT
                 markValue(result.checks, at, check);
             }
             result.checks.findings.push_back(
-                {check, row.id, row.name, wellsOf(wells, row), "mean " + reading(means[level]),
+                {check, row.id, row.name, wellsOf(wells, row), formatNumber(means[level]), CheckUnit::Reading,
                  (rising ? "above " : "below ") + reading(means[level - 1]), CheckVerdict::Fail});
         }
     };
@@ -203,7 +207,8 @@ void checkBackgrounds(AnalyteResult& result, const PlateWells& wells, const Chec
         ++count;
         if (checkBackground(value, thresholds) == CheckVerdict::Fail) {
             result.checks.findings.push_back({kBackground, well.id, well.name, well.well, well.values[column],
-                                              reading(thresholds.backgroundAbove), CheckVerdict::Fail});
+                                              CheckUnit::Reading, reading(thresholds.backgroundAbove),
+                                              CheckVerdict::Fail});
         }
     }
     if (count != 0) {
@@ -233,10 +238,10 @@ void checkControls(AnalyteResult& result, const PlateWells& wells, const std::ve
             continue;
         }
         markValue(result.checks, at, kControlRange);
-        result.checks.findings.push_back({kControlRange, row.id, row.name, wellOf(wells, row, value.replicate),
-                                          back.hasConcentration ? formatNumber(concentration) : flagText(back.flag),
-                                          formatNumber(range->low) + "-" + formatNumber(range->high),
-                                          CheckVerdict::Fail});
+        result.checks.findings.push_back(
+            {kControlRange, row.id, row.name, wellOf(wells, row, value.replicate),
+             back.hasConcentration ? formatNumber(concentration) : std::string(), CheckUnit::Concentration,
+             formatNumber(range->low) + "-" + formatNumber(range->high), CheckVerdict::Fail});
     }
 }
 
@@ -288,16 +293,37 @@ bool anyCheckFailed(const std::vector<AnalyteResult>& analytes) {
 
 const char* verdictText(CheckVerdict verdict) { return verdict == CheckVerdict::Warn ? "warn" : "fail"; }
 
-void writeQcTable(ByteBuffer& out, const std::vector<AnalyteResult>& analytes) {
-    out.append("Analyte\tCheck\tID\tName\tWell\tValue\tThreshold\tVerdict");
+const char* unitText(CheckUnit unit, const std::string& statistic, const std::string& concentrationUnit) {
+    switch (unit) {
+        case CheckUnit::Percent:
+            return "%";
+        case CheckUnit::Beads:
+            return "beads";
+        case CheckUnit::Concentration:
+            return concentrationUnit.empty() ? kConcentrationUnitUnknown : concentrationUnit.c_str();
+        case CheckUnit::Reading:
+            break;
+    }
+    return statistic.empty() ? kStatisticUnknown : statistic.c_str();
+}
+
+void writeQcTable(ByteBuffer& out, const std::vector<AnalyteResult>& analytes, const std::string& statistic,
+                  const AnalyteUnits& units) {
+    out.append("Analyte\tCheck\tID\tName\tWell\tValue\tUnit\tThreshold\tVerdict");
     out.append(kLineEnd);
     for (const AnalyteResult& analyte : analytes) {
+        const auto unit = units.byAnalyte.find(analyte.analyte);
+        const std::string concentrationUnit = unit == units.byAnalyte.end() ? std::string() : unit->second;
         for (const CheckFinding& finding : analyte.checks.findings) {
-            for (const std::string* cell : {&analyte.analyte, &finding.check, &finding.id, &finding.name, &finding.well,
-                                            &finding.value, &finding.threshold}) {
+            for (const std::string* cell :
+                 {&analyte.analyte, &finding.check, &finding.id, &finding.name, &finding.well, &finding.value}) {
                 out.append(*cell);
                 out.append('\t');
             }
+            out.append(unitText(finding.unit, statistic, concentrationUnit));
+            out.append('\t');
+            out.append(finding.threshold);
+            out.append('\t');
             out.append(verdictText(finding.verdict));
             out.append(kLineEnd);
         }

@@ -6,6 +6,7 @@
 
 #include "fit/analyte_analysis.h"
 #include "fit/analyte_files.h"
+#include "fit/analyte_units.h"
 #include "fit/plate_checks.h"
 #include "fit/plate_wells.h"
 #include "io/byte_buffer.h"
@@ -31,9 +32,21 @@ void checkAnalyte(AnalyteResult& result, const PlateWells& wells, const std::vec
 // True when any check of any analyte failed.
 bool anyCheckFailed(const std::vector<AnalyteResult>& analytes);
 
-// qc.txt: a header "Analyte Check ID Name Well Value Threshold Verdict",
-// then one row per finding, analyte by analyte. Tab-separated, CR LF.
-void writeQcTable(ByteBuffer& out, const std::vector<AnalyteResult>& analytes);
+// How qc.txt's Unit names a reading when the plate's statistic is not
+// known, and a concentration when its analyte has no unit.
+constexpr const char* kStatisticUnknown = "FI";
+constexpr const char* kConcentrationUnitUnknown = "concentration";
+
+// The Unit cell of a finding: `statistic` is the plate's (plate.txt's
+// Statistic, empty when not known), `concentrationUnit` the analyte's (empty
+// when not known). The text lives as long as its arguments.
+const char* unitText(CheckUnit unit, const std::string& statistic, const std::string& concentrationUnit);
+
+// qc.txt: a header "Analyte Check ID Name Well Value Unit Threshold
+// Verdict", then one row per finding, analyte by analyte. Value is a number
+// or empty, Unit what it counts (see unitText). Tab-separated, CR LF.
+void writeQcTable(ByteBuffer& out, const std::vector<AnalyteResult>& analytes, const std::string& statistic,
+                  const AnalyteUnits& units);
 
 // "fail" or "warn".
 const char* verdictText(CheckVerdict verdict);

@@ -1,6 +1,9 @@
 #include "fit/results_tables.h"
 
+#include <cmath>
+
 #include "fit/number_text.h"
+#include "fit/plate_wells.h"
 
 namespace luminex {
 
@@ -20,6 +23,13 @@ void coefficient(const AnalyteResult& analyte, double LogisticCurve::*member, st
     }
 }
 
+// The replicate's cell as read from its file.
+const std::string& cellOf(const AnalyteResult& a, std::size_t v) {
+    return a.rowOf(a.values[v]).values[a.values[v].replicate - 1];
+}
+
+}  // namespace
+
 const char* roleText(MeasurementRole role) {
     switch (role) {
         case MeasurementRole::Standard:
@@ -31,8 +41,6 @@ const char* roleText(MeasurementRole role) {
     }
     return "control";
 }
-
-}  // namespace
 
 const std::vector<CurveColumn>& curveColumns() {
     static const std::vector<CurveColumn> columns = {
@@ -99,56 +107,79 @@ const std::vector<CurveColumn>& curveColumns() {
 }
 
 const std::vector<ConcentrationColumn>& concentrationColumns() {
+    using Row = ConcentrationRow;
     static const std::vector<ConcentrationColumn> columns = {
-        {"Analyte", [](const AnalyteResult& a, std::size_t, std::string& out) { out += a.analyte; }},
-        {"Role", [](const AnalyteResult& a, std::size_t v, std::string& out) { out += roleText(a.values[v].role); }},
-        {"ID", [](const AnalyteResult& a, std::size_t v, std::string& out) { out += a.rowOf(a.values[v]).id; }},
-        {"Name", [](const AnalyteResult& a, std::size_t v, std::string& out) { out += a.rowOf(a.values[v]).name; }},
+        {"Analyte", [](const Row& r, std::string& out) { out += r.analyte.analyte; }},
+        {"Role", [](const Row& r, std::string& out) { out += roleText(r.analyte.values[r.value].role); }},
+        {"ID", [](const Row& r, std::string& out) { out += r.analyte.rowOf(r.analyte.values[r.value]).id; }},
+        {"Name", [](const Row& r, std::string& out) { out += r.analyte.rowOf(r.analyte.values[r.value]).name; }},
+        {"Well",
+         [](const Row& r, std::string& out) {
+             const MeasuredValue& value = r.analyte.values[r.value];
+             if (const PlateWellRow* well = r.wells.replicateOf(r.analyte.rowOf(value).id, value.replicate)) {
+                 out += well->well;
+             }
+         }},
         {"Replicate",
-         [](const AnalyteResult& a, std::size_t v, std::string& out) { out += std::to_string(a.values[v].replicate); }},
-        {"Value", [](const AnalyteResult& a, std::size_t v,
-                     std::string& out) { out += a.rowOf(a.values[v]).values[a.values[v].replicate - 1]; }},
+         [](const Row& r, std::string& out) { out += std::to_string(r.analyte.values[r.value].replicate); }},
+        {"Value",
+         [](const Row& r, std::string& out) {
+             if (r.analyte.values[r.value].isNumber) {
+                 out += cellOf(r.analyte, r.value);
+             }
+         }},
+        {"Text",
+         [](const Row& r, std::string& out) {
+             if (!r.analyte.values[r.value].isNumber) {
+                 out += cellOf(r.analyte, r.value);
+             }
+         }},
         {"Dilution",
-         [](const AnalyteResult& a, std::size_t v, std::string& out) {
-             if (a.values[v].role != MeasurementRole::Standard) {
-                 number(a.dilutions[v], out);
+         [](const Row& r, std::string& out) {
+             if (r.analyte.values[r.value].role != MeasurementRole::Standard &&
+                 !std::isnan(r.analyte.dilutions[r.value])) {
+                 number(r.analyte.dilutions[r.value], out);
              }
          }},
         {"Concentration",
-         [](const AnalyteResult& a, std::size_t v, std::string& out) {
-             if (a.results[v].hasConcentration) {
-                 number(a.results[v].concentration, out);
+         [](const Row& r, std::string& out) {
+             if (r.analyte.results[r.value].hasConcentration) {
+                 number(r.analyte.results[r.value].concentration, out);
              }
          }},
-        {"Flag", [](const AnalyteResult& a, std::size_t v, std::string& out) { out += flagText(a.results[v].flag); }},
+        {"Flag", [](const Row& r, std::string& out) { out += flagText(r.analyte.results[r.value].flag); }},
         {"QC",
-         [](const AnalyteResult& a, std::size_t v, std::string& out) {
-             if (v < a.checks.valueChecks.size()) {
-                 out += a.checks.valueChecks[v];
+         [](const Row& r, std::string& out) {
+             if (r.value < r.analyte.checks.valueChecks.size()) {
+                 out += r.analyte.checks.valueChecks[r.value];
              }
          }},
         {"Expected",
-         [](const AnalyteResult& a, std::size_t v, std::string& out) {
-             if (a.values[v].role == MeasurementRole::Standard) {
-                 out += a.rowOf(a.values[v]).lead;
+         [](const Row& r, std::string& out) {
+             // The expected concentration as written, where it is a number.
+             const MeasuredValue& value = r.analyte.values[r.value];
+             double expected = 0.0;
+             const std::string& lead = r.analyte.rowOf(value).lead;
+             if (value.role == MeasurementRole::Standard && parseNumber(lead, expected)) {
+                 out += lead;
              }
          }},
         {"Recovery",
-         [](const AnalyteResult& a, std::size_t v, std::string& out) {
-             if (a.results[v].hasRecovery) {
-                 number(a.results[v].recovery, out);
+         [](const Row& r, std::string& out) {
+             if (r.analyte.results[r.value].hasRecovery) {
+                 number(r.analyte.results[r.value].recovery, out);
              }
          }},
         {"Low95",
-         [](const AnalyteResult& a, std::size_t v, std::string& out) {
-             if (a.results[v].hasInterval) {
-                 number(a.results[v].low, out);
+         [](const Row& r, std::string& out) {
+             if (r.analyte.results[r.value].hasInterval) {
+                 number(r.analyte.results[r.value].low, out);
              }
          }},
         {"High95",
-         [](const AnalyteResult& a, std::size_t v, std::string& out) {
-             if (a.results[v].hasInterval) {
-                 number(a.results[v].high, out);
+         [](const Row& r, std::string& out) {
+             if (r.analyte.results[r.value].hasInterval) {
+                 number(r.analyte.results[r.value].high, out);
              }
          }},
     };
@@ -175,7 +206,7 @@ void writeCurvesTable(OutputFile& file, const std::vector<AnalyteResult>& analyt
     }
 }
 
-void writeConcentrationsTable(OutputFile& file, const std::vector<AnalyteResult>& analytes) {
+void writeConcentrationsTable(OutputFile& file, const std::vector<AnalyteResult>& analytes, const PlateWells& wells) {
     const std::vector<ConcentrationColumn>& columns = concentrationColumns();
     std::string line;
     for (std::size_t column = 0; column < columns.size(); ++column) {
@@ -186,10 +217,11 @@ void writeConcentrationsTable(OutputFile& file, const std::vector<AnalyteResult>
     file.append(line);
     for (const AnalyteResult& analyte : analytes) {
         for (std::size_t value = 0; value < analyte.values.size(); ++value) {
+            const ConcentrationRow row{analyte, value, wells};
             line.clear();
             for (std::size_t column = 0; column < columns.size(); ++column) {
                 line += column == 0 ? "" : "\t";
-                columns[column].cell(analyte, value, line);
+                columns[column].cell(row, line);
             }
             line += kLineEnd;
             file.append(line);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fit/analyte_analysis.h"
+#include "fit/plate_wells.h"
 #include "io/output_file.h"
 
 namespace luminex {
@@ -22,18 +23,29 @@ struct CurveColumn {
 };
 const std::vector<CurveColumn>& curveColumns();
 
-// concentrations.txt: one row per replicate value of every standard and
-// target; `value` indexes AnalyteResult::values.
+// concentrations.txt: one row per replicate value of every standard,
+// target and control. Value holds the replicate's cell where it reads as a
+// number, Text the cell where it does not; Well is the replicate's well in
+// the plate's FI file, empty where that is not known.
+struct ConcentrationRow {
+    const AnalyteResult& analyte;
+    std::size_t value;  // indexes AnalyteResult::values
+    const PlateWells& wells;
+};
 struct ConcentrationColumn {
     const char* header;
-    void (*cell)(const AnalyteResult& analyte, std::size_t value, std::string& out);
+    void (*cell)(const ConcentrationRow& row, std::string& out);
 };
 const std::vector<ConcentrationColumn>& concentrationColumns();
+
+// "standard", "target" or "control", as the tables' Role column says.
+const char* roleText(MeasurementRole role);
 
 // Writes the tables: tab-separated, a header line, CR LF line ends (as the
 // converter's files). REQUIRES: file.isOpen()
 void writeCurvesTable(OutputFile& file, const std::vector<AnalyteResult>& analytes, const FitChoices& choices);
-void writeConcentrationsTable(OutputFile& file, const std::vector<AnalyteResult>& analytes);
+// `wells` must outlive the call; without the FI file it is empty.
+void writeConcentrationsTable(OutputFile& file, const std::vector<AnalyteResult>& analytes, const PlateWells& wells);
 
 }  // namespace luminex
 

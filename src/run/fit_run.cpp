@@ -1,6 +1,7 @@
 #include "run/fit_run.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -11,9 +12,12 @@
 #include "fit/dilution_table.h"
 #include "fit/given_curves.h"
 #include "fit/html_report.h"
+#include "fit/number_text.h"
+#include "fit/plate_file.h"
 #include "fit/plate_qc.h"
 #include "fit/plate_wells.h"
 #include "fit/results_tables.h"
+#include "fit/sample_results.h"
 #include "fit/tab_table.h"
 #include "io/output_file.h"
 #include "io/output_file_set.h"
@@ -27,12 +31,15 @@ namespace {
 constexpr const char* kDilutionsFileName = "dilutions.txt";
 constexpr const char* kCurvesFileName = "curves.txt";
 constexpr const char* kConcentrationsFileName = "concentrations.txt";
+constexpr const char* kResultsFileName = "results.txt";
+constexpr const char* kWideResultsFileName = "results_wide.txt";
 constexpr const char* kReportFileName = "report.html";
 constexpr const char* kQcFileName = "qc.txt";
 constexpr const char* kFiFileName = "fi.txt";
 constexpr const char* kCountsFileName = "counts.txt";
 constexpr const char* kControlsFileName = "controls.txt";
 constexpr const char* kConcentrationFileName = "exp_conc.txt";
+constexpr const char* kPlateFileName = "plate.txt";
 constexpr const char* kCurveSvgSuffix = "_curve.svg";
 
 std::string folderLabel(const std::string& folder) { return folder.empty() ? "." : folder; }
@@ -130,20 +137,29 @@ bool writeResultFile(const FileSystem& files, const std::string& folder, const s
     return true;
 }
 
-// Writes curves.txt, concentrations.txt and report.html as one set, so that
-// they never come from different runs; false, after saying why and what
-// each name holds now, when the set could not be put in place.
+// Writes the tables (and report.html, unless `withReport` is false) as one
+// set, so that they never come from different runs; false, after saying
+// why and what each name holds now, when the set could not be put in place.
 bool writeResults(const FileSystem& files, const std::string& folder, const std::vector<AnalyteResult>& results,
                   const FitChoices& choices, const std::vector<FitNote>& notes, const PlateWells& wells,
-                  const CheckThresholds& thresholds, const AnalyteUnits& units, const Reporter& report) {
+                  const CheckThresholds& thresholds, const AnalyteUnits& units, const PlateFile& plate, bool withReport,
+                  const Reporter& report) {
     OutputFileSet set(files);
     OutputFile* curves = nullptr;
     OutputFile* concentrations = nullptr;
+    OutputFile* samples = nullptr;
+    OutputFile* wide = nullptr;
     OutputFile* checks = nullptr;
     OutputFile* page = nullptr;
-    for (const auto& [name, file] :
-         {std::pair{kCurvesFileName, &curves}, std::pair{kConcentrationsFileName, &concentrations},
-          std::pair{kQcFileName, &checks}, std::pair{kReportFileName, &page}}) {
+    std::vector<std::pair<const char*, OutputFile**>> members = {{kCurvesFileName, &curves},
+                                                                 {kConcentrationsFileName, &concentrations},
+                                                                 {kResultsFileName, &samples},
+                                                                 {kWideResultsFileName, &wide},
+                                                                 {kQcFileName, &checks}};
+    if (withReport) {
+        members.emplace_back(kReportFileName, &page);
+    }
+    for (const auto& [name, file] : members) {
         const SystemStatus opened = set.open(folder, name, *file);
         if (!opened.ok()) {
             report.explain(pathInFolder(folder, name), "cannot write it: " + opened.reason());
@@ -151,11 +167,21 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
         }
     }
     writeCurvesTable(*curves, results, choices);
-    writeConcentrationsTable(*concentrations, results);
+    const std::string statistic = plate.value("Statistic");
+    writeConcentrationsTable(*concentrations, results, wells);
+    std::vector<std::vector<SampleResult>> bySample;
+    bySample.reserve(results.size());
+    for (const AnalyteResult& analyte : results) {
+        bySample.push_back(sampleResults(analyte, wells));
+    }
+    writeSampleResultsTable(*samples, results, bySample);
+    writeWideResultsTable(*wide, results, bySample);
     ByteBuffer qcTable;
-    writeQcTable(qcTable, results);
+    writeQcTable(qcTable, results, statistic, units);
     checks->append(qcTable.view());
-    writeHtmlReport(*page, results, choices, notes, wells, thresholds, units);
+    if (withReport) {
+        writeHtmlReport(*page, results, choices, notes, wells, thresholds, units, statistic);
+    }
     const OutputSetCommit committed = set.commit();
     const std::string outcome = explainOutputSetCommit(committed);
     if (committed.ok()) {
@@ -215,7 +241,8 @@ Counts countResults(const std::vector<AnalyteResult>& analytes) {
 }
 
 void printSummary(std::ostream& out, const FitSettings& settings, const std::vector<AnalyteResult>& analytes,
-                  const Counts& counts, const AnalyteUnits& units, const std::vector<std::string>& written) {
+                  const Counts& counts, const AnalyteUnits& units, const std::vector<std::string>& written,
+                  std::size_t tables) {
     if (settings.choices.useGivenCurves) {
         out << "Read the values of " << counts.curves << " of " << plural(analytes.size(), "analyte")
             << " off the curves in " << settings.curvesFile << '\n';
@@ -263,15 +290,70 @@ void printSummary(std::ostream& out, const FitSettings& settings, const std::vec
         out << counts.failedChecks << " failed, " << plural(counts.warnedChecks, "warning") << " (see " << kQcFileName
             << ")\n";
     }
+    // The tables and the report one by one, then the pictures.
     out << "Wrote";
-    const std::size_t pictures = written.size() - 4;
-    out << " " << written[0] << ", " << written[1] << ", " << written[2] << ", " << written[3];
+    const std::size_t pictures = written.size() - tables;
+    for (std::size_t at = 0; at < tables; ++at) {
+        out << (at == 0 ? " " : at + 1 == tables && pictures == 0 ? " and " : ", ") << written[at];
+    }
     if (pictures == 1) {
-        out << " and " << written[4] << '\n';
+        out << " and " << written[tables] << '\n';
     } else if (pictures > 1) {
         out << " and " << pictures << " curve pictures (<analyte>" << kCurveSvgSuffix << ")\n";
     } else {
         out << '\n';
+    }
+}
+
+// Of the targets whose Description disagrees with the dilutions table, this
+// many are named one by one.
+constexpr std::size_t kDisagreementsNamed = 10;
+
+// What the target files' Descriptions said about the dilutions, over every
+// analyte of the run.
+struct DilutionReview {
+    std::set<std::string> describedIds;  // targets whose dilution came from their Description
+    std::string example;                 // the first of them, for the note
+    std::set<std::string> told;          // IDs already warned about
+    std::size_t disagreements = 0;
+};
+
+// Warns, once per ID, about a target whose dilution cannot be taken (its
+// values get no concentration) and, where a table was given, about a
+// Description that is a different dilution than the table's; notes which
+// targets took their Description as their dilution. `used` is the table the
+// values are read with (null: none); `source` the file its reasons name.
+void reviewDilutions(const AnalyteFile& target, const std::string& source, const DilutionTable* used, bool fromTable,
+                     DilutionReview& review, std::vector<FitNote>& notes) {
+    if (used == nullptr) {
+        return;
+    }
+    for (const MeasuredRow& row : target.rows) {
+        const auto unreadable = used->unreadable.find(row.id);
+        if (unreadable != used->unreadable.end()) {
+            if (review.told.insert(row.id).second) {
+                notes.push_back({FitNote::Kind::Warning, source, unreadable->second.line,
+                                 unreadable->second.reason + ": the values of the target " + quoted(row.id) +
+                                     " get no concentration (flag \"no dilution\")"});
+            }
+            continue;
+        }
+        double described = 0.0;
+        const auto found = used->byId.find(row.id);
+        if (found == used->byId.end() || !dilutionOfDescription(row.lead, described)) {
+            continue;
+        }
+        if (!fromTable) {
+            if (review.describedIds.insert(row.id).second && review.example.empty()) {
+                review.example = "such as " + quoted(row.id) + ": " + quoted(row.lead) + " in " + target.path;
+            }
+        } else if (described != found->second && review.told.insert(row.id).second &&
+                   ++review.disagreements <= kDisagreementsNamed) {
+            notes.push_back({FitNote::Kind::Warning, target.path, row.line,
+                             "the Description of the target " + quoted(row.id) + " is " + quoted(row.lead) + ", but " +
+                                 source + " gives the dilution " + formatNumber(found->second) +
+                                 ": that is the one used"});
+        }
     }
 }
 
@@ -314,10 +396,12 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
             return kFitRefused;
         }
         haveDilutions = true;
-    } else {
-        notes.push_back({FitNote::Kind::Note, "", 0,
-                         std::string("no ") + kDilutionsFileName + " in " + folderLabel(settings.inputFolder) +
-                             " and no --dilutions: every dilution is taken as 1"});
+    }
+    // Without a table the note says where the dilutions came from, once the
+    // target files have been read; it keeps its place among the notes.
+    const std::size_t dilutionNote = notes.size();
+    if (!haveDilutions) {
+        notes.push_back({FitNote::Kind::Note, "", 0, ""});
     }
 
     GivenCurves given;
@@ -402,6 +486,41 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
                              read.reason + ": the units of its units row are not shown"});
         }
     }
+    // The plate's own description, when the importer wrote one: it names
+    // the statistic the tables hold.
+    PlateFile plate;
+    const std::string platePath = pathInFolder(settings.inputFolder, kPlateFileName);
+    if (files.exists(platePath)) {
+        TabTable table;
+        const TabTableRead read = readTabTable(files, platePath, table);
+        const std::string problem = read.read ? plateFileFromTable(table, plate) : read.reason;
+        if (!problem.empty()) {
+            plate = PlateFile();
+            notes.push_back({FitNote::Kind::Note, platePath, read.line,
+                             problem + ": the plate's statistic is not known, and readings are named FI"});
+        }
+    }
+    // Values read off a curve fitted on another statistic are off by the
+    // difference between the two, without a sign in the numbers.
+    const std::string tablesStatistic = plate.value("Statistic");
+    if (settings.choices.useGivenCurves && !tablesStatistic.empty()) {
+        std::map<std::string, std::vector<std::pair<std::string, std::size_t>>> differing;  // analyte, line
+        for (const auto& [analyte, curve] : given.byAnalyte) {
+            if (!curve.statistic.empty() && curve.statistic != tablesStatistic) {
+                differing[curve.statistic].emplace_back(analyte, curve.line);
+            }
+        }
+        for (const auto& [statistic, curves] : differing) {
+            const bool one = curves.size() == 1;
+            notes.push_back(
+                {FitNote::Kind::Warning, settings.curvesFile, one ? curves.front().second : 0,
+                 (one ? "the curve of " + quoted(curves.front().first) + " was"
+                      : plural(curves.size(), "curve") + " were") +
+                     " fitted on " + quoted(statistic) + " (its Statistic), but the tables hold " +
+                     quoted(tablesStatistic) + " (the Statistic of " + platePath + "): " + (one ? "its" : "their") +
+                     " concentrations are off; import the export again with --statistic " + quoted(statistic)});
+        }
+    }
     CheckThresholds thresholds = settings.thresholds;
     thresholds.recoveryLow = settings.choices.recovery.low;
     thresholds.recoveryHigh = settings.choices.recovery.high;
@@ -409,6 +528,7 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
     std::vector<AnalyteResult> results;
     results.reserve(analytes.size());
     std::size_t targetsWithoutDilution = 0;
+    DilutionReview review;
     for (const AnalyteOnDisk& entry : analytes) {
         AnalyteFile calibration;
         AnalyteFile target;
@@ -418,38 +538,87 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
             (entry.hasTarget && !readAnalyte(files, targetPath, target, report))) {
             return kFitRefused;
         }
-        for (const MeasuredRow& row : target.rows) {
-            const auto unreadable = dilutions.unreadable.find(row.id);
-            if (unreadable != dilutions.unreadable.end()) {
-                report.explain(dilutionsPath, unreadable->second.line,
-                               unreadable->second.reason + ", and the target " + quoted(row.id) + " of " + targetPath +
-                                   " needs it");
-                return kFitRefused;
+        const DilutionTable* used = haveDilutions ? &dilutions : nullptr;
+        DilutionTable described;
+        if (!haveDilutions) {
+            described = dilutionsFromDescriptions(target.rows);
+            if (!described.byId.empty() || !described.unreadable.empty()) {
+                used = &described;
             }
         }
+        reviewDilutions(target, haveDilutions ? dilutionsPath : targetPath, used, haveDilutions, review, notes);
         if (!entry.hasTarget) {
             notes.push_back({FitNote::Kind::Warning, calibrationPath, 0,
                              "there is no " + targetFileName(entry.analyte) + ": only the standards are back-fitted"});
         }
         const auto givenCurve = given.byAnalyte.find(entry.analyte);
         AnalyteFile controls = controlsOf(wells, entry.analyte, fiPath);
-        results.push_back(analyzeAnalyte(
-            entry.analyte, entry.hasCalibration ? &calibration : nullptr, entry.hasTarget ? &target : nullptr,
-            &controls, givenCurve == given.byAnalyte.end() ? nullptr : &givenCurve->second,
-            haveDilutions ? &dilutions : nullptr, settings.choices, notes, targetsWithoutDilution));
+        std::size_t withoutDilution = 0;
+        results.push_back(analyzeAnalyte(entry.analyte, entry.hasCalibration ? &calibration : nullptr,
+                                         entry.hasTarget ? &target : nullptr, &controls,
+                                         givenCurve == given.byAnalyte.end() ? nullptr : &givenCurve->second, used,
+                                         settings.choices, notes, withoutDilution));
+        targetsWithoutDilution += withoutDilution;
+        if (used == nullptr && !review.describedIds.empty()) {
+            // A later analyte whose Descriptions give no dilution, in a run
+            // where others' do: its targets count as taken as 1.
+            for (const MeasuredRow& row : results.back().target.rows) {
+                targetsWithoutDilution += row.values.size();
+            }
+        }
         checkAnalyte(results.back(), wells, controlRanges, thresholds);
     }
-    if (targetsWithoutDilution != 0) {
+    if (haveDilutions && targetsWithoutDilution != 0) {
         notes.push_back({FitNote::Kind::Warning, dilutionsPath, 0,
                          plural(targetsWithoutDilution, "target value") +
                              " belong to IDs that this table does not list: their dilution is taken as 1"});
     }
+    if (review.disagreements > kDisagreementsNamed) {
+        notes.push_back({FitNote::Kind::Warning, dilutionsPath, 0,
+                         std::to_string(review.disagreements - kDisagreementsNamed) +
+                             " more targets have a Description that is another dilution than this table's"});
+    }
+    if (!haveDilutions) {
+        const std::string none = std::string("no ") + kDilutionsFileName + " in " + folderLabel(settings.inputFolder) +
+                                 " and no --dilutions: ";
+        if (review.describedIds.empty()) {
+            notes[dilutionNote].text = none + "every dilution is taken as 1";
+        } else {
+            notes[dilutionNote].text =
+                none + "the dilutions of " + plural(review.describedIds.size(), "target") +
+                " are taken from their Description (" + review.example + ")" +
+                (targetsWithoutDilution == 0
+                     ? std::string()
+                     : "; " + plural(targetsWithoutDilution, "other target value") + " are taken as undiluted (1)");
+        }
+    }
 
+    // A report left from an earlier run would now sit beside tables it does
+    // not describe.
+    if (!settings.writeReport && files.exists(pathInFolder(settings.outputFolder, kReportFileName))) {
+        notes.push_back({FitNote::Kind::Note, pathInFolder(settings.outputFolder, kReportFileName), 0,
+                         "left as it was by --no-report: it and the curve pictures are from an earlier run, not "
+                         "from these tables"});
+    }
+    // A folder named by -o that is not there yet is made, as late as this
+    // so that a run refused for its inputs leaves nothing behind.
+    if (settings.outputFolderGiven && !settings.outputFolder.empty() && !files.exists(settings.outputFolder)) {
+        const SystemStatus made = files.makeFolder(settings.outputFolder);
+        if (!made.ok()) {
+            report.explain(settings.outputFolder, "cannot make the folder: " + made.reason());
+            return kFitRefused;
+        }
+    }
     // Every name is checked before the first file is written, so that an
     // analyte that cannot name its picture stops the run before it writes.
-    std::vector<std::string> written = {kCurvesFileName, kConcentrationsFileName, kQcFileName, kReportFileName};
-    for (const AnalyteResult& analyte : results) {
-        written.push_back(analyte.analyte + kCurveSvgSuffix);
+    std::vector<std::string> written = {kCurvesFileName, kConcentrationsFileName, kResultsFileName,
+                                        kWideResultsFileName, kQcFileName};
+    if (settings.writeReport) {
+        written.push_back(kReportFileName);
+    }
+    const std::size_t tables = written.size();
+    for (std::size_t at = 0; settings.writeReport && at < results.size(); ++at) {
+        written.push_back(results[at].analyte + kCurveSvgSuffix);
     }
     for (const std::string& name : written) {
         const SystemStatus usable = files.checkOutputName(settings.outputFolder, name);
@@ -459,12 +628,13 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         }
     }
     const FitChoices& choices = settings.choices;
-    if (!writeResults(files, settings.outputFolder, results, choices, notes, wells, thresholds, units, report)) {
+    if (!writeResults(files, settings.outputFolder, results, choices, notes, wells, thresholds, units, plate,
+                      settings.writeReport, report)) {
         return kFitRefused;
     }
-    for (std::size_t at = 0; at < results.size(); ++at) {
+    for (std::size_t at = 0; tables + at < written.size(); ++at) {
         if (!writeResultFile(
-                files, settings.outputFolder, written[4 + at],
+                files, settings.outputFolder, written[tables + at],
                 [&](OutputFile& file) { file.append(curveSvg(results[at])); }, report)) {
             return kFitRefused;
         }
@@ -480,7 +650,7 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
     for (const std::string& name : written) {
         shown.push_back(pathInFolder(settings.outputFolder, name));
     }
-    printSummary(console.out, settings, results, counts, units, shown);
+    printSummary(console.out, settings, results, counts, units, shown, tables);
     const bool findings = settings.findingsNeedAPerson && counts.failedChecks != 0;
     return needsAPerson || findings || !counts.withoutCurve.empty() ? kFitNeedsAPerson : kFitDone;
 }

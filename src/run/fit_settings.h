@@ -27,6 +27,7 @@ struct FitSettings {
     std::string countsFile;
     std::string controlsFile;
     bool findingsNeedAPerson = true;
+    bool writeReport = true;  // false (--no-report): the tables only, no report.html and no pictures
 };
 
 // Exit statuses of a fit.

@@ -122,10 +122,12 @@ def inputs(root):
     case("options_bad_model", {"A_calibration.txt": cal("A", standards(four, concs))}, "--model\n6pl\n")
     case("refused_no_calibration_files", {"A_target.txt": tgt("A", targets(four, [10.0]))})
     case("refused_unknown_analyte", {"A_calibration.txt": cal("A", standards(four, concs))}, "Nope\n")
-    case("refused_bad_dilution", {"A_calibration.txt": cal("A", standards(four, concs)), "A_target.txt": tgt("A", targets(four, [10.0])),
-          "dilutions.txt": "ID\tDilution\r\nX1\t1:10\r\n"})
+    # drawn here, where a case of an earlier version drew them, so that the
+    # cases after it keep their inputs
+    bad_standards, bad_first = standards(four, concs), targets(four, [10.0])
     os.makedirs(os.path.join(root, "options_help"), exist_ok=True); write(os.path.join(root, "options_help", "args"), "--help\n")
     os.makedirs(os.path.join(root, "options_version_short"), exist_ok=True); write(os.path.join(root, "options_version_short", "args"), "-V\n")
+    os.makedirs(os.path.join(root, "options_version_lower_case"), exist_ok=True); write(os.path.join(root, "options_version_lower_case", "args"), "-v\n")
     # the converter's own output for repeated and odd rows (its assembly case)
     conv = os.path.join(REPOSITORY, "tests/e2e/cases/assembly_replicates_and_ids/expected/files")
     case("converter_output_repeated_standard", {n: open(os.path.join(conv, n), newline="").read() for n in sorted(os.listdir(conv))})
@@ -139,6 +141,36 @@ def inputs(root):
                         "S1\tStandard1\t\t4000\t4000\r\n\r\nID\tName\tDescription\tIgG\tIL-6\r\n",
     })
 
+    # (these draw their noise last, so that the cases above keep their inputs)
+    # one unreadable dilution costs only its sample
+    case("dilution_bad_costs_its_sample", {"A_calibration.txt": cal("A", bad_standards),
+          "A_target.txt": tgt("A", bad_first + [("donor 2", v) for _, v in targets(four, [100.0])]),
+          "dilutions.txt": "ID\tDilution\r\nX1\t1:10\r\nX2\t4\r\n"})
+    # without dilutions.txt, Descriptions that are dilutions are taken (400, 1:50, 1/2; not "donor 4")
+    def described(p, concs, descriptions):
+        return tgt("A", []) + "".join("X%d\tSample%d\t%s\t%s\r\n" % (i + 1, i + 1, d, "\t".join(fmt(noisy(curve(c, **p))) for _ in range(2)))
+                                     for i, (d, c) in enumerate(zip(descriptions, concs)))
+    case("dilution_from_description", {"A_calibration.txt": cal("A", standards(four, concs)),
+          "A_target.txt": described(four, [10.0, 100.0, 1000.0, 50.0], ["400", "1:50", "1/2", "donor 4"])})
+    # a Description that is another dilution than dilutions.txt's is warned about; the table's is used
+    case("dilution_description_disagrees", {"A_calibration.txt": cal("A", standards(four, concs)),
+          "A_target.txt": described(four, [10.0, 100.0], ["400", "100"]),
+          "dilutions.txt": "ID\tDilution\r\nX1\t400\r\nX2\t50\r\n"})
+    # target rows as real exports give them: an ID listed twice, a value with spaces around it
+    case("edge_target_listed_twice_and_spaced_value", {"A_calibration.txt": cal("A", standards(four, concs)),
+          "A_target.txt": tgt("A", []) + "X1\tSample1\tdonor 1\t1200.5\t 1180.0\r\nX2\tSample2\tdonor 2\t800.0\t---\r\nX1\tSample1\tdonor 1\t1210.0\t1190.5\r\n"})
+    # the instrument's curves fitted on another statistic than the tables hold
+    case("options_curves_on_another_statistic", {
+        "IL-6_calibration.txt": cal("IL-6", standards(P, concs)),
+        "IL-6_target.txt": tgt("IL-6", targets(P, [30.0])),
+        "TNF_calibration.txt": cal("TNF", standards(P, concs)),
+        "TNF_target.txt": tgt("TNF", targets(P, [30.0])),
+        "plate.txt": "Field\tValue\r\nPlate\tP1\r\nStatistic\tFI\r\n",
+        "instrument_curves.txt": "Analyte\tModel\tWeights\tA\tB\tC\tD\tF\tOutcome\tStatistic\r\nIL-6\t5pl\t1/y2\t30\t25000\t200\t-1.1\t0.8\tgiven\tFI - Bkgd\r\nTNF\t5pl\t1/y2\t30\t25000\t200\t-1.1\t0.8\tgiven\tFI\r\n",
+    }, "--curves\ninstrument_curves.txt\n")
+    # the tables alone, the same bytes as with the report
+    case("options_no_report", {"A_calibration.txt": cal("A", standards(four, concs)),
+          "A_target.txt": tgt("A", targets(four, [10.0, 100.0]))}, "--no-report\n")
 
 def expected(exe, root):
     for case in sorted(os.listdir(root)):

@@ -219,6 +219,32 @@ TEST(DilutionTable, AFactorThatCannotBeTakenMarksItsId) {
     }
 }
 
+TEST(DilutionTable, ADescriptionIsADilutionOnlyWhenItSaysOne) {
+    struct Case {
+        const char* description;
+        bool taken;
+        double factor;
+    };
+    const Case cases[] = {
+        {"400", true, 400}, {"1:50", true, 50},    {"1/2", true, 2}, {"0.5", true, 0.5},  {"0", false, 0},
+        {"-3", false, 0},   {"1:0", false, 0},     {"1:", false, 0}, {"2:50", false, 0},  {"1:1:2", false, 0},
+        {" 400", false, 0}, {"donor 4", false, 0}, {"", false, 0},   {"1e3", true, 1000},
+    };
+    for (const Case& c : cases) {
+        double factor = -1.0;
+        EXPECT_EQ(dilutionOfDescription(c.description, factor), c.taken) << c.description;
+        EXPECT_EQ(factor, c.taken ? c.factor : -1.0) << c.description;
+    }
+    // Two Descriptions of one ID that disagree take neither.
+    const std::vector<MeasuredRow> rows = {
+        {"X1", "a", "1:10", {}, 2}, {"X2", "b", "donor", {}, 3}, {"X1", "a", "20", {}, 4}, {"X3", "c", "5", {}, 5}};
+    const DilutionTable described = dilutionsFromDescriptions(rows);
+    EXPECT_EQ(described.byId.size(), 1u);
+    EXPECT_EQ(described.byId.at("X3"), 5.0);
+    ASSERT_EQ(described.unreadable.count("X1"), 1u);
+    EXPECT_EQ(described.unreadable.at("X1").line, 4u);
+}
+
 TEST(GivenCurves, TakesUsableRowsAndNotesTheOthers) {
     GivenCurves curves;
     const GivenCurvesProblem problem =
@@ -296,12 +322,44 @@ TEST(FitRun, TheSameInputsGiveTheSameBytesWhereverTheyAreWritten) {
             << err.str();
     }
     const std::vector<std::string> names = entriesOf(first.path());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"A_curve.svg", "concentrations.txt", "curves.txt", "qc.txt", "report.html"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"A_curve.svg", "concentrations.txt", "curves.txt", "qc.txt",
+                                               "report.html", "results.txt", "results_wide.txt"}));
     EXPECT_EQ(names, entriesOf(second.path()));
     for (const std::string& name : names) {
         EXPECT_EQ(readFile(first / name), readFile(second / name)) << name;
     }
+}
+
+TEST(FitRun, WithoutTheReportTheTablesAreTheSameBytesAndAMissingFolderIsMade) {
+    TempDir folder;
+    writeGoodAnalyte(folder);
+    TempDir into;
+    std::ostringstream out;
+    std::ostringstream err;
+    Console console{out, err};
+    const std::string whole = (into / "whole").string();
+    const std::string tables = (into / "new" / "tables").string();
+    EXPECT_EQ(luminexPrepFitMain({"luminex-prep-fit", "-d", folder.path().string(), "-o", whole, "--qc-status", "0"},
+                                 console),
+              0)
+        << err.str();
+    EXPECT_EQ(luminexPrepFitMain(
+                  {"luminex-prep-fit", "-d", folder.path().string(), "-o", tables, "--qc-status", "0", "--no-report"},
+                  console),
+              0)
+        << err.str();
+    const std::vector<std::string> names = entriesOf(into / "new" / "tables");
+    EXPECT_EQ(names, (std::vector<std::string>{"concentrations.txt", "curves.txt", "qc.txt", "results.txt",
+                                               "results_wide.txt"}));
+    for (const std::string& name : names) {
+        EXPECT_EQ(readFile(into / "whole" / name), readFile(into / "new" / "tables" / name)) << name;
+    }
+    // A name taken by a file is no folder to write into.
+    writeFile(into / "taken", "");
+    EXPECT_EQ(luminexPrepFitMain(
+                  {"luminex-prep-fit", "-d", folder.path().string(), "-o", (into / "taken" / "x").string()}, console),
+              255);
+    EXPECT_NE(err.str().find("cannot make the folder"), std::string::npos) << err.str();
 }
 
 }  // namespace

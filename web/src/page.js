@@ -770,7 +770,8 @@ function look({ tableLater = false } = {}) {
   for (const [flag, count] of flags) findings.push(`${count} value${count === 1 ? '' : 's'} flagged ${flag}`);
   const qc = looked.qcOf(analyte);
   for (const row of qc.slice(0, 40)) {
-    findings.push(`${row.Verdict}: ${row.Check}, ${row.ID} ${row.Name}${row.Well ? ` in ${row.Well}` : ''} (${row.Value}, threshold ${row.Threshold})`);
+    const value = row.Value === '' ? 'no value' : `${Number(row.Value).toPrecision(4)}${row.Unit === '%' ? '%' : ` ${row.Unit}`}`;
+    findings.push(`${row.Verdict}: ${row.Check}, ${row.ID} ${row.Name}${row.Well ? ` in ${row.Well}` : ''} (${value}, threshold ${row.Threshold})`);
   }
   if (qc.length > 40) findings.push(`… and ${qc.length - 40} more QC findings in qc.txt`);
   if (findings.length === 0) findings.push(state.capabilities.hasFit ? 'No flag and no QC finding.' : 'No fit in this build, so no flags.');
