@@ -2,7 +2,6 @@
 #   Linux:   cmake --install, or cpack -G DEB for a Debian package
 #   Windows: cpack -G ZIP for luminex-prep-<version>-win64.zip
 include(GNUInstallDirs)
-include(${CMAKE_CURRENT_LIST_DIR}/Licences.cmake)
 
 set(LUMINEX_PREP_PROGRAMS luminex-prep luminex-prep-import luminex-prep-fit)
 set(LUMINEX_PREP_MANUALS ${PROJECT_SOURCE_DIR}/docs/luminex-prep.1 ${PROJECT_SOURCE_DIR}/docs/luminex-prep-import.1
