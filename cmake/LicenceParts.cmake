@@ -6,23 +6,28 @@
 # luminex_prep_read_parts(README PREFIX)
 #   Sets, in the caller's scope, PREFIX_COUNT (the number of parts) and, for
 #   each part I from 0, PREFIX_I_NAME (the heading) and PREFIX_I_<FIELD> for
-#   every field: FOLDER, PACKAGE, VERSION, FROM, COPYRIGHT, LICENCE,
-#   LICENCE_FILE, PATCHES, SHIPPED_IN (a list: programs, page). A field a part
-#   does not give is empty. PREFIX_ERRORS is a list of what is wrong with the
-#   list itself (a field missing, unknown or twice, a part that names neither
-#   a folder nor a package, an unknown Shipped in); empty when it is sound.
+#   every field: FOLDER, PACKAGE, LINKED_BY, VERSION, FROM, COPYRIGHT,
+#   LICENCE, LICENCE_FILE, PATCHES, SHIPPED_IN (a list of programs, zip,
+#   page). A field a part does not give is empty. PREFIX_ERRORS is a list of
+#   what is wrong with the list itself (a field missing, unknown or twice, a
+#   part without exactly one of Folder, Package and Linked by, an unknown
+#   Shipped in); empty when it is sound.
 #   Values hold ";", "[" and "]" as stand-ins (a list element cannot hold
 #   them): read a value with luminex_prep_part_field, which gives them back.
 #
 # luminex_prep_part_field(OUT PREFIX I FIELD)
 #   OUT = the field's value as written (";" included).
 #
+# luminex_prep_licence_path(OUT REPOSITORY FILE)
+#   OUT = the path of a Licence file: FILE itself when absolute (a
+#   toolchain's file), else FILE under REPOSITORY.
+#
 # luminex_prep_file_name(OUT NAME)
 #   OUT = the file name of a part's licence in a LICENSES/ folder, without
 #   ".txt": NAME with every run of characters but letters, digits, ".", "_"
 #   and "-" made one "-", none leading.
 
-set(LUMINEX_PREP_PART_FIELDS FOLDER PACKAGE VERSION FROM COPYRIGHT LICENCE LICENCE_FILE PATCHES SHIPPED_IN)
+set(LUMINEX_PREP_PART_FIELDS FOLDER PACKAGE LINKED_BY VERSION FROM COPYRIGHT LICENCE LICENCE_FILE PATCHES SHIPPED_IN)
 set(LUMINEX_PREP_PART_REQUIRED VERSION FROM COPYRIGHT LICENCE LICENCE_FILE PATCHES SHIPPED_IN)
 # A list element cannot hold ";", and an unbalanced "[" or "]" stops CMake
 # from splitting a list: all three travel as these stand-ins.
@@ -94,15 +99,21 @@ function(luminex_prep_read_parts readme prefix)
           list(APPEND errors "part ${name_${i}}: no \"${initial}${rest}\" line")
         endif()
       endforeach()
-      if(FOLDER_${i} STREQUAL "" AND PACKAGE_${i} STREQUAL "")
-        list(APPEND errors "part ${name_${i}}: neither a Folder nor a Package")
+      set(origins 0)
+      foreach(field FOLDER PACKAGE LINKED_BY)
+        if(NOT ${field}_${i} STREQUAL "")
+          math(EXPR origins "${origins} + 1")
+        endif()
+      endforeach()
+      if(NOT origins EQUAL 1)
+        list(APPEND errors "part ${name_${i}}: not exactly one of Folder, Package and Linked by")
       endif()
       string(REPLACE "," ";" shipped "${SHIPPED_IN_${i}}")
       set(places)
       foreach(place IN LISTS shipped)
         string(STRIP "${place}" place)
-        if(NOT place MATCHES "^(programs|page)$")
-          list(APPEND errors "part ${name_${i}}: shipped in \"${place}\", not programs or page")
+        if(NOT place MATCHES "^(programs|zip|page)$")
+          list(APPEND errors "part ${name_${i}}: shipped in \"${place}\", not programs, zip or page")
         endif()
         list(APPEND places ${place})
       endforeach()
@@ -126,4 +137,12 @@ function(luminex_prep_file_name out name)
   string(REGEX REPLACE "[^A-Za-z0-9._-]+" "-" name "${name}")
   string(REGEX REPLACE "^-+" "" name "${name}")
   set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
+function(luminex_prep_licence_path out repository file)
+  if(IS_ABSOLUTE "${file}")
+    set(${out} "${file}" PARENT_SCOPE)
+  else()
+    set(${out} "${repository}/${file}" PARENT_SCOPE)
+  endif()
 endfunction()

@@ -8,8 +8,8 @@
 #   full text.
 # luminex_prep_write_licence_folder(FOLDER)
 #   FOLDER/ = luminex-prep.txt (the project's licence), one NAME.txt per part
-#   shipped in the programs (its licence file as it is) and README.txt, which
-#   says what each file covers.
+#   shipped in the programs or the zip (its licence file as it is) and
+#   README.txt, which says what each file covers.
 # luminex_prep_write_page_licences(FILE)
 #   FILE = an HTML fragment, a collapsed <details> "Licences" holding the
 #   project's licence and that of every part shipped in the page.
@@ -22,9 +22,10 @@ set(LUMINEX_PREP_OWN_COPYRIGHT "2026-2027 the luminex-prep developers")
 set(LUMINEX_PREP_OWN_LICENCE Apache-2.0)
 set(luminex_prep_bill ${PROJECT_SOURCE_DIR}/third_party/README.md)
 
-# Reads the parts shipped in PLACE into luminex_prep_part_* and the list of
-# their indices into OUT, after checking the list and the licence files.
-function(luminex_prep_shipped_parts out place)
+# Reads the parts shipped in any of PLACES into luminex_prep_part_* and the
+# list of their indices into OUT, after checking the list and their licence
+# files.
+function(luminex_prep_shipped_parts out places)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${luminex_prep_bill}
                                                                  ${PROJECT_SOURCE_DIR}/LICENSE)
   luminex_prep_read_parts(${luminex_prep_bill} luminex_prep_part)
@@ -35,9 +36,15 @@ function(luminex_prep_shipped_parts out place)
   set(indices)
   math(EXPR last "${luminex_prep_part_COUNT} - 1")
   foreach(i RANGE ${last})
-    if(place IN_LIST luminex_prep_part_${i}_SHIPPED_IN)
+    set(shipped FALSE)
+    foreach(place IN LISTS places)
+      if(place IN_LIST luminex_prep_part_${i}_SHIPPED_IN)
+        set(shipped TRUE)
+      endif()
+    endforeach()
+    if(shipped)
       luminex_prep_part_field(licence_file luminex_prep_part ${i} LICENCE_FILE)
-      set(path ${PROJECT_SOURCE_DIR}/${licence_file})
+      luminex_prep_licence_path(path ${PROJECT_SOURCE_DIR} "${licence_file}")
       if(NOT EXISTS ${path})
         message(FATAL_ERROR "${luminex_prep_bill}: the licence file of ${luminex_prep_part_${i}_NAME}, "
                             "${licence_file}, is not there (npm parts: run npm ci in web/)")
@@ -119,7 +126,8 @@ ${own}
     endforeach()
     string(REPLACE "; " "\n " COPYRIGHT "${COPYRIGHT}")
     luminex_prep_dep5_licence(LICENCE "${LICENCE}")
-    luminex_prep_licence_text(text ${PROJECT_SOURCE_DIR}/${LICENCE_FILE})
+    luminex_prep_licence_path(LICENCE_FILE ${PROJECT_SOURCE_DIR} "${LICENCE_FILE}")
+    luminex_prep_licence_text(text ${LICENCE_FILE})
     luminex_prep_dep5_lines(text "${text}")
     string(APPEND content "
 Files: ${FOLDER}/*
@@ -134,7 +142,7 @@ Comment: ${luminex_prep_part_${i}_NAME} ${VERSION}, from ${FROM}.
 endfunction()
 
 function(luminex_prep_write_licence_folder folder)
-  luminex_prep_shipped_parts(parts programs)
+  luminex_prep_shipped_parts(parts "programs;zip")
   file(MAKE_DIRECTORY ${folder})
   luminex_prep_licence_text(own ${PROJECT_SOURCE_DIR}/LICENSE)
   luminex_prep_write_if_changed(${folder}/luminex-prep.txt "${own}\n")
@@ -148,7 +156,8 @@ luminex-prep.txt
       luminex_prep_part_field(${field} luminex_prep_part ${i} ${field})
     endforeach()
     luminex_prep_file_name(name "${luminex_prep_part_${i}_NAME}")
-    luminex_prep_licence_text(text ${PROJECT_SOURCE_DIR}/${LICENCE_FILE})
+    luminex_prep_licence_path(LICENCE_FILE ${PROJECT_SOURCE_DIR} "${LICENCE_FILE}")
+    luminex_prep_licence_text(text ${LICENCE_FILE})
     luminex_prep_write_if_changed(${folder}/${name}.txt "${text}\n")
     string(APPEND index "
 ${name}.txt
@@ -186,7 +195,8 @@ Apache License 2.0. This page also runs the parts below, each under its own lice
       luminex_prep_html_escaped(${field} "${${field}}")
     endforeach()
     luminex_prep_html_escaped(name "${luminex_prep_part_${i}_NAME}")
-    luminex_prep_licence_text(text ${PROJECT_SOURCE_DIR}/${LICENCE_FILE})
+    luminex_prep_licence_path(LICENCE_FILE ${PROJECT_SOURCE_DIR} "${LICENCE_FILE}")
+    luminex_prep_licence_text(text ${LICENCE_FILE})
     luminex_prep_html_escaped(text "${text}")
     string(APPEND content "<h3>${name} ${VERSION}: ${LICENCE}</h3>
 <p class=\"hint\">Copyright ${COPYRIGHT}. From ${FROM}. Patches: ${PATCHES}</p>

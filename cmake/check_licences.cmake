@@ -11,7 +11,7 @@
 # - COPYRIGHT, a Debian copyright file, is DEP-5 and has a paragraph for every
 #   part shipped in the programs, naming it and its version;
 # - LICENCE_FOLDER, a zip's LICENSES/, holds the project's licence and one
-#   for every part shipped in the programs.
+#   for every part shipped in the programs or the zip.
 # Prints every fault found and fails if there is one.
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/LicenceParts.cmake)
@@ -41,7 +41,8 @@ foreach(i RANGE ${last})
   if(NOT part_${i}_PACKAGE STREQUAL "")
     list(APPEND packages ${i})
   endif()
-  if(NOT licence_file STREQUAL "" AND NOT EXISTS "${repository}/${licence_file}")
+  luminex_prep_licence_path(licence_path ${repository} "${licence_file}")
+  if(NOT licence_file STREQUAL "" AND NOT EXISTS "${licence_path}")
     list(APPEND faults "${name}: its licence file ${licence_file} is not there")
   endif()
 endforeach()
@@ -126,7 +127,7 @@ endif()
 if(DEFINED LICENCE_FOLDER)
   set(expected luminex-prep README)
   foreach(i RANGE ${last})
-    if("programs" IN_LIST part_${i}_SHIPPED_IN)
+    if("programs" IN_LIST part_${i}_SHIPPED_IN OR "zip" IN_LIST part_${i}_SHIPPED_IN)
       luminex_prep_file_name(file_name "${part_${i}_NAME}")
       list(APPEND expected "${file_name}")
     endif()

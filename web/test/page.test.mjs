@@ -469,7 +469,7 @@ test('the page holds, collapsed, its licence and that of every part it runs, wit
     .replace(/^\n+/, '').trimEnd();
   assert.equal(closed.texts[0], lines(readFileSync(path.join(repository, 'LICENSE'), 'utf8')));
   parts.forEach((part, i) => {
-    assert.equal(closed.texts[i + 1], lines(readFileSync(path.join(repository, part.licenceFile), 'utf8')), part.name);
+    assert.equal(closed.texts[i + 1], lines(readFileSync(path.resolve(repository, part.licenceFile), 'utf8')), part.name);
   });
   await page.click('#licences summary');
   assert.equal((await shown()).visible, true);
