@@ -14,8 +14,9 @@
 #   FILE = an HTML fragment, a collapsed <details> "Licences" holding the
 #   project's licence and that of every part shipped in the page.
 # Each stops the configure, naming the part, if the list is faulty or a
-# licence file is missing (the npm parts' are there once `npm ci` has run in
-# web/).
+# licence file of the repository is missing (the npm parts' are there once
+# `npm ci` has run in web/); a toolchain's file that is missing (a toolchain
+# not Debian's) leaves its part out, with a warning.
 include(${CMAKE_CURRENT_LIST_DIR}/LicenceParts.cmake)
 
 set(LUMINEX_PREP_OWN_COPYRIGHT "2026-2027 the luminex-prep developers")
@@ -45,12 +46,19 @@ function(luminex_prep_shipped_parts out places)
     if(shipped)
       luminex_prep_part_field(licence_file luminex_prep_part ${i} LICENCE_FILE)
       luminex_prep_licence_path(path ${PROJECT_SOURCE_DIR} "${licence_file}")
-      if(NOT EXISTS ${path})
+      if(EXISTS ${path})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+        list(APPEND indices ${i})
+      elseif(IS_ABSOLUTE "${licence_file}")
+        # A toolchain other than Debian's keeps its runtime's notices
+        # elsewhere: the build goes on without them, and CI, on Debian's,
+        # checks that they are there.
+        message(WARNING "${luminex_prep_bill}: no ${licence_file} on this machine: the notices leave out "
+                        "${luminex_prep_part_${i}_NAME}; add its licence by hand before shipping this build")
+      else()
         message(FATAL_ERROR "${luminex_prep_bill}: the licence file of ${luminex_prep_part_${i}_NAME}, "
                             "${licence_file}, is not there (npm parts: run npm ci in web/)")
       endif()
-      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
-      list(APPEND indices ${i})
     endif()
   endforeach()
   foreach(i RANGE ${last})
