@@ -96,10 +96,15 @@ if(DEFINED COPYRIGHT)
   if(NOT first STREQUAL "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
     list(APPEND faults "${COPYRIGHT}: not a DEP-5 copyright file (its first line is \"${first}\")")
   endif()
-  # Each Files paragraph has its Copyright and License.
+  # Every line is a field or a field's continuation, and each Files
+  # paragraph has its Copyright and License.
   set(paragraph "")
   list(APPEND lines "")
   foreach(line IN LISTS lines)
+    if(NOT line STREQUAL "" AND NOT line MATCHES "^([A-Za-z][A-Za-z-]*: |[A-Za-z][A-Za-z-]*:$| )")
+      luminex_prep_restore(shown "${line}")
+      list(APPEND faults "${COPYRIGHT}: \"${shown}\" is neither a field nor a field's continuation")
+    endif()
     if(line STREQUAL "")
       if(paragraph MATCHES "^Files: " AND NOT (paragraph MATCHES "\nCopyright: " AND paragraph MATCHES "\nLicense: "))
         string(REGEX MATCH "^Files: [^\n]*" files "${paragraph}")
