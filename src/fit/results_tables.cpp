@@ -186,7 +186,7 @@ const std::vector<ConcentrationColumn>& concentrationColumns() {
     return columns;
 }
 
-void writeCurvesTable(OutputFile& file, const std::vector<AnalyteResult>& analytes, const FitChoices& choices) {
+void writeCurvesTable(ByteBuffer& file, const std::vector<AnalyteResult>& analytes, const FitChoices& choices) {
     const std::vector<CurveColumn>& columns = curveColumns();
     std::string line;
     for (std::size_t column = 0; column < columns.size(); ++column) {

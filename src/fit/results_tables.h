@@ -7,6 +7,7 @@
 
 #include "fit/analyte_analysis.h"
 #include "fit/plate_wells.h"
+#include "io/byte_buffer.h"
 #include "io/output_file.h"
 
 namespace luminex {
@@ -43,7 +44,7 @@ const char* roleText(MeasurementRole role);
 
 // Writes the tables: tab-separated, a header line, CR LF line ends (as the
 // converter's files). REQUIRES: file.isOpen()
-void writeCurvesTable(OutputFile& file, const std::vector<AnalyteResult>& analytes, const FitChoices& choices);
+void writeCurvesTable(ByteBuffer& out, const std::vector<AnalyteResult>& analytes, const FitChoices& choices);
 // `wells` must outlive the call; without the FI file it is empty.
 void writeConcentrationsTable(OutputFile& file, const std::vector<AnalyteResult>& analytes, const PlateWells& wells);
 

@@ -17,6 +17,7 @@
 #include "fit/plate_qc.h"
 #include "fit/plate_wells.h"
 #include "fit/results_tables.h"
+#include "fit/results_workbook.h"
 #include "fit/sample_results.h"
 #include "fit/tab_table.h"
 #include "io/output_file.h"
@@ -33,6 +34,7 @@ constexpr const char* kCurvesFileName = "curves.txt";
 constexpr const char* kConcentrationsFileName = "concentrations.txt";
 constexpr const char* kResultsFileName = "results.txt";
 constexpr const char* kWideResultsFileName = "results_wide.txt";
+constexpr const char* kWorkbookFileName = "results.xlsx";
 constexpr const char* kReportFileName = "report.html";
 constexpr const char* kQcFileName = "qc.txt";
 constexpr const char* kFiFileName = "fi.txt";
@@ -150,12 +152,12 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     OutputFile* samples = nullptr;
     OutputFile* wide = nullptr;
     OutputFile* checks = nullptr;
+    OutputFile* workbook = nullptr;
     OutputFile* page = nullptr;
-    std::vector<std::pair<const char*, OutputFile**>> members = {{kCurvesFileName, &curves},
-                                                                 {kConcentrationsFileName, &concentrations},
-                                                                 {kResultsFileName, &samples},
-                                                                 {kWideResultsFileName, &wide},
-                                                                 {kQcFileName, &checks}};
+    std::vector<std::pair<const char*, OutputFile**>> members = {
+        {kCurvesFileName, &curves},   {kConcentrationsFileName, &concentrations},
+        {kResultsFileName, &samples}, {kWideResultsFileName, &wide},
+        {kQcFileName, &checks},       {kWorkbookFileName, &workbook}};
     if (withReport) {
         members.emplace_back(kReportFileName, &page);
     }
@@ -166,7 +168,9 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
             return false;
         }
     }
-    writeCurvesTable(*curves, results, choices);
+    ByteBuffer curvesTable;
+    writeCurvesTable(curvesTable, results, choices);
+    curves->append(curvesTable.view());
     const std::string statistic = plate.value("Statistic");
     writeConcentrationsTable(*concentrations, results, wells);
     std::vector<std::vector<SampleResult>> bySample;
@@ -179,6 +183,16 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     ByteBuffer qcTable;
     writeQcTable(qcTable, results, statistic, units);
     checks->append(qcTable.view());
+    const ResultsWorkbook book =
+        resultsWorkbook(results, bySample, wells, std::string(qcTable.view()), std::string(curvesTable.view()), plate);
+    if (!book.written) {
+        report.explain(pathInFolder(folder, kWorkbookFileName), "cannot write it: " + book.reason);
+        return false;
+    }
+    workbook->append(book.bytes);
+    for (const std::string& cut : book.shortened) {
+        report.explain(pathInFolder(folder, kWorkbookFileName), "warning: " + cut);
+    }
     if (withReport) {
         writeHtmlReport(*page, results, choices, notes, wells, thresholds, units, statistic);
     }
@@ -611,8 +625,9 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
     }
     // Every name is checked before the first file is written, so that an
     // analyte that cannot name its picture stops the run before it writes.
-    std::vector<std::string> written = {kCurvesFileName, kConcentrationsFileName, kResultsFileName,
-                                        kWideResultsFileName, kQcFileName};
+    std::vector<std::string> written = {kCurvesFileName,  kConcentrationsFileName,
+                                        kResultsFileName, kWideResultsFileName,
+                                        kQcFileName,      kWorkbookFileName};
     if (settings.writeReport) {
         written.push_back(kReportFileName);
     }

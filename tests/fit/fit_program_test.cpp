@@ -323,7 +323,7 @@ TEST(FitRun, TheSameInputsGiveTheSameBytesWhereverTheyAreWritten) {
     }
     const std::vector<std::string> names = entriesOf(first.path());
     EXPECT_EQ(names, (std::vector<std::string>{"A_curve.svg", "concentrations.txt", "curves.txt", "qc.txt",
-                                               "report.html", "results.txt", "results_wide.txt"}));
+                                               "report.html", "results.txt", "results.xlsx", "results_wide.txt"}));
     EXPECT_EQ(names, entriesOf(second.path()));
     for (const std::string& name : names) {
         EXPECT_EQ(readFile(first / name), readFile(second / name)) << name;
@@ -350,7 +350,7 @@ TEST(FitRun, WithoutTheReportTheTablesAreTheSameBytesAndAMissingFolderIsMade) {
         << err.str();
     const std::vector<std::string> names = entriesOf(into / "new" / "tables");
     EXPECT_EQ(names, (std::vector<std::string>{"concentrations.txt", "curves.txt", "qc.txt", "results.txt",
-                                               "results_wide.txt"}));
+                                               "results.xlsx", "results_wide.txt"}));
     for (const std::string& name : names) {
         EXPECT_EQ(readFile(into / "whole" / name), readFile(into / "new" / "tables" / name)) << name;
     }
