@@ -10,7 +10,10 @@ folder each time; the median wall time, its processor time and its peak
 memory are printed.
 
   python3 bench/fit_program_benchmark.py build-bench [--analytes 1000]
-      [--targets 100] [--runs 5] [--data DIR]
+      [--targets 100] [--runs 5] [--data DIR] [--option=--no-report]
+
+--option adds one argument to the program's command line (once per use);
+the sizes of the tables and the report of the last run are printed.
 """
 import argparse
 import os
@@ -60,6 +63,7 @@ def main():
     parser.add_argument("--targets", type=int, default=100)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--data", default=None, help="where the study is written (default: a temporary folder)")
+    parser.add_argument("--option", action="append", default=[], help="an argument for the program")
     arguments = parser.parse_args()
     program = os.path.join(arguments.build, "src", "luminex-prep-fit")
     data = arguments.data or tempfile.mkdtemp(prefix="luminex-fit-bench-")
@@ -73,7 +77,7 @@ def main():
         os.makedirs(output)
         before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
-        done = subprocess.run([program, "-d", study, "-o", output], stdout=subprocess.DEVNULL,
+        done = subprocess.run([program, "-d", study, "-o", output] + arguments.option, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
         walls.append(time.perf_counter() - start)
         after = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -81,12 +85,15 @@ def main():
         peaks.append(after.ru_maxrss / 1024)
         if done.returncode not in (0, 2):
             sys.exit("luminex-prep-fit ended with status %d" % done.returncode)
+        sizes = {name: os.path.getsize(os.path.join(output, name)) for name in os.listdir(output)
+                 if not name.endswith(".svg")}
         shutil.rmtree(output)
     size = sum(os.path.getsize(os.path.join(study, name)) for name in os.listdir(study)) / 1e6
     print("%d analytes x (10 levels in duplicate, %d targets in duplicate), %.1f MB in" %
           (arguments.analytes, arguments.targets, size))
     print("wall s median %.3f (runs %s)" % (statistics.median(walls), " ".join("%.3f" % w for w in walls)))
     print("CPU s median %.3f, peak MB %.1f" % (statistics.median(cpus), max(peaks)))
+    print("written MB: " + ", ".join("%s %.1f" % (name, size / 1e6) for name, size in sorted(sizes.items())))
     if arguments.data is None:
         shutil.rmtree(data)
 

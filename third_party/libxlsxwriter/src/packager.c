@@ -1510,7 +1510,7 @@ _add_file_to_zip(lxw_packager *self, FILE * file, const char *filename)
                                     filename,
                                     &self->zipfile_info,
                                     NULL, 0, NULL, 0, NULL,
-                                    Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0,
+                                    Z_DEFLATED, Z_BEST_SPEED, 0,
                                     -MAX_WBITS, DEF_MEM_LEVEL,
                                     Z_DEFAULT_STRATEGY, NULL, 0, 0, 0,
                                     self->use_zip64);
@@ -1564,7 +1564,7 @@ _add_buffer_to_zip(lxw_packager *self, unsigned char *buffer,
                                     filename,
                                     &self->zipfile_info,
                                     NULL, 0, NULL, 0, NULL,
-                                    Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0,
+                                    Z_DEFLATED, Z_BEST_SPEED, 0,
                                     -MAX_WBITS, DEF_MEM_LEVEL,
                                     Z_DEFAULT_STRATEGY, NULL, 0, 0, 0,
                                     self->use_zip64);
