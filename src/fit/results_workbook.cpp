@@ -53,6 +53,21 @@ long ZCALLBACK seekZip(voidpf, voidpf stream, uLong offset, int origin) {
 int ZCALLBACK closeZip(voidpf, voidpf) { return 0; }
 int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<MemoryZip*>(stream)->failed ? 1 : 0; }
 
+// A cell's text as a sheet can hold it: control characters (which XML 1.0
+// cannot carry, so that a spreadsheet would call the file damaged) become
+// U+FFFD, and the text ends at a cell's longest.
+std::string sheetText(const std::string& cell) {
+    std::string text;
+    for (const char byte : cell.substr(0, kLongestText)) {
+        if (static_cast<unsigned char>(byte) < 0x20 && byte != '\t') {
+            text += "\xEF\xBF\xBD";
+        } else {
+            text += byte;
+        }
+    }
+    return text;
+}
+
 // One sheet, written row by row (the library's constant-memory mode takes
 // the rows in order).
 class Sheet {
@@ -87,7 +102,7 @@ public:
             if (!asText && column < numbers_.size() && numbers_[column] && parseNumber(cell, number)) {
                 worksheet_write_number(sheet_, next_, at, number, nullptr);
             } else {
-                worksheet_write_string(sheet_, next_, at, cell.substr(0, kLongestText).c_str(), nullptr);
+                worksheet_write_string(sheet_, next_, at, sheetText(cell).c_str(), nullptr);
             }
         }
         ++next_;
