@@ -1,8 +1,11 @@
 #include "numbers/number_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "fast_float/fast_float.h"
 #include "numbers/exact_decimal.h"
@@ -158,6 +161,11 @@ bool readCount(std::string_view digits, unsigned long& value) {
     }
     value = read;
     return true;
+}
+
+int leadingInteger(const char* text) {
+    const long value = std::strtol(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
 bool isOverflowingNumber(std::string_view text) { return isPlainNumber(text) && !std::isfinite(readPlain(text)); }

@@ -31,6 +31,13 @@ bool readNumber(std::string_view text, double& value);
 // untouched, otherwise.
 bool readCount(std::string_view digits, unsigned long& value);
 
+// atoi's reading of `text` (blanks, a sign, decimal digits, the rest
+// ignored; 0 without digits) without its undefined behaviour on overflow:
+// out-of-range values saturate at int's range. For the converter's option
+// whose value is handed on and ignored, so nothing more is asked of it.
+// REQUIRES: `text` ends with a NUL.
+int leadingInteger(const char* text);
+
 // True when `text` is a plain number too large for a double: what a reader
 // names when it refuses one.
 bool isOverflowingNumber(std::string_view text);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -188,6 +189,22 @@ TEST(NumberText, ReadsCountsOfDigitsOnly) {
         count = 7;
         EXPECT_FALSE(readCount(text, count)) << text;
         EXPECT_EQ(count, 7u) << text;
+    }
+}
+
+TEST(NumberText, ReadsALeadingIntegerAsAtoiDoesButSaturates) {
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {{"12", 12},
+                 {" -3x", -3},
+                 {"+7 lines", 7},
+                 {"", 0},
+                 {"x1", 0},
+                 {"99999999999999999999", INT_MAX},
+                 {"-99999999999", INT_MIN}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(leadingInteger(c.text), c.value) << c.text;
     }
 }
 
