@@ -7,9 +7,11 @@ namespace luminex {
 
 // Decimal text of doubles by 128-bit integer arithmetic alone, rounding half
 // to even on the value's exact binary expansion as glibc's printf does, in
-// the C locale. Faster than std::to_chars with a precision (93 against 122
-// ns for "%.17g" natively), and the WebAssembly build's C++ library has no
-// such std::to_chars while its printf goes through software long double.
+// the C locale. A little faster than std::to_chars with a precision (89
+// against 103 ns for "%.17g" natively, four times snprintf's speed; see
+// bench/number_text_benchmark.cpp), and the WebAssembly build's C++ library
+// has no such std::to_chars while its printf goes through software long
+// double.
 //
 // Each writes only where its 128-bit steps hold the value; elsewhere it
 // returns false and leaves `out` alone, and the caller writes by other

@@ -10,8 +10,9 @@ namespace luminex {
 // every build (Linux, Windows, the page) and in the C locale whatever the
 // process's locale. Pure functions: any number may run at once.
 //
-// Reading is fast_float's, correctly rounded as strtod is (20 ns a short
-// number against strtod's 73). Writing is printf's text: by exact_decimal.h
+// Reading is fast_float's, correctly rounded as strtod is (35 ns a reading
+// with the plain-number check, against 105 for strtod of a copy; see
+// bench/number_text_benchmark.cpp). Writing is printf's text: by exact_decimal.h
 // where it holds the value, else std::to_chars, else (the page's C++
 // library has no std::to_chars for doubles) snprintf, all three giving the
 // same characters.

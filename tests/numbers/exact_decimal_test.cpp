@@ -76,6 +76,27 @@ TEST(ExactDecimal, LeavesWhatItCannotDoExactlyToTheCaller) {
     EXPECT_FALSE(appendScientificExactly(out, 1.0, 17));
 }
 
+// The ranges exact_decimal.h states, a decade inside and outside each end.
+TEST(ExactDecimal, WritesOverTheRangesItsHeaderStates) {
+    const struct {
+        double value;
+        bool fixed;
+        int digits;
+        bool exact;
+    } cases[] = {
+        {1e-5, false, 17, true}, {1e-7, false, 17, false}, {1e-18, false, 4, true},  {1e-20, false, 4, false},
+        {1e37, false, 17, true}, {1e39, false, 17, false}, {1e20, true, 17, true},   {1e22, true, 17, false},
+        {1e37, true, 0, true},   {1e39, true, 0, false},   {1e-300, true, 17, true},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        const bool written = c.fixed ? appendFixedExactly(out, c.value, c.digits)
+                                     : appendGeneralExactly(out, c.value, c.digits) &&
+                                           appendScientificExactly(out, c.value, c.digits - 1);
+        EXPECT_EQ(written, c.exact) << c.value << (c.fixed ? " fixed " : " general ") << c.digits;
+    }
+}
+
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 // Against the standard library's conversions (an implementation independent
 // of this one) on doubles of every magnitude the files hold, on short
