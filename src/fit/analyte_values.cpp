@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "fit/number_text.h"
+#include "numbers/number_text.h"
 #include "report/reporter.h"
 
 namespace luminex {
@@ -25,7 +25,7 @@ bool isSpacedNumber(const std::string& cell) {
     const std::size_t last = cell.find_last_not_of(" \t");
     double value = 0.0;
     return first != std::string::npos && (first != 0 || last + 1 != cell.size()) &&
-           parseNumber(std::string_view(cell).substr(first, last + 1 - first), value);
+           readNumber(std::string_view(cell).substr(first, last + 1 - first), value);
 }
 constexpr const char* kSpacedNumber =
     "a number with spaces around it, which is not read as a number (remove the spaces)";
@@ -56,10 +56,10 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                                      std::to_string(first->second) + "): its values count twice in the fit"});
             }
             double expected = 0.0;
-            const bool hasExpected = parseNumber(row.lead, expected) && expected > 0.0;
+            const bool hasExpected = readNumber(row.lead, expected) && expected > 0.0;
             for (std::size_t cell = 0; cell < row.values.size(); ++cell) {
                 MeasuredValue value{MeasurementRole::Standard, at, cell + 1, false, 0.0, hasExpected, expected, false};
-                value.isNumber = parseNumber(row.values[cell], value.value);
+                value.isNumber = readNumber(row.values[cell], value.value);
                 const std::string who = "the standard " + replicateText(row, cell + 1);
                 if (!value.isNumber) {
                     leaveOut(row, who + " is " + quoted(row.values[cell]) + ", " + whyNoNumber(row.values[cell]) +
@@ -106,7 +106,7 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
             }
             for (std::size_t cell = 0; cell < row.values.size(); ++cell) {
                 MeasuredValue value{role, at, cell + 1, false, 0.0, false, 0.0, false};
-                value.isNumber = parseNumber(row.values[cell], value.value);
+                value.isNumber = readNumber(row.values[cell], value.value);
                 // A marker such as "---" says itself that there is no value;
                 // a number with spaces around it looks like one, so it is said.
                 if (!value.isNumber && role == MeasurementRole::Target && isSpacedNumber(row.values[cell]) &&

@@ -4,11 +4,11 @@
 
 #include "fit/curve_svg.h"
 #include "fit/markup_text.h"
-#include "fit/number_text.h"
 #include "fit/plate_map.h"
 #include "fit/plate_qc.h"
 #include "fit/results_tables.h"
 #include "fit/sha256.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -44,7 +44,7 @@ bool isNumberColumn(const char* header) {
 
 void cell(std::string& html, bool numberColumn, const std::string& text) {
     double value = 0.0;
-    if (numberColumn && parseNumber(text, value)) {
+    if (numberColumn && readNumber(text, value)) {
         html += "<td class=\"n\" title=\"";
         appendEscaped(html, text);
         html += "\">";
@@ -127,7 +127,7 @@ void checksSection(std::string& html, const std::vector<AnalyteResult>& analytes
             }
             // The value for reading, in its unit; qc.txt keeps every digit.
             double value = 0.0;
-            std::string shown = parseNumber(finding.value, value) ? formatForReading(value) : finding.value;
+            std::string shown = readNumber(finding.value, value) ? formatForReading(value) : finding.value;
             if (!shown.empty()) {
                 shown += finding.unit == CheckUnit::Percent ? "" : " ";
                 shown += unitText(finding.unit, statistic, concentrationUnit);

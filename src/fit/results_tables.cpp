@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "fit/number_text.h"
 #include "fit/plate_wells.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -160,7 +160,7 @@ const std::vector<ConcentrationColumn>& concentrationColumns() {
              const MeasuredValue& value = r.analyte.values[r.value];
              double expected = 0.0;
              const std::string& lead = r.analyte.rowOf(value).lead;
-             if (value.role == MeasurementRole::Standard && parseNumber(lead, expected)) {
+             if (value.role == MeasurementRole::Standard && readNumber(lead, expected)) {
                  out += lead;
              }
          }},

@@ -8,8 +8,8 @@ extern "C" {
 #include "xlsxwriter/packager.h"
 }
 
-#include "fit/number_text.h"
 #include "fit/results_tables.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -99,7 +99,7 @@ public:
             }
             double number = 0.0;
             const auto at = static_cast<lxw_col_t>(column);
-            if (!asText && column < numbers_.size() && numbers_[column] && parseNumber(cell, number)) {
+            if (!asText && column < numbers_.size() && numbers_[column] && readNumber(cell, number)) {
                 worksheet_write_number(sheet_, next_, at, number, nullptr);
             } else {
                 worksheet_write_string(sheet_, next_, at, sheetText(cell).c_str(), nullptr);

@@ -6,9 +6,9 @@
 #include <tuple>
 #include <utility>
 
-#include "fit/number_text.h"
 #include "fit/plate_checks.h"
 #include "fit/results_tables.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 

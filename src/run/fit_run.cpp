@@ -12,7 +12,6 @@
 #include "fit/dilution_table.h"
 #include "fit/given_curves.h"
 #include "fit/html_report.h"
-#include "fit/number_text.h"
 #include "fit/plate_file.h"
 #include "fit/plate_qc.h"
 #include "fit/plate_wells.h"
@@ -23,6 +22,7 @@
 #include "io/output_file.h"
 #include "io/output_file_set.h"
 #include "names/analyte_file_names.h"
+#include "numbers/number_text.h"
 #include "report/reporter.h"
 
 namespace luminex {
