@@ -9,6 +9,7 @@
 #include "fit/analyte_files.h"
 #include "fit/analyte_units.h"
 #include "fit/curve_svg.h"
+#include "fit/dilution_review.h"
 #include "fit/dilution_table.h"
 #include "fit/given_curves.h"
 #include "fit/html_report.h"
@@ -319,58 +320,6 @@ void printSummary(std::ostream& out, const FitSettings& settings, const std::vec
     }
 }
 
-// Of the targets whose Description disagrees with the dilutions table, this
-// many are named one by one.
-constexpr std::size_t kDisagreementsNamed = 10;
-
-// What the target files' Descriptions said about the dilutions, over every
-// analyte of the run.
-struct DilutionReview {
-    std::set<std::string> describedIds;  // targets whose dilution came from their Description
-    std::string example;                 // the first of them, for the note
-    std::set<std::string> told;          // IDs already warned about
-    std::size_t disagreements = 0;
-};
-
-// Warns, once per ID, about a target whose dilution cannot be taken (its
-// values get no concentration) and, where a table was given, about a
-// Description that is a different dilution than the table's; notes which
-// targets took their Description as their dilution. `used` is the table the
-// values are read with (null: none); `source` the file its reasons name.
-void reviewDilutions(const AnalyteFile& target, const std::string& source, const DilutionTable* used, bool fromTable,
-                     DilutionReview& review, std::vector<FitNote>& notes) {
-    if (used == nullptr) {
-        return;
-    }
-    for (const MeasuredRow& row : target.rows) {
-        const auto unreadable = used->unreadable.find(row.id);
-        if (unreadable != used->unreadable.end()) {
-            if (review.told.insert(row.id).second) {
-                notes.push_back({FitNote::Kind::Warning, source, unreadable->second.line,
-                                 unreadable->second.reason + ": the values of the target " + quoted(row.id) +
-                                     " get no concentration (flag \"no dilution\")"});
-            }
-            continue;
-        }
-        double described = 0.0;
-        const auto found = used->byId.find(row.id);
-        if (found == used->byId.end() || !dilutionOfDescription(row.lead, described)) {
-            continue;
-        }
-        if (!fromTable) {
-            if (review.describedIds.insert(row.id).second && review.example.empty()) {
-                review.example = "such as " + quoted(row.id) + ": " + quoted(row.lead) + " in " + target.path;
-            }
-        } else if (described != found->second && review.told.insert(row.id).second &&
-                   ++review.disagreements <= kDisagreementsNamed) {
-            notes.push_back({FitNote::Kind::Warning, target.path, row.line,
-                             "the Description of the target " + quoted(row.id) + " is " + quoted(row.lead) + ", but " +
-                                 source + " gives the dilution " + formatNumber(found->second) +
-                                 ": that is the one used"});
-        }
-    }
-}
-
 }  // namespace
 
 int runFit(const FitSettings& settings, const std::string& programName, Console& console, const FileSystem& files) {
@@ -587,11 +536,7 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
                          plural(targetsWithoutDilution, "target value") +
                              " belong to IDs that this table does not list: their dilution is taken as 1"});
     }
-    if (review.disagreements > kDisagreementsNamed) {
-        notes.push_back({FitNote::Kind::Warning, dilutionsPath, 0,
-                         std::to_string(review.disagreements - kDisagreementsNamed) +
-                             " more targets have a Description that is another dilution than this table's"});
-    }
+    finishDilutionReview(review, dilutionsPath, notes);
     if (!haveDilutions) {
         const std::string none = std::string("no ") + kDilutionsFileName + " in " + folderLabel(settings.inputFolder) +
                                  " and no --dilutions: ";
