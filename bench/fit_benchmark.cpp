@@ -80,7 +80,7 @@ void fitStudy(benchmark::State& state) {
                 continue;
             for (double value : analyte.targets) {
                 const luminex::CurveInverse inverse = luminex::invertCurve(fit.curve, value);
-                const luminex::ConcentrationInterval interval = luminex::concentrationInterval(fit, value);
+                const luminex::ConcentrationInterval interval = luminex::concentrationInterval(fit, value, 1);
                 sum += inverse.concentration + interval.low;
             }
         }

@@ -60,7 +60,7 @@ BackCalculated backCalculate(const CurveInUse& curve, const CurveFit* fit, const
         result.recovery = 100.0 * undiluted / value.expected;
     }
     if (fit != nullptr) {
-        const ConcentrationInterval interval = concentrationInterval(*fit, value.value);
+        const ConcentrationInterval interval = concentrationInterval(*fit, value.value, 1);
         if (interval.valid) {
             result.hasInterval = true;
             result.low = interval.low * factor;

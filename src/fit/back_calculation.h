@@ -41,7 +41,7 @@ struct BackCalculated {
     double concentration = 0.0;  // times the dilution for targets; back-fitted for standards
     bool hasRecovery = false;    // standards with an expected concentration and a concentration
     double recovery = 0.0;       // 100 * back-fitted / expected
-    bool hasInterval = false;    // a 95% interval from the fit's covariance, times the dilution
+    bool hasInterval = false;    // the 95% inverse-prediction interval of one reading, times the dilution
     double low = 0.0;
     double high = 0.0;
 };

@@ -408,7 +408,7 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
     return fit;
 }
 
-ConcentrationInterval concentrationInterval(const CurveFit& fit, double value) {
+ConcentrationInterval concentrationInterval(const CurveFit& fit, double value, std::size_t replicates) {
     const ConcentrationInterval none{false, 0.0, 0.0};
     if (fit.outcome != FitOutcome::Fitted || std::isnan(fit.covariance[0]))
         return none;
@@ -433,9 +433,16 @@ ConcentrationInterval concentrationInterval(const CurveFit& fit, double value) {
             variance += gradient[row] * fit.covariance[static_cast<std::size_t>(row * 5 + column)] * gradient[column];
         }
     }
+    const std::size_t parameters = fit.model == CurveModel::FiveParameter ? 5 : 4;
+    if (replicates != 0) {
+        // The reading's own variance, s^2 / w(y) of one reading, over the
+        // readings averaged; dg/dy is -gradient[0] (y enters as y - a).
+        const double readingVariance = fit.weightedSumOfSquares / static_cast<double>(fit.points - parameters) /
+                                       (pointWeight(value, fit.weights) * static_cast<double>(replicates));
+        variance += gradient[0] * gradient[0] * readingVariance;
+    }
     if (!std::isfinite(variance) || variance < 0.0)
         return none;
-    const std::size_t parameters = fit.model == CurveModel::FiveParameter ? 5 : 4;
     const double halfWidth = studentQuantile975(fit.points - parameters) * std::sqrt(variance);
     const double low = inverse.concentration * portableExp(-halfWidth);
     const double high = inverse.concentration * portableExp(halfWidth);

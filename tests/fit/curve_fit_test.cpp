@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fit/logistic_curve.h"
 #include "fit/quantification_limits.h"
 #include "fit/reference_fits.h"
+#include "fit/student_quantile.h"
 
 namespace luminex {
 namespace {
@@ -67,7 +69,7 @@ TEST_P(ReferenceCase, IntervalsMatchTheDeltaMethod) {
     const CurveFit fit = fitCurve(ref.points, ref.model, ref.weights);
     ASSERT_EQ(fit.outcome, FitOutcome::Fitted);
     for (const auto& [value, low, high] : ref.intervals) {
-        const ConcentrationInterval interval = concentrationInterval(fit, value);
+        const ConcentrationInterval interval = concentrationInterval(fit, value, 0);
         ASSERT_TRUE(interval.valid) << value;
         const double estimate = invertCurve(fit.curve, value).concentration;
         EXPECT_LT(interval.low, estimate);
@@ -76,6 +78,25 @@ TEST_P(ReferenceCase, IntervalsMatchTheDeltaMethod) {
         // derivatives differ in their last digits.
         EXPECT_NEAR(std::log(interval.high / interval.low), std::log(high / low), 0.01 * std::log(high / low)) << value;
         EXPECT_LE(relative(std::sqrt(interval.low * interval.high), std::sqrt(low * high)), 1e-3) << value;
+
+        // A single reading adds its own variance, s^2 / w(y), carried to log
+        // concentration by the slope of the inverse (here numerically).
+        const ConcentrationInterval reading = concentrationInterval(fit, value, 1);
+        const ConcentrationInterval mean = concentrationInterval(fit, value, 4);
+        ASSERT_TRUE(reading.valid && mean.valid) << value;
+        const std::size_t parameters = ref.model == CurveModel::FiveParameter ? 5 : 4;
+        const double s2 = fit.weightedSumOfSquares / static_cast<double>(ref.points.size() - parameters);
+        const double step = 1e-6 * value;
+        const double slope = (std::log(invertCurve(fit.curve, value + step).concentration) -
+                              std::log(invertCurve(fit.curve, value - step).concentration)) /
+                             (2 * step);
+        const double curveHalf = std::log(interval.high / interval.low) / 2;
+        const double quantile = studentQuantile975(ref.points.size() - parameters);
+        for (const auto& [got, n] : {std::pair{reading, 1.0}, std::pair{mean, 4.0}}) {
+            const double wanted = std::sqrt(curveHalf * curveHalf + quantile * quantile * slope * slope * s2 /
+                                                                        (pointWeight(value, ref.weights) * n));
+            EXPECT_NEAR(std::log(got.high / got.low) / 2, wanted, 1e-4 * wanted) << value << " n " << n;
+        }
     }
 }
 
@@ -165,7 +186,7 @@ TEST(CurveFit, OutcomeWhereNoCurveCanBeFitted) {
         EXPECT_EQ(fit.levels, c.levels) << c.name;
         if (c.outcome != FitOutcome::Fitted) {
             EXPECT_EQ(fit.curve.b, 0.0) << c.name;
-            EXPECT_FALSE(concentrationInterval(fit, 1000.0).valid) << c.name;
+            EXPECT_FALSE(concentrationInterval(fit, 1000.0, 1).valid) << c.name;
         }
     }
 }
@@ -178,7 +199,7 @@ TEST(CurveFit, NoIntervalWithoutDegreesOfFreedom) {
                                   CurveWeights::InverseSquare);
     ASSERT_EQ(fit.outcome, FitOutcome::Fitted);
     EXPECT_TRUE(std::isnan(fit.covariance[0]));
-    EXPECT_FALSE(concentrationInterval(fit, 5000.0).valid);
+    EXPECT_FALSE(concentrationInterval(fit, 5000.0, 1).valid);
 }
 
 // Standards at or below zero are fitted as the instrument fits them: a
