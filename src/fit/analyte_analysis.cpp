@@ -15,14 +15,31 @@ std::size_t parametersOf(CurveModel model) { return model == CurveModel::FivePar
 
 const char* modelName(CurveModel model) { return model == CurveModel::FiveParameter ? "5PL" : "4PL"; }
 
+// The hint for a five-parameter fit that the 4PL could make.
+std::string fourParameterHint(CurveModel model, std::size_t enough) {
+    return model == CurveModel::FiveParameter && enough >= 4 ? " (--model 4pl fits four)" : "";
+}
+
 // curves.txt's short reason, and the explanation for a person.
-std::pair<std::string, std::string> whyNoCurve(const CurveFit& fit, CurveModel model) {
+std::pair<std::string, std::string> whyNoCurve(const CurveFit& fit, CurveModel model, bool anyExpected) {
+    const std::string parameters =
+        "the " + std::to_string(parametersOf(model)) + " parameters of the " + modelName(model);
     switch (fit.outcome) {
+        case FitOutcome::NoPoints:
+            if (!anyExpected) {
+                return {"no expected concentrations",
+                        "no standard has an expected concentration that is a positive number"};
+            }
+            return {"no standard values", "no standard with an expected concentration has a value that is a number"};
         case FitOutcome::TooFewLevels:
             return {"too few levels", std::to_string(fit.levels) + " distinct standard level" +
-                                          (fit.levels == 1 ? "" : "s") + " in the fit, fewer than the " +
-                                          std::to_string(parametersOf(model)) + " parameters of the " +
-                                          modelName(model)};
+                                          (fit.levels == 1 ? "" : "s") + " in the fit, fewer than " + parameters +
+                                          fourParameterHint(model, fit.levels)};
+        case FitOutcome::TooFewPoints:
+            return {"too few points", std::to_string(fit.points) + " standard value" + (fit.points == 1 ? "" : "s") +
+                                          " in the fit, no more than " + parameters +
+                                          ": the curve would pass through them with nothing left to judge it by" +
+                                          fourParameterHint(model, fit.points)};
         case FitOutcome::NoDynamicRange:
             return {"no dynamic range", "the standards' values do not span a factor of 1.5, so they hold no curve"};
         case FitOutcome::NotConverged:
@@ -33,9 +50,36 @@ std::pair<std::string, std::string> whyNoCurve(const CurveFit& fit, CurveModel m
     return {"fitted", ""};
 }
 
+// What a person reads about a five-parameter fit that ran off.
+std::string resolutionText(const CurveFit& fit) {
+    const LogisticCurve& off = fit.unresolved;
+    std::string text = "the 5PL runs off (F = " + formatForReading(off.f) + ", D = " + formatForReading(off.d) +
+                       ", C = " + formatForReading(off.c) + "): ";
+    if (fit.resolution == CurveResolution::FourParameter) {
+        return text +
+               "its fifth parameter adds nothing (F-test at 5% on the weighted sums of squares), so the "
+               "curve is the 4PL";
+    }
+    return text + "F is held at " + formatForReading(fit.curve.f) +
+           (fit.curve.f == kLowestAsymmetry || fit.curve.f == kHighestAsymmetry ? ", its bound," : "") +
+           " and the other four parameters fitted";
+}
+
 }  // namespace
 
 const char* modelText(CurveModel model) { return model == CurveModel::FiveParameter ? "5pl" : "4pl"; }
+
+std::string fittedModelText(const CurveFit& fit) {
+    switch (fit.resolution) {
+        case CurveResolution::FourParameter:
+            return "4pl";
+        case CurveResolution::HeldAsymmetry:
+            return "5pl F held";
+        case CurveResolution::None:
+            break;
+    }
+    return modelText(fit.model);
+}
 
 const char* weightsText(CurveWeights weights) { return weights == CurveWeights::InverseSquare ? "1/y2" : "none"; }
 
@@ -123,8 +167,19 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
         result.inUse.curve = result.fit.curve;
         result.inUseIsFit = true;
         result.outcome = "fitted";
+        if (result.fit.resolution != CurveResolution::None) {
+            notes.push_back({FitNote::Kind::Note, notesFile, 0, resolutionText(result.fit)});
+        }
+        if (!hasCovariance(result.fit)) {
+            notes.push_back({FitNote::Kind::Warning, notesFile, 0,
+                             "the covariance of its curve cannot be estimated, so its values get no interval "
+                             "(flagged no interval)"});
+        }
     } else {
-        const auto [reason, explanation] = whyNoCurve(result.fit, choices.model);
+        const bool anyExpected = std::any_of(result.values.begin(), result.values.end(), [](const MeasuredValue& v) {
+            return v.role == MeasurementRole::Standard && v.hasExpected;
+        });
+        const auto [reason, explanation] = whyNoCurve(result.fit, choices.model, anyExpected);
         result.outcome = reason;
         notes.push_back(
             {FitNote::Kind::Warning, notesFile, 0, "no curve: " + explanation + "; its values get no concentrations"});

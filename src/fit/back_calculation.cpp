@@ -12,12 +12,18 @@ const char* flagText(ValueFlag flag) {
             return "<";
         case ValueFlag::BeyondHighConcentrations:
             return ">";
+        case ValueFlag::Hook:
+            return "hook";
         case ValueFlag::Extrapolated:
             return "extrapolated";
         case ValueFlag::BelowLloq:
             return "below LLOQ";
         case ValueFlag::AboveUloq:
             return "above ULOQ";
+        case ValueFlag::NoLimits:
+            return "no LOQ";
+        case ValueFlag::NoInterval:
+            return "no interval";
         case ValueFlag::NoCurve:
             return "no curve";
     }
@@ -54,6 +60,8 @@ BackCalculated backCalculate(const CurveInUse& curve, const CurveFit* fit, const
         result.flag = ValueFlag::BelowLloq;
     } else if (curve.limits.found && undiluted > curve.limits.upper) {
         result.flag = ValueFlag::AboveUloq;
+    } else if (curve.hasRange && !curve.limits.found) {
+        result.flag = ValueFlag::NoLimits;
     }
     if (value.role == MeasurementRole::Standard && value.hasExpected) {
         result.hasRecovery = true;
@@ -65,6 +73,8 @@ BackCalculated backCalculate(const CurveInUse& curve, const CurveFit* fit, const
             result.hasInterval = true;
             result.low = interval.low * factor;
             result.high = interval.high * factor;
+        } else if (result.flag == ValueFlag::None) {
+            result.flag = ValueFlag::NoInterval;
         }
     }
     return result;

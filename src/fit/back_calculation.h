@@ -14,15 +14,19 @@ enum class ValueFlag {
     Missing,                   // the cell is not a number
     BeyondLowConcentrations,   // "<": at or beyond the curve's asymptote of low concentrations
     BeyondHighConcentrations,  // ">": at or beyond its asymptote of high concentrations
+    Hook,                      // at or beyond the turn of a hooked curve: the falling part cannot be read
     Extrapolated,              // outside the range of the standards in the fit (before dilution)
     BelowLloq,
     AboveUloq,
-    NoCurve,  // the analyte has no curve, so no value of it has a concentration
+    NoLimits,    // within the standards, but the curve has no limits of quantification
+    NoInterval,  // the fit's covariance cannot be estimated, so there is no interval
+    NoCurve,     // the analyte has no curve, so no value of it has a concentration
 };
-constexpr int kValueFlagCount = 8;
+constexpr int kValueFlagCount = 11;
 
-// The flag as the files write it: "", "missing", "<", ">", "extrapolated",
-// "below LLOQ", "above ULOQ", "no curve".
+// The flag as the files write it: "", "missing", "<", ">", "hook",
+// "extrapolated", "below LLOQ", "above ULOQ", "no LOQ", "no interval",
+// "no curve".
 const char* flagText(ValueFlag flag);
 
 // The curve an analyte's values are read off, with what the flags need.

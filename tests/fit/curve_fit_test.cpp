@@ -168,14 +168,17 @@ TEST(CurveFit, OutcomeWhereNoCurveCanBeFitted) {
         nothing.push_back({concentration, -2.0});
     nothing.push_back({243.0, 0.0});
     const std::vector<OutcomeCase> cases = {
-        {"no points", {}, CurveModel::FiveParameter, FitOutcome::TooFewLevels, 0},
+        {"no points", {}, CurveModel::FiveParameter, FitOutcome::NoPoints, 0},
         {"four levels for five parameters", pointsOf(rising, {10, 100, 1000, 10000}, 3), CurveModel::FiveParameter,
          FitOutcome::TooFewLevels, 4},
         {"three levels for four parameters", pointsOf(rising, {10, 100, 1000}, 3), CurveModel::FourParameter,
          FitOutcome::TooFewLevels, 3},
         {"four levels for four parameters", pointsOf(rising, {10, 100, 1000, 10000}, 2), CurveModel::FourParameter,
          FitOutcome::Fitted, 4},
-        {"five levels once each", pointsOf(rising, five, 1), CurveModel::FiveParameter, FitOutcome::Fitted, 5},
+        // As many points as parameters: the curve would pass through them
+        // (R2 = 1) with no degree of freedom left to judge it by.
+        {"five levels once each", pointsOf(rising, five, 1), CurveModel::FiveParameter, FitOutcome::TooFewPoints, 5},
+        {"five levels once each, 4PL", pointsOf(rising, five, 1), CurveModel::FourParameter, FitOutcome::Fitted, 5},
         {"flat: 1400 is less than 1.5 x 1000", flat, CurveModel::FiveParameter, FitOutcome::NoDynamicRange, 6},
         {"nothing above zero", nothing, CurveModel::FourParameter, FitOutcome::NoDynamicRange, 6},
     };
@@ -191,15 +194,15 @@ TEST(CurveFit, OutcomeWhereNoCurveCanBeFitted) {
     }
 }
 
-// With as many points as parameters there is no residual variance to
-// estimate: the curve passes through the points, the interval is not given.
-TEST(CurveFit, NoIntervalWithoutDegreesOfFreedom) {
+// Two degrees of freedom left: a covariance, and intervals however wide.
+TEST(CurveFit, IntervalsWithOneDegreeOfFreedom) {
     const LogisticCurve rising{20, 20000, 300, -1.3, 0.8};
-    const CurveFit fit = fitCurve(pointsOf(rising, {10, 100, 1000, 10000, 100000}, 1), CurveModel::FiveParameter,
-                                  CurveWeights::InverseSquare);
+    std::vector<CurvePoint> points = pointsOf(rising, {10, 100, 1000, 10000, 100000}, 1);
+    points.push_back({1000.0, 1.02 * points[2].value});
+    const CurveFit fit = fitCurve(points, CurveModel::FourParameter, CurveWeights::InverseSquare);
     ASSERT_EQ(fit.outcome, FitOutcome::Fitted);
-    EXPECT_TRUE(std::isnan(fit.covariance[0]));
-    EXPECT_FALSE(concentrationInterval(fit, 5000.0, 1).valid);
+    EXPECT_EQ(fit.parameters, 4u);
+    EXPECT_TRUE(concentrationInterval(fit, 5000.0, 1).valid);
 }
 
 // Standards at or below zero are fitted as the instrument fits them: a
