@@ -23,6 +23,7 @@ const LongOption kOptions[] = {
     {"cv-target", 0, true},       {"cv-standard", 0, true},
     {"cv-above", 0, true},        {"background-above", 0, true},
     {"repeat-fraction", 0, true}, {"qc-status", 0, true},
+    {"loq-cv", 0, true},          {"r2-below", 0, true},
 };
 
 // The thresholds of the plate's checks, by option.
@@ -39,6 +40,7 @@ const ThresholdOption kThresholdOptions[] = {
     {"cv-above", &CheckThresholds::cvAbove, 1},
     {"background-above", &CheckThresholds::backgroundAbove, 1},
     {"repeat-fraction", &CheckThresholds::repeatFraction, 0.01},
+    {"r2-below", &CheckThresholds::rSquaredBelow, 1},
 };
 
 using Outcome = OptionOutcome;
@@ -106,6 +108,12 @@ public:
                     "(such as 80:120), not '" +
                     value + "'");
             }
+        } else if (name == "loq-cv") {
+            double percent = 0.0;
+            if (!parseNumber(value, percent) || !(percent >= 0.0)) {
+                return usageError("option '--loq-cv' takes a percentage of at least 0, not '" + value + "'");
+            }
+            settings_.choices.loqCvPercent = percent;
         } else if (name == "dilutions") {
             settings_.dilutionsFile = value;
         } else if (name == "curves") {
@@ -191,6 +199,8 @@ void printFitHelp(std::ostream& out, const std::string& programName) {
         << "                          inverse of its square; none: ordinary least squares\n"
         << "      --recovery=LOW:HIGH the recoveries in percent that bound the limits of\n"
         << "                          quantification (default: 70:130)\n"
+        << "      --loq-cv=P          the largest %CV of a level's back-calculated\n"
+        << "                          replicates within the limits (default: 20)\n"
         << "      --dilutions=FILE    the samples' dilution factors, a table with the\n"
         << "                          columns ID and Dilution (default: dilutions.txt in\n"
         << "                          the folder, if there; else every dilution is 1)\n"

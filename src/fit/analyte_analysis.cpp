@@ -192,12 +192,15 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
         result.inUse.hasRange = true;
         result.inUse.lowestStandard = lowest->concentration;
         result.inUse.highestStandard = highest->concentration;
-        result.inUse.limits = quantificationLimits(result.inUse.curve, result.points, choices.recovery);
+        result.inUse.limits = quantificationLimits(result.inUse.curve, result.points,
+                                                   QuantificationRule{choices.recovery, choices.loqCvPercent});
         if (!result.inUse.limits.found) {
             notes.push_back({FitNote::Kind::Warning, notesFile, 0,
-                             "no standard level's mean recovery lies within " + formatForReading(choices.recovery.low) +
-                                 "-" + formatForReading(choices.recovery.high) +
-                                 "%, so there are no limits of quantification"});
+                             "no standard level has its mean recovery within " +
+                                 formatForReading(choices.recovery.low) + "-" +
+                                 formatForReading(choices.recovery.high) + "% and its replicates' CV at most " +
+                                 formatForReading(choices.loqCvPercent) +
+                                 "%, so there are no limits of quantification: its values are flagged no LOQ"});
         }
         if (result.inUseIsFit) {
             result.hasRSquared = true;

@@ -22,6 +22,7 @@ struct FitChoices {
     CurveModel model = CurveModel::FiveParameter;
     CurveWeights weights = CurveWeights::InverseSquare;
     RecoveryRange recovery;
+    double loqCvPercent = 20.0;   // the largest replicate CV of a level within the limits of quantification
     bool useGivenCurves = false;  // read values off the given curves instead of the fit
 };
 

@@ -20,6 +20,7 @@ struct CheckThresholds {
     double recoveryHigh = 130;
     double backgroundAbove = 100;
     double repeatFraction = 0.30;  // of an analyte's wells failing the bead count
+    double rSquaredBelow = 0.98;   // a curve's R2 below this is a poor fit
 };
 
 enum class CheckVerdict { Pass, Warn, Fail };

@@ -134,17 +134,22 @@ void checkReplicates(AnalyteResult& result, const PlateWells& wells, const Check
 }
 
 void checkStandards(AnalyteResult& result, const PlateWells& wells, const CheckThresholds& thresholds) {
-    // Recovery, value by value.
+    // Recovery, value by value. A standard beyond an asymptote of the curve
+    // has no concentration, so no recovery: it fails, whichever asymptote.
     for (std::size_t at = 0; at < result.values.size(); ++at) {
         const BackCalculated& back = result.results[at];
-        if (result.values[at].role != MeasurementRole::Standard || !back.hasRecovery ||
-            checkRecovery(back.recovery, thresholds) == CheckVerdict::Pass) {
+        const MeasuredValue& value = result.values[at];
+        const bool beyond =
+            back.flag == ValueFlag::BeyondLowConcentrations || back.flag == ValueFlag::BeyondHighConcentrations;
+        if (value.role != MeasurementRole::Standard || !value.hasExpected ||
+            !(beyond || (back.hasRecovery && checkRecovery(back.recovery, thresholds) == CheckVerdict::Fail))) {
             continue;
         }
-        const MeasuredRow& row = result.rowOf(result.values[at]);
+        const MeasuredRow& row = result.rowOf(value);
         markValue(result.checks, at, kRecovery);
         result.checks.findings.push_back(
-            {kRecovery, row.id, row.name, wellOf(wells, row, result.values[at].replicate), reading(back.recovery) + "%",
+            {kRecovery, row.id, row.name, wellOf(wells, row, value.replicate),
+             beyond ? std::string(flagText(back.flag)) : reading(back.recovery) + "%",
              reading(thresholds.recoveryLow) + "-" + reading(thresholds.recoveryHigh) + "%", CheckVerdict::Fail});
     }
     // The levels in order of rising concentration, each with its values.

@@ -240,12 +240,13 @@ TEST(CurveFit, HighDoseHookFallsOutsideTheLimits) {
         double top = 0;
         for (const CurvePoint& point : ref.points)
             top = std::max(top, point.concentration);
-        const QuantificationLimits limits = quantificationLimits(fit.curve, ref.points, RecoveryRange{});
+        const QuantificationLimits limits = quantificationLimits(fit.curve, ref.points, QuantificationRule{});
         ASSERT_TRUE(limits.found);
         EXPECT_LT(limits.upper, top / 3 / 2);  // below the two hooked levels of the 3-fold series
         for (const CurvePoint& point : ref.points) {
             if (point.concentration >= top / 3 / 2) {
-                EXPECT_LT(recoveryPercent(fit.curve, point), 70.0) << point.concentration;
+                double percent = 0.0;
+                EXPECT_TRUE(!recoveryPercent(fit.curve, point, percent) || percent < 70.0) << point.concentration;
             }
         }
     }

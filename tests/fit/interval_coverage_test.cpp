@@ -82,7 +82,7 @@ Coverage simulate(const Scenario& scenario, std::size_t plates, std::uint64_t se
         const CurveFit fit = fitCurve(points, scenario.model, scenario.weights);
         if (fit.outcome != FitOutcome::Fitted)
             continue;
-        const QuantificationLimits limits = quantificationLimits(fit.curve, points, RecoveryRange{});
+        const QuantificationLimits limits = quantificationLimits(fit.curve, points, QuantificationRule{});
         if (!limits.found)
             continue;
         const double low = std::log(kTop / std::pow(3.0, kLevels - 1));
