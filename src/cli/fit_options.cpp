@@ -220,6 +220,7 @@ void printFitHelp(std::ostream& out, const std::string& programName) {
         << "      --background-above=V  a background well above V fails (100)\n"
         << "      --repeat-fraction=P an analyte with P% or more of its wells failing\n"
         << "                          the bead count is to be repeated (30)\n"
+        << "      --r2-below=R        a curve whose R2 is below R is a poor fit (0.98)\n"
         << "      --qc-status=0       failed checks leave the status at 0 (default: 2)\n"
         << "  -h, --help              show this help and exit\n"
         << "  -V, --version           show the version and exit\n"

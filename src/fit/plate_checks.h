@@ -33,6 +33,7 @@ constexpr const char* kBackground = "background";
 constexpr const char* kOutOfOrder = "out of order";
 constexpr const char* kHook = "high-dose hook";
 constexpr const char* kControlRange = "control range";
+constexpr const char* kPoorFit = "poor fit";
 
 // A bead count of one well and analyte: fail below beadsFailBelow, warn
 // below beadsWarnBelow.
@@ -67,6 +68,11 @@ struct SeriesOrder {
     std::vector<std::size_t> hook;        // the levels of the hook, rising
 };
 SeriesOrder checkSeriesOrder(const std::vector<double>& means, bool rising);
+
+// A curve is a poor fit when its R2 is below rSquaredBelow, or when more
+// than a third of its standard levels fail recovery.
+CheckVerdict checkCurveRSquared(double rSquared, const CheckThresholds& thresholds);
+CheckVerdict checkLevelsFailingRecovery(std::size_t failing, std::size_t levels);
 
 // A control's back-calculated concentration against its range [low, high].
 CheckVerdict checkControl(double concentration, double low, double high);

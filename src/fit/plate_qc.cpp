@@ -192,6 +192,51 @@ void checkStandards(AnalyteResult& result, const PlateWells& wells, const CheckT
     report(order.hook, kHook);
 }
 
+// The curve as a whole: its R2, and the share of its levels whose mean
+// recovery fails (a level with a replicate beyond an asymptote fails).
+void checkCurve(AnalyteResult& result, const CheckThresholds& thresholds) {
+    if (!result.inUse.present) {
+        return;
+    }
+    if (result.hasRSquared && checkCurveRSquared(result.rSquared, thresholds) == CheckVerdict::Fail) {
+        result.checks.findings.push_back({kPoorFit, "", "", "", "R2 " + reading(result.rSquared),
+                                          "R2 " + reading(thresholds.rSquaredBelow), CheckVerdict::Fail});
+    }
+    struct Level {
+        double sum = 0;
+        std::size_t count = 0;
+        bool beyond = false;
+    };
+    std::map<double, Level> levels;
+    for (std::size_t at = 0; at < result.values.size(); ++at) {
+        const MeasuredValue& value = result.values[at];
+        const BackCalculated& back = result.results[at];
+        if (value.role != MeasurementRole::Standard || !value.hasExpected || !value.isNumber) {
+            continue;
+        }
+        Level& level = levels[value.expected];
+        if (back.hasRecovery) {
+            level.sum += back.recovery;
+            ++level.count;
+        } else {
+            level.beyond = true;
+        }
+    }
+    std::size_t failing = 0;
+    for (const auto& [expected, level] : levels) {
+        const bool fails =
+            level.beyond || level.count == 0 ||
+            checkRecovery(level.sum / static_cast<double>(level.count), thresholds) == CheckVerdict::Fail;
+        failing += fails ? 1 : 0;
+    }
+    if (!levels.empty() && checkLevelsFailingRecovery(failing, levels.size()) == CheckVerdict::Fail) {
+        result.checks.findings.push_back(
+            {kPoorFit, "", "", "",
+             std::to_string(failing) + " of " + std::to_string(levels.size()) + " levels failing recovery", "a third",
+             CheckVerdict::Fail});
+    }
+}
+
 void checkBackgrounds(AnalyteResult& result, const PlateWells& wells, const CheckThresholds& thresholds) {
     const std::size_t column = wells.valueColumn(result.analyte);
     if (!wells.hasValues() || column == static_cast<std::size_t>(-1)) {
@@ -276,6 +321,7 @@ void checkAnalyte(AnalyteResult& result, const PlateWells& wells, const std::vec
     checkBeads(result, wells, thresholds);
     checkReplicates(result, wells, thresholds);
     checkStandards(result, wells, thresholds);
+    checkCurve(result, thresholds);
     checkBackgrounds(result, wells, thresholds);
     checkControls(result, wells, ranges);
 }
