@@ -1,6 +1,7 @@
 #include "fit/analyte_analysis.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "fit/number_text.h"
@@ -63,6 +64,51 @@ std::string resolutionText(const CurveFit& fit) {
     return text + "F is held at " + formatForReading(fit.curve.f) +
            (fit.curve.f == kLowestAsymmetry || fit.curve.f == kHighestAsymmetry ? ", its bound," : "") +
            " and the other four parameters fitted";
+}
+
+// Where the standards' series hooks: the top levels falling back (as the
+// high-dose hook check finds them), the falling part reaches down to the
+// lowest reading among them (up, for a falling curve), and a reading at or
+// beyond it could lie on either side of the turn.
+void findHook(const std::vector<MeasuredValue>& values, CurveInUse& curve) {
+    struct Level {
+        double sum = 0;
+        std::size_t count = 0;
+        double lowest = 0;
+        double highest = 0;
+    };
+    std::map<double, Level> levels;
+    for (const MeasuredValue& value : values) {
+        if (value.role == MeasurementRole::Standard && value.hasExpected && value.isNumber) {
+            Level& level = levels[value.expected];
+            level.lowest = level.count == 0 ? value.value : std::min(level.lowest, value.value);
+            level.highest = level.count == 0 ? value.value : std::max(level.highest, value.value);
+            level.sum += value.value;
+            ++level.count;
+        }
+    }
+    if (levels.size() < 3) {
+        return;
+    }
+    std::vector<double> means;
+    std::vector<const Level*> members;
+    for (const auto& [expected, level] : levels) {
+        means.push_back(level.sum / static_cast<double>(level.count));
+        members.push_back(&level);
+    }
+    const bool rising =
+        curveValue(curve.curve, levels.rbegin()->first) > curveValue(curve.curve, levels.begin()->first);
+    const SeriesOrder order = checkSeriesOrder(means, rising);
+    if (order.hook.empty()) {
+        return;
+    }
+    curve.hooked = true;
+    curve.hookRising = rising;
+    curve.hookValue = rising ? members[order.hook.front()]->lowest : members[order.hook.front()]->highest;
+    for (const std::size_t level : order.hook) {
+        curve.hookValue = rising ? std::min(curve.hookValue, members[level]->lowest)
+                                 : std::max(curve.hookValue, members[level]->highest);
+    }
 }
 
 }  // namespace
@@ -192,6 +238,7 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
         result.inUse.hasRange = true;
         result.inUse.lowestStandard = lowest->concentration;
         result.inUse.highestStandard = highest->concentration;
+        findHook(result.values, result.inUse);
         result.inUse.limits = quantificationLimits(result.inUse.curve, result.points,
                                                    QuantificationRule{choices.recovery, choices.loqCvPercent});
         if (!result.inUse.limits.found) {

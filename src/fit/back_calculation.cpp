@@ -54,7 +54,9 @@ BackCalculated backCalculate(const CurveInUse& curve, const CurveFit* fit, const
     const double factor = value.role == MeasurementRole::Standard ? 1.0 : dilution;
     result.hasConcentration = true;
     result.concentration = undiluted * factor;
-    if (curve.hasRange && (undiluted < curve.lowestStandard || undiluted > curve.highestStandard)) {
+    if (curve.hooked && (curve.hookRising ? value.value >= curve.hookValue : value.value <= curve.hookValue)) {
+        result.flag = ValueFlag::Hook;
+    } else if (curve.hasRange && (undiluted < curve.lowestStandard || undiluted > curve.highestStandard)) {
         result.flag = ValueFlag::Extrapolated;
     } else if (curve.limits.found && undiluted < curve.limits.lower) {
         result.flag = ValueFlag::BelowLloq;

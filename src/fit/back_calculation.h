@@ -37,6 +37,12 @@ struct CurveInUse {
     double lowestStandard = 0.0;
     double highestStandard = 0.0;
     QuantificationLimits limits{false, 0.0, 0.0};
+    // A hooked series of standards (its top levels fall back): a value at or
+    // beyond hookValue, in the curve's direction (above it for a rising
+    // curve), could lie on the falling part, and is flagged Hook.
+    bool hooked = false;
+    bool hookRising = true;
+    double hookValue = 0.0;
 };
 
 struct BackCalculated {

@@ -74,6 +74,13 @@ TEST(BackCalculation, TheFirstFlagThatAppliesWins) {
                                                c.flag != ValueFlag::BeyondHighConcentrations)
             << c.what;
     }
+    // On a hooked series a reading at or above the hooked levels' lowest could
+    // lie past the turn: read off the rising part it would look quantified.
+    CurveInUse hooked = curve;
+    hooked.hooked = true;
+    hooked.hookValue = curveValue(kRising, 100.0);
+    EXPECT_EQ(backCalculate(hooked, nullptr, valueOf(MeasurementRole::Target, 100.0), 1.0).flag, ValueFlag::Hook);
+    EXPECT_EQ(backCalculate(hooked, nullptr, valueOf(MeasurementRole::Target, 99.0), 1.0).flag, ValueFlag::None);
     // Without limits of quantification a value within the standards is not
     // left looking quantified.
     CurveInUse withoutLimits = curve;
