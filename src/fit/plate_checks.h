@@ -34,6 +34,7 @@ constexpr const char* kOutOfOrder = "out of order";
 constexpr const char* kHook = "high-dose hook";
 constexpr const char* kControlRange = "control range";
 constexpr const char* kPoorFit = "poor fit";
+constexpr const char* kOutweighs = "outweighs the curve";
 
 // A bead count of one well and analyte: fail below beadsFailBelow, warn
 // below beadsWarnBelow.

@@ -237,6 +237,70 @@ void checkCurve(AnalyteResult& result, const CheckThresholds& thresholds) {
     }
 }
 
+// A standard at or below 0 keeps the instrument's weight (1 for a 0, 1/y^2
+// for a negative value), which beside the 1/y^2 of real readings can
+// outweigh all the readings above 0 together and force the curve through
+// it. Each such value is named, with how far the concentrations move when the curve
+// is fitted without it (the targets' and controls', else the standards').
+void checkOutweighing(AnalyteResult& result, const PlateWells& wells) {
+    if (!result.inUseIsFit || result.fit.weights != CurveWeights::InverseSquare) {
+        return;
+    }
+    // The weight of the curve's readings above 0, against which each value
+    // at or below it is weighed.
+    double readings = 0.0;
+    for (const CurvePoint& point : result.points) {
+        readings += point.value > 0.0 ? pointWeight(point.value, CurveWeights::InverseSquare) : 0.0;
+    }
+    std::size_t point = 0;
+    for (std::size_t at = 0; at < result.values.size(); ++at) {
+        const MeasuredValue& value = result.values[at];
+        if (!value.inFit) {
+            continue;
+        }
+        const std::size_t index = point++;
+        const double weight = pointWeight(value.value, CurveWeights::InverseSquare);
+        if (value.value > 0.0 || !(weight >= readings)) {
+            continue;
+        }
+        std::vector<CurvePoint> without = result.points;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(index));
+        const CurveFit refit = fitCurve(without, result.fit.model, CurveWeights::InverseSquare);
+        std::string moved = "no curve without it";
+        if (refit.outcome == FitOutcome::Fitted) {
+            double largest = 0.0;
+            bool any = false;
+            for (const bool samples : {true, false}) {
+                for (std::size_t other = 0; other < result.values.size(); ++other) {
+                    const MeasuredValue& v = result.values[other];
+                    const BackCalculated& back = result.results[other];
+                    if ((v.role == MeasurementRole::Standard) == samples || !back.hasConcentration) {
+                        continue;
+                    }
+                    const CurveInverse again = invertCurve(refit.curve, v.value);
+                    if (again.side != CurveSide::Inside) {
+                        continue;
+                    }
+                    const double before = back.concentration / (samples ? result.dilutions[other] : 1.0);
+                    largest = std::max(largest, std::fabs(again.concentration / before - 1.0));
+                    any = true;
+                }
+                if (any) {
+                    moved = std::string("without it the ") + (samples ? "samples'" : "standards'") +
+                            " concentrations move by up to " + reading(100.0 * largest) + "%";
+                    break;
+                }
+            }
+        }
+        const MeasuredRow& row = result.rowOf(value);
+        markValue(result.checks, at, kOutweighs);
+        result.checks.findings.push_back({kOutweighs, row.id, row.name, wellOf(wells, row, value.replicate),
+                                          row.values[value.replicate - 1] + " weighs " + reading(weight) +
+                                              ", the readings above 0 together " + reading(readings) + "; " + moved,
+                                          "their weight", CheckVerdict::Fail});
+    }
+}
+
 void checkBackgrounds(AnalyteResult& result, const PlateWells& wells, const CheckThresholds& thresholds) {
     const std::size_t column = wells.valueColumn(result.analyte);
     if (!wells.hasValues() || column == static_cast<std::size_t>(-1)) {
@@ -322,6 +386,7 @@ void checkAnalyte(AnalyteResult& result, const PlateWells& wells, const std::vec
     checkReplicates(result, wells, thresholds);
     checkStandards(result, wells, thresholds);
     checkCurve(result, thresholds);
+    checkOutweighing(result, wells);
     checkBackgrounds(result, wells, thresholds);
     checkControls(result, wells, ranges);
 }
