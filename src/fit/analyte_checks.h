@@ -15,6 +15,7 @@ enum class CheckUnit {
     Beads,          // "beads"
     Reading,        // the plate's statistic (as plate.txt names it)
     Concentration,  // the analyte's unit of concentration
+    RSquared,       // "R2": a curve's coefficient of determination
 };
 
 // One check that failed (or warns), as qc.txt lists it.

@@ -110,7 +110,7 @@ std::vector<SampleResult> sampleResults(const AnalyteResult& analyte, const Plat
             sample.cvPercent = spread.cvPercent;
             if (fit != nullptr) {
                 const ConcentrationInterval interval =
-                    concentrationInterval(*fit, readings / static_cast<double>(sample.n));
+                    concentrationInterval(*fit, readings / static_cast<double>(sample.n), sample.n);
                 if (interval.valid) {
                     const double factor = sample.hasDilution ? sample.dilution : 1.0;
                     sample.hasInterval = true;

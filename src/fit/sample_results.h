@@ -23,7 +23,7 @@ struct SampleResult {
     double concentration = 0.0;  // their mean, when n > 0
     bool hasCv = false;          // n >= 2 and a positive mean
     double cvPercent = 0.0;      // of the replicates' concentrations
-    bool hasInterval = false;    // from the fit, at the mean of those replicates' readings
+    bool hasInterval = false;    // from the fit, at the mean of those replicates' readings, n of them averaged
     double low = 0.0;
     double high = 0.0;
     std::string flags;   // the replicates' flags, each once, in the order of ValueFlag, comma-separated
