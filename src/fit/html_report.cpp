@@ -20,7 +20,8 @@ constexpr std::string_view kStyle =
     "p.verdict{font-size:1.15em;padding:.4em .6em;border:2px solid;display:inline-block;margin:.2em 0}"
     "p.verdict.ok{border-color:#2e7d32;background:#e8f5e9}"
     "p.verdict.repeat{border-color:#8a1c14;background:#fbe3e1}"
-    "p.verdict.unjudged{border-color:#777;background:#f0f0f0}"
+    "p.verdict.look{border-color:#a86400;background:#fff4dc}"
+    "p.verdict.unjudged{border-color:#777;background:#f0f0f0}p.counts{margin:.2em 0 .6em}"
     "table{border-collapse:collapse;font-size:.85em;margin:.5em 0}"
     "th,td{border:1px solid #ccc;padding:.15em .45em;text-align:left;white-space:nowrap}"
     "th{background:#f0f0f0;position:sticky;top:0}"
@@ -167,15 +168,38 @@ void headingSection(std::string& html, const std::vector<AnalyteResult>& analyte
         warnings += note.kind == FitNote::Kind::Warning ? 1 : 0;
     }
     const std::size_t plainNotes = context.notes.size() - warnings;
-    html += repeat   ? "<p class=\"verdict repeat\"><b>Plate: repeat</b>"
-            : judged ? "<p class=\"verdict ok\"><b>Plate: ok</b>"
-                     : "<p class=\"verdict unjudged\"><b>Plate: not judged</b> (no bead counts)";
-    const std::string counts = " \xC2\xB7 " + std::to_string(curves) + " of " + std::to_string(analytes.size()) +
-                               (analytes.size() == 1 ? " analyte" : " analytes") +
-                               " with a curve \xC2\xB7 checks: " + std::to_string(failed) + " failed, " +
-                               std::to_string(warned) + " warn \xC2\xB7 notes: " + std::to_string(warnings) +
-                               (warnings == 1 ? " warning, " : " warnings, ") + std::to_string(plainNotes) +
-                               (plainNotes == 1 ? " note" : " notes");
+    // An analyte without a curve, or a failed check, is said beside an ok
+    // verdict, so that ok never reads as "nothing to look at".
+    const bool toRead = failed != 0 || curves != analytes.size();
+    html += repeat             ? "<p class=\"verdict repeat\"><b>Plate: repeat</b>"
+            : judged && toRead ? "<p class=\"verdict look\"><b>Plate: ok</b>, with findings to read"
+            : judged           ? "<p class=\"verdict ok\"><b>Plate: ok</b>"
+                               : "<p class=\"verdict unjudged\"><b>Plate: not judged</b> (no bead counts)";
+    if (repeat) {
+        // The analytes the plate rule failed on, the first few by name.
+        constexpr std::size_t kNamed = 5;
+        std::vector<const std::string*> failing;
+        for (const AnalyteResult& analyte : analytes) {
+            if (analyte.checks.toBeRepeated) {
+                failing.push_back(&analyte.analyte);
+            }
+        }
+        std::string named = " for ";
+        for (std::size_t at = 0; at < failing.size() && at < kNamed; ++at) {
+            named += (at == 0 ? "" : ", ") + *failing[at];
+        }
+        if (failing.size() > kNamed) {
+            named += " and " + std::to_string(failing.size() - kNamed) + " more";
+        }
+        escaped(html, named);
+    }
+    html += "</p>\n<p class=\"counts\">";
+    const std::string counts =
+        std::to_string(curves) + " of " + std::to_string(analytes.size()) +
+        (analytes.size() == 1 ? " analyte" : " analytes") + " with a curve \xC2\xB7 checks: " + std::to_string(failed) +
+        " failed, " + std::to_string(warned) + (warned == 1 ? " warning" : " warnings") +
+        " \xC2\xB7 notes: " + std::to_string(warnings) + (warnings == 1 ? " warning, " : " warnings, ") +
+        std::to_string(plainNotes) + (plainNotes == 1 ? " note" : " notes");
     escaped(html, counts);
     html += "</p>\n<p>";
     if (context.choices.useGivenCurves) {

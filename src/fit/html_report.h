@@ -27,8 +27,10 @@ struct ReportContext {
 // Writes report.html: one self-contained page that gives the answer first.
 // It opens with the plate (plate.txt's plate, export, instrument and serial,
 // run, operator and statistic, when there is one), the plate's verdict
-// (repeat when the plate rule says so for any analyte, ok when it was
-// judged and says so for none), and one table of every analyte's curve,
+// (repeat when the plate rule says so for any analyte, naming the first
+// few; ok when it was judged and says so for none, "with findings to read"
+// when a check failed or an analyte has no curve; not judged without bead
+// counts) with the counts of curves, findings and notes, and one table of every analyte's curve,
 // R2, LLOQ-ULOQ, failed checks and verdict. Then each analyte: its
 // picture (`pictures`, one per analyte in the same order, as curveSvg made
 // them: the caller builds each once for its file and this page), the
