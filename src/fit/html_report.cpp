@@ -4,10 +4,10 @@
 #include <unordered_map>
 
 #include "fit/markup_text.h"
-#include "fit/number_text.h"
 #include "fit/plate_map.h"
 #include "fit/plate_qc.h"
 #include "fit/sha256.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 

@@ -9,10 +9,10 @@
 
 #include "cli/fit_program.h"
 #include "fit/curve_svg.h"
-#include "fit/number_text.h"
 #include "fit/plate_description.h"
 #include "fit/plate_map.h"
 #include "fit/sha256.h"
+#include "numbers/number_text.h"
 #include "support/test_support.h"
 
 namespace luminex::testing {
