@@ -374,9 +374,12 @@ std::string flagMarks(const SampleCell& cell) {
     static const std::pair<ValueFlag, const char*> kMarks[] = {{ValueFlag::Missing, "missing"},
                                                                {ValueFlag::BeyondLowConcentrations, "<"},
                                                                {ValueFlag::BeyondHighConcentrations, ">"},
+                                                               {ValueFlag::Hook, "hook"},
                                                                {ValueFlag::Extrapolated, "extr."},
                                                                {ValueFlag::BelowLloq, "<LLOQ"},
                                                                {ValueFlag::AboveUloq, ">ULOQ"},
+                                                               {ValueFlag::NoLimits, "no LOQ"},
+                                                               {ValueFlag::NoInterval, "no interval"},
                                                                {ValueFlag::NoCurve, "no curve"}};
     std::string marks;
     for (const auto& [flag, mark] : kMarks) {
@@ -400,8 +403,9 @@ void resultsSection(OutputFile& file, const std::vector<AnalyteResult>& analytes
     }
     html +=
         "<p>The mean concentration of each sample's replicates that have one, times its dilution. Marks: &lt; and "
-        "&gt; beyond the curve's asymptotes, extr. outside the standards, &lt;LLOQ and &gt;ULOQ outside the limits "
-        "of quantification, missing no number, QC a failed check, on at least one replicate.</p>\n"
+        "&gt; beyond the curve's asymptotes, hook past the turn of a hooked curve, extr. outside the standards, "
+        "&lt;LLOQ and &gt;ULOQ outside the limits of quantification, no LOQ a curve without them, no interval a "
+        "fit without one, missing no number, QC a failed check, on at least one replicate.</p>\n"
         "<div class=\"wide\"><table>\n<tr><th>ID</th><th>Name</th><th>Role</th><th>Dilution</th>";
     for (const AnalyteResult& analyte : analytes) {
         html += "<th>";
