@@ -429,6 +429,16 @@ const char* unitText(CheckUnit unit, const std::string& statistic, const std::st
     return statistic.empty() ? kStatisticUnknown : statistic.c_str();
 }
 
+std::string findingValueForReading(const CheckFinding& finding, const std::string& statistic,
+                                   const std::string& concentrationUnit) {
+    double value = 0.0;
+    if (!readNumber(finding.value, value)) {
+        return finding.value;
+    }
+    return formatForReading(value) + (finding.unit == CheckUnit::Percent ? "" : " ") +
+           unitText(finding.unit, statistic, concentrationUnit);
+}
+
 void writeQcTable(ByteBuffer& out, const std::vector<AnalyteResult>& analytes, const std::string& statistic,
                   const AnalyteUnits& units) {
     out.append("Analyte\tCheck\tID\tName\tWell\tValue\tUnit\tThreshold\tVerdict");

@@ -42,6 +42,11 @@ constexpr const char* kConcentrationUnitUnknown = "concentration";
 // when not known). The text lives as long as its arguments.
 const char* unitText(CheckUnit unit, const std::string& statistic, const std::string& concentrationUnit);
 
+// A finding's value for people: 4 significant digits and its unit ("183.3%",
+// "48 beads", "-7.75 Net MFI"); empty where it has no value.
+std::string findingValueForReading(const CheckFinding& finding, const std::string& statistic,
+                                   const std::string& concentrationUnit);
+
 // qc.txt: a header "Analyte Check ID Name Well Value Unit Threshold
 // Verdict", then one row per finding, analyte by analyte. Value is a number
 // or empty, Unit what it counts (see unitText). Tab-separated, CR LF.

@@ -1,7 +1,9 @@
 #include "fit/results_workbook.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <set>
+#include <utility>
 
 extern "C" {
 #include "xlsxwriter.h"
@@ -175,7 +177,8 @@ private:
 
 ResultsWorkbook resultsWorkbook(const std::vector<AnalyteResult>& analytes,
                                 const std::vector<std::vector<SampleResult>>& samples, const PlateWells& wells,
-                                const std::string& qcTable, const std::string& curvesTable, const PlateFile& plate) {
+                                const std::string& qcTable, const std::string& curvesTable,
+                                const PlateDescription& plate) {
     ResultsWorkbook result;
     MemoryZip zip;
     const ZipOutput output(zip);
@@ -226,8 +229,22 @@ ResultsWorkbook resultsWorkbook(const std::vector<AnalyteResult>& analytes,
     curves.table(curvesTable);
     Sheet plateSheet(book, "Plate", {});
     plateSheet.header({"Field", "Value"});
-    for (const auto& [field, value] : plate.fields) {
-        plateSheet.row({field, value});
+    if (plate.present) {
+        // plate.txt's rows, in its order.
+        for (const auto& [field, value] :
+             std::initializer_list<std::pair<const char*, const std::string*>>{{"Plate", &plate.plate},
+                                                                               {"Export", &plate.exportFile},
+                                                                               {"Format", &plate.format},
+                                                                               {"Instrument", &plate.instrument},
+                                                                               {"Serial", &plate.serial},
+                                                                               {"Software", &plate.software},
+                                                                               {"Run", &plate.run},
+                                                                               {"Operator", &plate.operatorName},
+                                                                               {"Statistic", &plate.statistic},
+                                                                               {"Wells", &plate.wells},
+                                                                               {"Analytes", &plate.analytes}}) {
+            plateSheet.row({field, *value});
+        }
     }
 
     for (const Sheet* sheet : {&results, &concentrations, &checks, &curves, &plateSheet}) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fit/analyte_analysis.h"
-#include "fit/plate_file.h"
+#include "fit/plate_description.h"
 #include "fit/plate_wells.h"
 #include "fit/sample_results.h"
 
@@ -13,7 +13,7 @@ namespace luminex {
 
 // results.xlsx: the sheets Results (results_wide.txt), Concentrations
 // (concentrations.txt), QC (qc.txt), Curves (curves.txt) and Plate
-// (plate.txt's fields), each the table's header and rows, with the cells of
+// (plate.txt's fields, when there is one), each the table's header and rows, with the cells of
 // the columns that hold numbers written as numbers and every other cell as
 // text. The same results give the same bytes on every build: the document's
 // dates are fixed, and the zip's entries are dated 1980-01-01.
@@ -31,7 +31,8 @@ struct ResultsWorkbook {
 // threads at once: the library's zip output is set for the call.
 ResultsWorkbook resultsWorkbook(const std::vector<AnalyteResult>& analytes,
                                 const std::vector<std::vector<SampleResult>>& samples, const PlateWells& wells,
-                                const std::string& qcTable, const std::string& curvesTable, const PlateFile& plate);
+                                const std::string& qcTable, const std::string& curvesTable,
+                                const PlateDescription& plate);
 
 }  // namespace luminex
 

@@ -13,7 +13,7 @@
 #include "fit/dilution_table.h"
 #include "fit/given_curves.h"
 #include "fit/html_report.h"
-#include "fit/plate_file.h"
+#include "fit/plate_description.h"
 #include "fit/plate_qc.h"
 #include "fit/plate_wells.h"
 #include "fit/results_tables.h"
@@ -144,9 +144,10 @@ bool writeResultFile(const FileSystem& files, const std::string& folder, const s
 // set, so that they never come from different runs; false, after saying
 // why and what each name holds now, when the set could not be put in place.
 bool writeResults(const FileSystem& files, const std::string& folder, const std::vector<AnalyteResult>& results,
-                  const FitChoices& choices, const std::vector<FitNote>& notes, const PlateWells& wells,
-                  const CheckThresholds& thresholds, const AnalyteUnits& units, const PlateFile& plate, bool withReport,
+                  const std::vector<std::string>& pictures, const ReportContext& context, bool withReport,
                   const Reporter& report) {
+    const FitChoices& choices = context.choices;
+    const PlateWells& wells = context.wells;
     OutputFileSet set(files);
     OutputFile* curves = nullptr;
     OutputFile* concentrations = nullptr;
@@ -172,7 +173,7 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     ByteBuffer curvesTable;
     writeCurvesTable(curvesTable, results, choices);
     curves->append(curvesTable.view());
-    const std::string statistic = plate.value("Statistic");
+    const std::string& statistic = context.plate.statistic;
     writeConcentrationsTable(*concentrations, results, wells);
     std::vector<std::vector<SampleResult>> bySample;
     bySample.reserve(results.size());
@@ -182,10 +183,10 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     writeSampleResultsTable(*samples, results, bySample);
     writeWideResultsTable(*wide, results, bySample);
     ByteBuffer qcTable;
-    writeQcTable(qcTable, results, statistic, units);
+    writeQcTable(qcTable, results, statistic, context.units);
     checks->append(qcTable.view());
-    const ResultsWorkbook book =
-        resultsWorkbook(results, bySample, wells, std::string(qcTable.view()), std::string(curvesTable.view()), plate);
+    const ResultsWorkbook book = resultsWorkbook(results, bySample, wells, std::string(qcTable.view()),
+                                                 std::string(curvesTable.view()), context.plate);
     if (!book.written) {
         report.explain(pathInFolder(folder, kWorkbookFileName), "cannot write it: " + book.reason);
         return false;
@@ -195,7 +196,7 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
         report.explain(pathInFolder(folder, kWorkbookFileName), "warning: " + cut);
     }
     if (withReport) {
-        writeHtmlReport(*page, results, choices, notes, wells, thresholds, units, statistic);
+        writeHtmlReport(*page, results, pictures, context);
     }
     const OutputSetCommit committed = set.commit();
     const std::string outcome = explainOutputSetCommit(committed);
@@ -474,23 +475,23 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
                              read.reason + ": the units of its units row are not shown"});
         }
     }
-    // The plate's own description, when the importer wrote one: it names
-    // the statistic the tables hold.
-    PlateFile plate;
+    // plate.txt, when the importer wrote one, names the plate and the
+    // statistic the tables hold, in the report and qc.txt.
+    PlateDescription plate;
     const std::string platePath = pathInFolder(settings.inputFolder, kPlateFileName);
     if (files.exists(platePath)) {
         TabTable table;
         const TabTableRead read = readTabTable(files, platePath, table);
-        const std::string problem = read.read ? plateFileFromTable(table, plate) : read.reason;
+        const std::string problem = read.read ? plateDescriptionFromTable(table, plate) : read.reason;
         if (!problem.empty()) {
-            plate = PlateFile();
+            plate = PlateDescription();
             notes.push_back({FitNote::Kind::Note, platePath, read.line,
-                             problem + ": the plate's statistic is not known, and readings are named FI"});
+                             problem + ": the report does not name the plate, and qc.txt names readings FI"});
         }
     }
     // Values read off a curve fitted on another statistic are off by the
     // difference between the two, without a sign in the numbers.
-    const std::string tablesStatistic = plate.value("Statistic");
+    const std::string& tablesStatistic = plate.statistic;
     if (settings.choices.useGivenCurves && !tablesStatistic.empty()) {
         std::map<std::string, std::vector<std::pair<std::string, std::size_t>>> differing;  // analyte, line
         for (const auto& [analyte, curve] : given.byAnalyte) {
@@ -612,15 +613,20 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
             return kFitRefused;
         }
     }
-    const FitChoices& choices = settings.choices;
-    if (!writeResults(files, settings.outputFolder, results, choices, notes, wells, thresholds, units, plate,
-                      settings.writeReport, report)) {
+    // Each picture is built once, for the report and for its own file.
+    std::vector<std::string> pictures;
+    pictures.reserve(results.size());
+    for (std::size_t at = 0; settings.writeReport && at < results.size(); ++at) {
+        pictures.push_back(curveSvg(results[at], curveAxisNames(plate.statistic, units, results[at].analyte)));
+    }
+    const ReportContext context{settings.choices, notes, wells, thresholds, units, plate};
+    if (!writeResults(files, settings.outputFolder, results, pictures, context, settings.writeReport, report)) {
         return kFitRefused;
     }
     for (std::size_t at = 0; tables + at < written.size(); ++at) {
         if (!writeResultFile(
                 files, settings.outputFolder, written[tables + at],
-                [&](OutputFile& file) { file.append(curveSvg(results[at])); }, report)) {
+                [&](OutputFile& file) { file.append(pictures[at]); }, report)) {
             return kFitRefused;
         }
     }
