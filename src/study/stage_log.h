@@ -1,0 +1,25 @@
+#ifndef LUMINEX_PREP_STUDY_STAGE_LOG_H
+#define LUMINEX_PREP_STUDY_STAGE_LOG_H
+
+#include <sstream>
+#include <string>
+
+#include "report/console.h"
+
+namespace luminex {
+
+// One stage's console: standard output and standard error into one text,
+// in the order written, as a terminal shows them.
+struct StageLog {
+    std::ostringstream text;
+    Console console{text, text, nullptr};
+};
+
+// The first explanation a stage run as `programName` gave in `text`
+// ("PROGRAM: FILE:LINE: why"), without the program's name; `otherwise`
+// when it gave none.
+std::string firstExplanation(const std::string& text, const std::string& programName, const std::string& otherwise);
+
+}  // namespace luminex
+
+#endif
