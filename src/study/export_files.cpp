@@ -51,8 +51,11 @@ std::vector<std::string> findExports(const FileSystem& files, const std::vector<
             names.end());
         std::sort(names.begin(), names.end(),
                   [](const std::string& a, const std::string& b) { return naturalLess(a, b); });
+        // Joined with "/", which every system takes: the names are shown in
+        // the study's files, the same bytes on every system.
+        const bool endsInSeparator = !path.empty() && (path.back() == '/' || path.back() == '\\');
         for (const std::string& name : names) {
-            exports.push_back(pathInFolder(path, name));
+            exports.push_back(endsInSeparator ? path + name : path + "/" + name);
         }
     }
     return exports;

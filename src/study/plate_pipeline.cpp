@@ -19,7 +19,7 @@ void writeLog(const FileSystem& files, const std::string& folder, const char* na
     OutputFile file(files);
     SystemStatus status = file.open(folder, name);
     if (status.ok()) {
-        file.append(log.text.str());
+        file.append(withinFolder(log.text.str(), folder));
         status = file.commit();
     }
     if (!status.ok() && reason.empty()) {

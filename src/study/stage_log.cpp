@@ -1,5 +1,7 @@
 #include "study/stage_log.h"
 
+#include "platform/env.h"
+
 namespace luminex {
 
 std::string firstExplanation(const std::string& text, const std::string& programName, const std::string& otherwise) {
@@ -16,6 +18,21 @@ std::string firstExplanation(const std::string& text, const std::string& program
         begin = end + 1;
     }
     return otherwise;
+}
+
+std::string withinFolder(const std::string& text, const std::string& folder) {
+    const std::string prefix = pathInFolder(folder, "");
+    if (folder.empty() || prefix.empty()) {
+        return text;
+    }
+    std::string shown;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, from)) {
+        shown.append(text, from, at - from);
+        from = at + prefix.size();
+    }
+    shown.append(text, from, std::string::npos);
+    return shown;
 }
 
 }  // namespace luminex
