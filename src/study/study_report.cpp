@@ -87,7 +87,7 @@ void chart(std::string& html, const StudyData& study, const ChartSeries& series)
     const double width = 640;
     const double height = 220;
     const double left = 70;
-    const double right = 20;
+    const double right = 70;  // room for the last plate's slanted name
     const double top = 10;
     const double bottom = 90;
     double low = INFINITY;
@@ -99,8 +99,8 @@ void chart(std::string& html, const StudyData& study, const ChartSeries& series)
         }
     }
     if (series.guided) {
-        low = std::min(low, series.guide.mean - 3.5 * series.guide.sd);
-        high = std::max(high, series.guide.mean + 3.5 * series.guide.sd);
+        low = std::min(low, series.guide.mean - 4 * series.guide.sd);
+        high = std::max(high, series.guide.mean + 4 * series.guide.sd);
     }
     if (!std::isfinite(low) || !std::isfinite(high)) {
         return;
@@ -157,9 +157,13 @@ void chart(std::string& html, const StudyData& study, const ChartSeries& series)
         band("band2", m - 2 * sd, m + 2 * sd);
         rule("sd3", m + 3 * sd, "+3 SD");
         rule("sd2", m + 2 * sd, "+2 SD");
-        rule("mean", m, "mean " + shown(m));
+        rule("mean", m, "mean");
         rule("sd2", m - 2 * sd, "-2 SD");
         rule("sd3", m - 3 * sd, "-3 SD");
+    }
+    if (!series.guided) {
+        rule("sd3", high, shown(high));
+        rule("sd3", low, shown(low));
     }
     html += "<polyline class=\"line\" points=\"";
     for (std::size_t k = 0; k < count; ++k) {
