@@ -2,6 +2,7 @@
 
 #include "cli/fit_options.h"
 #include "cli/import_options.h"
+#include "cli/licence_notice.h"
 #include "cli/long_options.h"
 #include "fit/number_text.h"
 #include "project_version.h"
@@ -283,6 +284,7 @@ void printStudyVersion(std::ostream& out) {
     out << "luminex-prep-study " << kProjectVersion << "\n"
         << "Runs a study of Luminex plates with luminex-prep's programs.\n"
         << "By the luminex-prep developers; report bugs to the luminex-prep issue tracker.\n";
+    printLicenceNotice(out);
 }
 
 }  // namespace luminex
