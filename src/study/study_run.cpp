@@ -287,7 +287,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     std::size_t repeats = 0;
     std::set<std::size_t> platesToRepeat;
     for (const PlateVerdict& verdict : study.verdicts) {
-        if (verdict.repeat) {
+        if (verdict.repeat && study.plates[verdict.plate].hasResults) {
             ++repeats;
             platesToRepeat.insert(verdict.plate);
         }
@@ -303,7 +303,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
             warning += verdict == "warn" ? 1 : 0;
         }
     }
-    if (failing != 0 || repeats != 0) {
+    if (failing != 0 || repeats != 0 || fitted != study.plates.size()) {
         needsAPerson = true;
     }
     console.out << "Study of " << study.plates.size() << (study.plates.size() == 1 ? " plate" : " plates") << ", "
@@ -312,8 +312,8 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
                 << "  values       " << longTable.rows() << " in study.txt" << '\n'
                 << "  checks       " << points << " plate metrics, " << failing << " fail, " << warning
                 << " warn (see levey_jennings.txt)\n"
-                << "  plates       " << platesToRepeat.size() << " to repeat, " << repeats
-                << " plate x analyte verdicts repeat (see plates.txt)\n";
+                << "  plates       " << fitted - platesToRepeat.size() << " accepted, " << platesToRepeat.size()
+                << " to repeat, " << study.plates.size() - fitted << " not fitted (see plates.txt)\n";
     if (notWritten.empty()) {
         console.out << "Wrote study.txt, results_wide.txt, levey_jennings.txt, guide_set.txt, plates.txt and "
                        "study.html, and each plate's files in plates/\n";
