@@ -15,8 +15,13 @@ Westgard rule is broken by one plate:
   control 1: 1-2s on plate 2, 1-3s on plate 4, 2-2s on plate 7, R-4s on 8
   control 2: 4-1s on plate 7, 10-x on plate 10
 
-A last file is no export at all, to be listed as not imported. Then record
-the cases' expected output with record_cases.py.
+A last file is no export at all, to be listed as not imported.
+
+A second study scales each plate's values by a few percent and gives the
+standards their dilutions (1, 3, 9, ...: the series of their expected
+concentrations), for nMFI against the standard at 1:27, a guide from its
+first plates, and two plates of one name in two folders. Then record the
+cases' expected output with record_cases.py.
 """
 import csv
 import io
@@ -63,7 +68,7 @@ def kept(sample, plate):
     return sample in KEPT_SAMPLES or (sample in FIRST_PLATES_ONLY and plate <= 3)
 
 
-def plate_rows(rows, plate):
+def plate_rows(rows, plate, scale=1.0, dilutions=False):
     out = []
     block = None
     header = None
@@ -86,6 +91,15 @@ def plate_rows(rows, plate):
         sample = sample_of(row, block)
         if not kept(sample, plate):
             continue
+        if dilutions and block == "Dilution Factor" and sample and sample.startswith("Standard") and len(row) > 2:
+            row = row[:2] + [str(3 ** (int(sample[len("Standard"):]) - 1))] + row[3:]
+        if scale != 1.0 and block in MOVED_BLOCKS and header is not None and sample is not None:
+            first = 2 if header[0] == "Location" else 1
+            row = list(row)
+            for at in range(first, len(row)):
+                name = header[at] if at < len(header) else ""
+                if name.startswith("antigen") and row[at] != "":
+                    row[at] = f"{float(row[at]) * scale:.2f}"
         if sample in CONTROLS and block in MOVED_BLOCKS and header is not None:
             factor = 1 + SD_FRACTION * CONTROLS[sample][plate - 1]
             first = 2 if header[0] == "Location" else 1
@@ -140,6 +154,17 @@ def main():
     (case / "in" / "guide_set.txt").write_text(guide_set(rows))
     (case / "args").write_text("--statistic\nNet MFI\n--controls\ncontrol (\\d+)\n--guide-set\nguide_set.txt\n"
                                "-j\n3\nexports\n")
+    print(f"wrote {case.relative_to(E2E)}/in and args")
+
+    case = CASES / "study_guide_from_first_plates_with_nmfi"
+    shutil.rmtree(case / "in", ignore_errors=True)
+    plates = [("run-a", "P1", 1, 1.0), ("run-a", "P2", 2, 1.03), ("run-a", "P10", 3, 0.97), ("run-b", "P2", 4, 1.12)]
+    for folder, name, number, scale in plates:
+        (case / "in" / folder).mkdir(parents=True, exist_ok=True)
+        rows_of_plate = plate_rows(rows, 1, scale, dilutions=True)
+        write_csv(case / "in" / folder / f"{name}.csv", rows_of_plate)
+    (case / "args").write_text("--statistic\nNet MFI\n--nmfi\n1:27\n--keep\nfirst\n--guide-plates\n3\n"
+                               "--rules\n1-3s,2-2s\nrun-a\nrun-b\n")
     print(f"wrote {case.relative_to(E2E)}/in and args")
 
 
