@@ -49,8 +49,8 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
         }
         outcome.importStatus = runImport(import, program, log.console, files);
         if (outcome.importStatus == kImportRefused) {
-            outcome.reason =
-                "not imported: " + firstExplanation(log.text.str(), program, "refused without a word (see its log)");
+            outcome.reason = "not imported: " + firstExplanation(withFolderSlashed(log.text.str(), folder), program,
+                                                                 "refused without a word (see its log)");
         }
         writeLog(files, folder, "import.log", log, outcome.reason);
         if (outcome.importStatus == kImportRefused) {
@@ -67,8 +67,8 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
         const ConversionOutcome converted = runConversion(convert, program, log.console, files);
         outcome.convertStatus = exitCode(converted.status);
         if (converted.status == ExitStatus::Refused) {
-            outcome.reason =
-                "not converted: " + firstExplanation(log.text.str(), program, "refused without a word (see its log)");
+            outcome.reason = "not converted: " + firstExplanation(withFolderSlashed(log.text.str(), folder), program,
+                                                                  "refused without a word (see its log)");
         }
         writeLog(files, folder, "convert.log", log, outcome.reason);
         if (converted.status == ExitStatus::Refused) {
@@ -84,8 +84,8 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
         fit.outputFolderGiven = true;
         outcome.fitStatus = runFit(fit, program, log.console, files);
         if (outcome.fitStatus == kFitRefused) {
-            outcome.reason =
-                "not fitted: " + firstExplanation(log.text.str(), program, "refused without a word (see its log)");
+            outcome.reason = "not fitted: " + firstExplanation(withFolderSlashed(log.text.str(), folder), program,
+                                                               "refused without a word (see its log)");
         }
         writeLog(files, folder, "fit.log", log, outcome.reason);
     }

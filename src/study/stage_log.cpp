@@ -20,19 +20,39 @@ std::string firstExplanation(const std::string& text, const std::string& program
     return otherwise;
 }
 
-std::string withinFolder(const std::string& text, const std::string& folder) {
-    const std::string prefix = pathInFolder(folder, "");
-    if (folder.empty() || prefix.empty()) {
+namespace {
+
+std::string replaced(const std::string& text, const std::string& prefix, const std::string& with) {
+    if (prefix.empty()) {
         return text;
     }
     std::string shown;
     std::size_t from = 0;
     for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, from)) {
         shown.append(text, from, at - from);
+        shown += with;
         from = at + prefix.size();
     }
     shown.append(text, from, std::string::npos);
     return shown;
+}
+
+}  // namespace
+
+std::string withinFolder(const std::string& text, const std::string& folder) {
+    return folder.empty() ? text : replaced(text, pathInFolder(folder, ""), "");
+}
+
+std::string withFolderSlashed(const std::string& text, const std::string& folder) {
+    if (folder.empty()) {
+        return text;
+    }
+    const char separator = pathInFolder("a", "b")[1];
+    std::string slashed = pathInFolder(folder, "");
+    for (char& c : slashed) {
+        c = c == separator ? '/' : c;
+    }
+    return replaced(text, pathInFolder(folder, ""), slashed);
 }
 
 }  // namespace luminex

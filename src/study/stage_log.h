@@ -24,6 +24,10 @@ std::string firstExplanation(const std::string& text, const std::string& program
 // stage's log reads as the program's run in that folder would.
 std::string withinFolder(const std::string& text, const std::string& folder);
 
+// `text` with every "FOLDER/" (the system's separator) written with "/"
+// instead, so that the study's files say the same on every system.
+std::string withFolderSlashed(const std::string& text, const std::string& folder);
+
 }  // namespace luminex
 
 #endif
