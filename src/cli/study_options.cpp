@@ -150,7 +150,7 @@ public:
             if (!parseCount(value, settings_.guidePlates)) {
                 return usageError("option '--guide-plates' takes a number of plates from 1 up, not '" + value + "'");
             }
-            guideChoices += 1;
+            guideByCount = true;
         } else if (name == "guide-set-plates") {
             std::size_t from = 0;
             while (from <= value.size()) {
@@ -165,10 +165,10 @@ public:
                 }
                 from = comma + 1;
             }
-            guideChoices += settings_.guideSetPlates.empty() ? 0 : 1;
+            guideByName = true;
         } else if (name == "guide-set") {
             settings_.guideSetFile = value;
-            guideChoices += 1;
+            guideByFile = true;
         } else if (name == "rules") {
             if (const std::string problem = parseRules(value, settings_.rules); !problem.empty()) {
                 return usageError("option '--rules': " + problem);
@@ -179,7 +179,11 @@ public:
 
     std::vector<std::string> importArguments;
     std::vector<std::string> fitArguments;
-    int guideChoices = 0;
+    // How the guide set is chosen; --guide-set-plates may name plates over
+    // several options.
+    bool guideByCount = false;
+    bool guideByName = false;
+    bool guideByFile = false;
 
 private:
     StudySettings& settings_;
@@ -205,7 +209,7 @@ StudyOptionScan scanStudyOptions(const std::vector<std::string>& arguments, Stud
         case Outcome::Continue:
             break;
     }
-    if (scanner.guideChoices > 1) {
+    if (int{scanner.guideByCount} + int{scanner.guideByName} + int{scanner.guideByFile} > 1) {
         scanner.usageError("--guide-plates, --guide-set-plates and --guide-set each choose the guide set: give one");
         return {false, kStudyUsage};
     }
