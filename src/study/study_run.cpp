@@ -101,6 +101,11 @@ void judgePlates(StudyData& study) {
         for (const PlateCurve& curve : plate.curves) {
             PlateVerdict verdict{p, curve.analyte, std::string(), false, std::string()};
             std::vector<std::string> why;
+            if (curve.cell("Outcome") != "fitted" && curve.cell("Outcome") != "given") {
+                // No concentrations: a plate that is to be looked at again.
+                verdict.repeat = true;
+                why.push_back("no curve (" + curve.cell("Outcome") + ")");
+            }
             if (curve.cell("Plate") == "repeat") {
                 verdict.repeat = true;
                 why.push_back("the plate rule (bead counts)");
