@@ -6,6 +6,7 @@
 #include "run/fit_run.h"
 #include "run/import_run.h"
 #include "run/run.h"
+#include "study/folder_view.h"
 #include "study/stage_log.h"
 
 namespace luminex {
@@ -36,6 +37,10 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
         outcome.reason = "cannot make the folder " + folder + ": " + made.reason();
         return outcome;
     }
+    // The converter and the fitter see the plate's folder as theirs, and so
+    // name its files (in their messages and the report) as they would run
+    // there; the import reads an export from outside it.
+    const FolderView inFolder(files, folder);
     ImportSettings import = settings.import;
     import.exportFile = exportPath;
     import.outputFolder = folder;
@@ -61,10 +66,9 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
         StageLog log;
         const std::string program = "luminex-prep";
         RunSettings convert;
-        convert.fiFileName = pathInFolder(folder, import.fiFileName);
-        convert.expConcFileName = pathInFolder(folder, import.concFileName);
-        convert.outputFolder = folder;
-        const ConversionOutcome converted = runConversion(convert, program, log.console, files);
+        convert.fiFileName = import.fiFileName;
+        convert.expConcFileName = import.concFileName;
+        const ConversionOutcome converted = runConversion(convert, program, log.console, inFolder);
         outcome.convertStatus = exitCode(converted.status);
         if (converted.status == ExitStatus::Refused) {
             outcome.reason = "not converted: " + firstExplanation(withFolderSlashed(log.text.str(), folder), program,
@@ -79,10 +83,10 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
         StageLog log;
         const std::string program = "luminex-prep-fit";
         FitSettings fit = settings.fit;
-        fit.inputFolder = folder;
-        fit.outputFolder = folder;
+        fit.inputFolder.clear();
+        fit.outputFolder.clear();
         fit.outputFolderGiven = true;
-        outcome.fitStatus = runFit(fit, program, log.console, files);
+        outcome.fitStatus = runFit(fit, program, log.console, inFolder);
         if (outcome.fitStatus == kFitRefused) {
             outcome.reason = "not fitted: " + firstExplanation(withFolderSlashed(log.text.str(), folder), program,
                                                                "refused without a word (see its log)");
