@@ -124,7 +124,10 @@ std::string plateField(const std::string& text, const std::string& field) {
 
 PlateProbe probePlate(const ImportSettings& settings, const std::string& exportPath, const FileSystem& files) {
     ImportSettings probe = settings;
-    probe.exportFile = exportPath;
+    // A name without a folder is given one, so that what the import derives
+    // from it (a layout beside it) is read from the disk too.
+    const bool bare = exportPath.find_first_of("/\\") == std::string::npos;
+    probe.exportFile = bare ? "./" + exportPath : exportPath;
     probe.outputFolder.clear();
     probe.force = true;
     const ProbeFileSystem memory(files, probe);
@@ -135,7 +138,10 @@ PlateProbe probePlate(const ImportSettings& settings, const std::string& exportP
     plate.imported = plate.status != kImportRefused;
     plate.name = exportStem(exportPath);
     if (!plate.imported) {
-        plate.reason = firstExplanation(log.text.str(), programName, "the import refused the export without a word");
+        // Named as given.
+        const std::string said =
+            bare ? replacedEverywhere(log.text.str(), "./" + exportPath, exportPath) : log.text.str();
+        plate.reason = firstExplanation(said, programName, "the import refused the export without a word");
         return plate;
     }
     if (const std::string* text = memory.memory().bytesOf("plate.txt")) {

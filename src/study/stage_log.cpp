@@ -20,9 +20,7 @@ std::string firstExplanation(const std::string& text, const std::string& program
     return otherwise;
 }
 
-namespace {
-
-std::string replaced(const std::string& text, const std::string& prefix, const std::string& with) {
+std::string replacedEverywhere(const std::string& text, const std::string& prefix, const std::string& with) {
     if (prefix.empty()) {
         return text;
     }
@@ -37,10 +35,8 @@ std::string replaced(const std::string& text, const std::string& prefix, const s
     return shown;
 }
 
-}  // namespace
-
 std::string withinFolder(const std::string& text, const std::string& folder) {
-    return folder.empty() ? text : replaced(text, pathInFolder(folder, ""), "");
+    return folder.empty() ? text : replacedEverywhere(text, pathInFolder(folder, ""), "");
 }
 
 std::string withFolderSlashed(const std::string& text, const std::string& folder) {
@@ -52,7 +48,7 @@ std::string withFolderSlashed(const std::string& text, const std::string& folder
     for (char& c : slashed) {
         c = c == separator ? '/' : c;
     }
-    return replaced(text, pathInFolder(folder, ""), slashed);
+    return replacedEverywhere(text, pathInFolder(folder, ""), slashed);
 }
 
 }  // namespace luminex

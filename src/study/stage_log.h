@@ -20,6 +20,9 @@ struct StageLog {
 // when it gave none.
 std::string firstExplanation(const std::string& text, const std::string& programName, const std::string& otherwise);
 
+// `text` with every `from` written as `with`; `text` when `from` is empty.
+std::string replacedEverywhere(const std::string& text, const std::string& from, const std::string& with);
+
 // `text` with every "FOLDER/" (the system's separator) dropped, so that a
 // stage's log reads as the program's run in that folder would.
 std::string withinFolder(const std::string& text, const std::string& folder);
