@@ -4,7 +4,7 @@
 #include "cli/import_options.h"
 #include "cli/licence_notice.h"
 #include "cli/long_options.h"
-#include "fit/number_text.h"
+#include "numbers/number_text.h"
 #include "project_version.h"
 
 namespace luminex {
@@ -91,7 +91,7 @@ bool parseDilution(const std::string& text, double& dilution) {
     if (number.size() > 2 && number[0] == '1' && (number[1] == '/' || number[1] == ':')) {
         number = number.substr(2);
     }
-    return parseNumber(number, dilution) && dilution > 0;
+    return readNumber(number, dilution) && dilution > 0;
 }
 
 using Outcome = OptionOutcome;

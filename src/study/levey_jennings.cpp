@@ -5,8 +5,8 @@
 #include <map>
 #include <utility>
 
-#include "fit/number_text.h"
 #include "fit/tab_table.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -137,12 +137,12 @@ bool readGuideSet(const FileSystem& files, const std::string& path, std::vector<
             return column < line.cells.size() ? line.cells[column] : std::string();
         };
         GuideEntry guide{cell(at[0]), cell(at[1]), kNoNumber, kNoNumber, 0};
-        if (!parseNumber(cell(at[2]), guide.mean) || (!cell(at[3]).empty() && !parseNumber(cell(at[3]), guide.sd))) {
+        if (!readNumber(cell(at[2]), guide.mean) || (!cell(at[3]).empty() && !readNumber(cell(at[3]), guide.sd))) {
             reason = "line " + std::to_string(line.line) + ": the mean or the SD is not a number";
             return false;
         }
         double plates = 0;
-        if (platesColumn < header.cells.size() && parseNumber(cell(platesColumn), plates) && plates >= 0) {
+        if (platesColumn < header.cells.size() && readNumber(cell(platesColumn), plates) && plates >= 0) {
             guide.plates = static_cast<std::size_t>(plates);
         }
         guides.push_back(std::move(guide));

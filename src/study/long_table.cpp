@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fit/number_text.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -16,8 +16,8 @@ std::map<std::string, double> referenceStandards(const std::vector<PlateValue>& 
     for (const PlateValue& v : values) {
         double at = 0;
         double value = 0;
-        if (v.role == "standard" && parseNumber(v.dilution, at) && sameDilution(at, dilution) &&
-            parseNumber(v.value, value)) {
+        if (v.role == "standard" && readNumber(v.dilution, at) && sameDilution(at, dilution) &&
+            readNumber(v.value, value)) {
             sums[v.analyte].first += value;
             sums[v.analyte].second += 1;
         }
@@ -95,7 +95,7 @@ bool LongTableWriter::addPlate(const StudyPlate& plate, std::size_t index, std::
             row += "\t";
             double value = 0;
             const auto found = reference.find(v.analyte);
-            if (found != reference.end() && found->second != 0 && parseNumber(v.value, value)) {
+            if (found != reference.end() && found->second != 0 && readNumber(v.value, value)) {
                 row += formatNumber(value / found->second);
             }
         }
@@ -112,7 +112,7 @@ bool LongTableWriter::addPlate(const StudyPlate& plate, std::size_t index, std::
         }
         auto& sum = sums[key][v.analyte];
         double concentration = 0;
-        if (parseNumber(v.concentration, concentration)) {
+        if (readNumber(v.concentration, concentration)) {
             sum.first += concentration;
             sum.second += 1;
         }

@@ -5,8 +5,8 @@
 #include <limits>
 #include <map>
 
-#include "fit/number_text.h"
 #include "fit/portable_math.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -16,7 +16,7 @@ constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
 
 double numberOr(const std::string& text, double otherwise) {
     double value = 0;
-    return parseNumber(text, value) ? value : otherwise;
+    return readNumber(text, value) ? value : otherwise;
 }
 
 // Sums and counts, for means in a fixed order.

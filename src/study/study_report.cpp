@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "fit/markup_text.h"
-#include "fit/number_text.h"
 #include "fit/sha256.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -106,8 +106,14 @@ void chart(std::string& html, const StudyData& study, const ChartSeries& series)
         return;
     }
     if (!(high > low)) {
-        low -= 1;
-        high += 1;
+        // One value throughout: a band around it, wide enough to count at its size.
+        const double margin = std::max(1.0, std::fabs(high) * 0.1);
+        low -= margin;
+        high += margin;
+    }
+    if (!std::isfinite(high - low) || !(high > low)) {
+        html += "<p>The values are too far apart to draw.</p>\n";
+        return;
     }
     const double plotHeight = height - top - bottom;
     const double plotWidth = width - left - right;
@@ -264,7 +270,7 @@ void samplesSection(std::string& html, const StudyData& study) {
         for (const std::string& analyte : study.analytes) {
             const auto found = sample.concentrations.find(analyte);
             double value = 0;
-            cell(html, found != sample.concentrations.end() && parseNumber(found->second, value) ? shown(value) : "");
+            cell(html, found != sample.concentrations.end() && readNumber(found->second, value) ? shown(value) : "");
         }
         html += "</tr>\n";
     }

@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "fit/number_text.h"
 #include "io/output_file.h"
+#include "numbers/number_text.h"
 #include "report/reporter.h"
 #include "study/export_files.h"
 #include "study/long_table.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fit/number_text.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
