@@ -34,6 +34,36 @@ SystemStatus writeWhole(const FileSystem& files, const std::string& folder, cons
     return file.commit();
 }
 
+// What the study keeps of a plate's results once its fit is done: the
+// values themselves are read again, plate by plate, for the long table.
+struct PlateSummary {
+    std::vector<PlateMetric> metrics;
+    std::set<std::string> samples;  // the targets' sample keys
+    std::string unread;             // why its results could not be read
+};
+
+// Reads the plate's results, when its fit wrote them, into `plate` (its
+// curves and findings) and `summary`.
+void summarise(const FileSystem& files, StudyPlate& plate, PlateSummary& summary) {
+    if (plate.outcome.fitStatus < 0 || plate.outcome.fitStatus == kFitRefused) {
+        return;
+    }
+    PlateResults results;
+    if (!readPlateResults(files, plate.folder, results, summary.unread)) {
+        return;
+    }
+    plate.hasResults = true;
+    plate.curves = results.curves;
+    plate.failedChecks = results.failedChecks;
+    plate.warnings = results.warnings;
+    for (const PlateValue& v : results.values) {
+        if (v.role == "target") {
+            summary.samples.insert(sampleKey(v));
+        }
+    }
+    summary.metrics = plateMetrics(results);
+}
+
 std::string statusWord(int status) { return status < 0 ? "not run" : std::to_string(status); }
 
 // The line a plate gets on the study's standard output.
@@ -193,6 +223,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
         }
     }
 
+    std::vector<PlateSummary> summaries(study.plates.size());
     forEachPlate(study.plates.size(), settings.jobs, [&](std::size_t p) {
         StudyPlate& plate = study.plates[p];
         if (!plate.outcome.reason.empty()) {
@@ -200,58 +231,46 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
         }
         try {
             plate.outcome = runPlate(settings, plate.exportPath, plate.folder, files);
+            summarise(files, plate, summaries[p]);
         } catch (const std::bad_alloc&) {
             plate.outcome.reason = "out of memory: the plate is too large for this computer with " +
                                    std::to_string(threadsFor(settings.jobs)) + " plates at once";
         }
     });
 
-    // The plates' results, one plate at a time: what the checks and the
-    // samples need is kept, the values themselves are read again below.
+    // The plates' summaries, in run order.
     std::vector<std::vector<PlateMetric>> metrics(study.plates.size());
     std::set<std::string> analytesSeen;
     std::map<std::string, std::vector<std::size_t>> platesOfSample;
     std::size_t fitted = 0;
     for (std::size_t p = 0; p < study.plates.size(); ++p) {
         StudyPlate& plate = study.plates[p];
+        PlateSummary& summary = summaries[p];
+        if (!summary.unread.empty()) {
+            report.explain(summary.unread);
+            plate.outcome.reason = "results not read: " + summary.unread;
+        }
         console.out << plateLine(plate, p + 1, study.plates.size()) << '\n';
         const PlateOutcome& outcome = plate.outcome;
         if (!outcome.reason.empty() || outcome.importStatus != 0 || outcome.convertStatus != 0 ||
             outcome.fitStatus != 0) {
             needsAPerson = true;
         }
-        if (outcome.fitStatus < 0 || outcome.fitStatus == kFitRefused) {
-            continue;
-        }
-        PlateResults results;
-        std::string reason;
-        if (!readPlateResults(files, plate.folder, results, reason)) {
-            report.explain(reason);
-            plate.outcome.reason = "results not read: " + reason;
-            needsAPerson = true;
+        if (!plate.hasResults) {
             continue;
         }
         ++fitted;
-        plate.hasResults = true;
-        plate.curves = results.curves;
-        plate.failedChecks = results.failedChecks;
-        plate.warnings = results.warnings;
-        for (const PlateCurve& curve : results.curves) {
+        for (const PlateCurve& curve : plate.curves) {
             if (analytesSeen.insert(curve.analyte).second) {
                 study.analytes.push_back(curve.analyte);
             }
         }
-        std::set<std::string> samples;
-        for (const PlateValue& v : results.values) {
-            if (v.role == "target") {
-                samples.insert(sampleKey(v));
-            }
-        }
-        for (const std::string& sample : samples) {
+        for (const std::string& sample : summary.samples) {
             platesOfSample[sample].push_back(p);
         }
-        metrics[p] = plateMetrics(results);
+        metrics[p] = std::move(summary.metrics);
     }
+    summaries.clear();
 
     // The plate-to-plate checks.
     study.series = collectSeries(metrics);
