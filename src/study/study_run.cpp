@@ -247,11 +247,14 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
         StudyPlate& plate = study.plates[p];
         PlateSummary& summary = summaries[p];
         if (!summary.unread.empty()) {
-            report.explain(summary.unread);
             plate.outcome.reason = "results not read: " + summary.unread;
         }
         console.out << plateLine(plate, p + 1, study.plates.size()) << '\n';
         const PlateOutcome& outcome = plate.outcome;
+        if (!outcome.reason.empty()) {
+            report.explain(plate.exportPath,
+                           "warning: the plate " + quoted(plate.name) + " is left out: " + outcome.reason);
+        }
         if (!outcome.reason.empty() || outcome.importStatus != 0 || outcome.convertStatus != 0 ||
             outcome.fitStatus != 0) {
             needsAPerson = true;
