@@ -48,7 +48,8 @@ std::string leveyJenningsText(const StudyData& study) {
 
 std::string platesText(const StudyData& study) {
     std::string text =
-        "Plate\tRun\tAnalyte\tModel\tOutcome\tR2\tLLOQ\tULOQ\tChecks\tWarnings\tPlate rule\tRules\tVerdict\tReason\n";
+        "Plate\tRun\tAnalyte\tModel\tA\tB\tC\tD\tF\tOutcome\tR2\tLLOQ\tULOQ\tChecks\tWarnings\tPlate "
+        "rule\tRules\tVerdict\tReason\n";
     for (const PlateVerdict& verdict : study.verdicts) {
         const StudyPlate& plate = study.plates[verdict.plate];
         text += plate.name + "\t" + plate.run + "\t" + verdict.analyte + "\t";
@@ -59,17 +60,21 @@ std::string platesText(const StudyData& study) {
             }
         }
         if (curve == nullptr) {
-            text += "\t\t\t\t\t\t\t\t" + verdict.rules + "\tnot fitted\t" + verdict.why + "\n";
+            text += "\t\t\t\t\t\t\t\t\t\t\t\t\t" + verdict.rules + "\tnot fitted\t" + verdict.why + "\n";
             continue;
         }
         const auto count = [&](const std::map<std::string, std::size_t>& counts) {
             const auto found = counts.find(verdict.analyte);
             return std::to_string(found == counts.end() ? 0 : found->second);
         };
-        text += curve->cell("Model") + "\t" + curve->cell("Outcome") + "\t" + curve->cell("R2") + "\t" +
-                curve->cell("LLOQ") + "\t" + curve->cell("ULOQ") + "\t" + count(plate.failedChecks) + "\t" +
-                count(plate.warnings) + "\t" + curve->cell("Plate") + "\t" + verdict.rules + "\t" +
-                (verdict.repeat ? "repeat" : "accept") + "\t" + verdict.why + "\n";
+        text += curve->cell("Model") + "\t";
+        for (const char* parameter : {"A", "B", "C", "D", "F"}) {
+            text += curve->cell(parameter) + "\t";
+        }
+        text += curve->cell("Outcome") + "\t" + curve->cell("R2") + "\t" + curve->cell("LLOQ") + "\t" +
+                curve->cell("ULOQ") + "\t" + count(plate.failedChecks) + "\t" + count(plate.warnings) + "\t" +
+                curve->cell("Plate") + "\t" + verdict.rules + "\t" + (verdict.repeat ? "repeat" : "accept") + "\t" +
+                verdict.why + "\n";
     }
     return text;
 }

@@ -18,7 +18,7 @@ std::string resultsWideText(const StudyData& study);
 // Verdict, a row per series and plate.
 std::string leveyJenningsText(const StudyData& study);
 
-// plates.txt: Plate, Run, Analyte, Model, Outcome, R2, LLOQ, ULOQ, Checks
+// plates.txt: Plate, Run, Analyte, Model, A to F, Outcome, R2, LLOQ, ULOQ, Checks
 // (failed), Warnings, Plate rule, Rules, Verdict (accept, repeat or not
 // fitted), Reason, a row per plate and analyte (one row for a plate without
 // results).
