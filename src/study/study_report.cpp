@@ -239,7 +239,9 @@ void mapSection(std::string& html, const StudyData& study) {
         for (const std::string& analyte : study.analytes) {
             const auto at = verdicts.find({p, analyte});
             const PlateVerdict* found = at == verdicts.end() ? nullptr : at->second;
-            if (found == nullptr) {
+            if (found == nullptr && !study.plates[p].hasResults) {
+                cell(html, "not fitted", "repeat");
+            } else if (found == nullptr) {
                 cell(html, "-", "none");
             } else if (found->repeat) {
                 cell(html, "repeat: " + found->why, "repeat");
