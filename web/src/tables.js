@@ -160,3 +160,18 @@ export function readHeaded(text, firstField) {
   for (let r = 1; r < all.length; r += 1) rows[r - 1] = new Row(all[r].split('\t'));
   return { columns, rows };
 }
+
+// The roles lines the importer's summary suggests when no sample is a
+// standard: the lines of a name, a tab and an ID that follow its sentence
+// ending in a colon, as a roles file would hold them.
+export function suggestedRoles(summaryLines) {
+  const start = summaryLines.findIndex((line) => line.startsWith('No sample is a standard.') && line.endsWith(':'));
+  if (start < 0) return [];
+  const entries = [];
+  for (const line of summaryLines.slice(start + 1)) {
+    const fields = line.split('\t');
+    if (fields.length !== 2 || fields[0] === '' || fields[1] === '') break;
+    entries.push({ name: fields[0], id: fields[1] });
+  }
+  return entries;
+}
