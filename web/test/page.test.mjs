@@ -239,6 +239,36 @@ describe('the instrument exports', () => {
         assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
       }
       await outcomesTellTheTruth(page, ['import', ...STEP_NAMES], expected.results);
+      // The block named as the importer read it, where the page cannot list
+      // an export's blocks before the import (workbooks, XML).
+      const block = /^ {2}block {8}(.*) \(line \d+\)$/m.exec(expected.results[0].stdout)?.[1];
+      if (/\.(xlsx?|xml)$/.test(name) && block) {
+        assert.equal(await page.$eval('#statistic', (select) => select.selectedOptions[0].textContent),
+          `${block}, the one the importer takes for this export`);
+      }
+      // Where there is nothing to draw (the XML's standards have the
+      // expected concentration 0), no empty chart, and words instead.
+      if (hasFitter && name === 'bioplex_document_export.xml') {
+        assert.equal(await page.$eval('#chart-box', (box) => box.hidden), true);
+        assert.match(await page.$eval('#no-chart', (text) => text.textContent), /^Nothing to draw for /);
+        assert.doesNotMatch(await page.$eval('#undrawn', (text) => text.textContent), /Every standard value/);
+        await showSection(page, 'look-step');
+        await picture(page, 'page-5-no-curve.png');
+      }
+      // A 384-well plate's map whole, in view beside its curve.
+      if (hasFitter && name === 'flexmap3d_384well_unknowns.csv') {
+        await showSection(page, 'look-step');
+        const inView = await page.$eval('#plate', (plate) => {
+          const box = plate.getBoundingClientRect();
+          return box.bottom <= window.innerHeight && box.right <= window.innerWidth && plate.children.length === 25 * 17;
+        });
+        assert.ok(inView, 'the 384-well map is cut off');
+        await picture(page, 'page-5-384-wells.png');
+      }
+      if (name === 'bioplex_per_analyte_5plex.xls' && hasFitter) {
+        await showSection(page, 'look-step');
+        await picture(page, 'page-5-bioplex.png');
+      }
       const { name: zipName, entries } = await zipped(page, downloads);
       const batch = /^Batch\t([^\r\n\t]+)/m.exec(expected.files.get('fi.txt').toString('utf8'))?.[1];
       assert.equal(zipName, `${(batch ?? name.replace(/\.(csv|xlsx?|xml)$/, '')).replace(/[\\/:*?"<>|]/g, '_')}.zip`);
