@@ -254,3 +254,35 @@ extern "C" const char* luminex_prep_read_roles(const char* bytes, std::size_t si
     }
     return answer.c_str();
 }
+
+// The role the programs read in an ID by each printable ASCII character it
+// may begin with, one "CHARACTER<TAB>ROLE" a line (standard, control,
+// background, target), so that the page shows roles as the programs read
+// them.
+extern "C" const char* luminex_prep_id_roles() {
+    static const std::string text = [] {
+        std::string lines;
+        for (char c = '!'; c <= '~'; ++c) {
+            const char* role = "control";
+            switch (luminex::roleOfId(std::string(1, c))) {
+                case luminex::SampleRole::Standard:
+                    role = "standard";
+                    break;
+                case luminex::SampleRole::Target:
+                    role = "target";
+                    break;
+                case luminex::SampleRole::Background:
+                    role = "background";
+                    break;
+                case luminex::SampleRole::Control:
+                    break;
+            }
+            lines += c;
+            lines += '\t';
+            lines += role;
+            lines += '\n';
+        }
+        return lines;
+    }();
+    return text.c_str();
+}

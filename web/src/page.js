@@ -10,7 +10,7 @@ import { drawAnalyte, drawPlate, fillTable, shownNumber, warmUpDrawing } from '.
 import { LARGEST_INPUT, sniff } from './sniff.js';
 import {
   concentrationsFileText, levelOf, readExpected, readHeaded, readSamples, readWells, ROLE_LETTERS,
-  roleOf, rolesFileText, splitDelimited, suggestedRoles,
+  roleOf, rolesFileText, setIdRoles, splitDelimited, suggestedRoles,
 } from './tables.js';
 
 const DEFAULT_NAMES = { fi: 'fi.txt', exp: 'exp_conc.txt', layout: 'layout.csv' };
@@ -109,6 +109,7 @@ function probe() {
   handlers = {
     capabilities: (data) => {
       state.capabilities = data;
+      setIdRoles(data.idRoles);
       handlers = null;
       warmUpDrawing();
       element('statistic-hint').textContent = `The command line's default is ${data.defaultStatistic}.`;

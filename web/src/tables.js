@@ -23,16 +23,16 @@ export function idTables(text) {
   return tables;
 }
 
-// What an ID means to the converter: its first letter.
-export function roleOf(id) {
-  switch ((id[0] ?? '').toUpperCase()) {
-    case 'S': return 'standard';
-    case 'C': return 'control';
-    case 'B': return 'background';
-    case 'X': return 'target';
-    default: return 'other';
-  }
+// What an ID means to the programs, as the module says by the character it
+// begins with (setIdRoles, before any table is shown); 'other' for an ID
+// the module was not asked about.
+let idRoles = {};
+export function setIdRoles(roles) {
+  idRoles = roles;
 }
+export const roleOf = (id) => idRoles[id[0]] ?? 'other';
+// The letters the page suggests for a role's next ID, as the instrument's
+// default names give them; the importer checks what a person chooses.
 export const ROLE_LETTERS = { standard: 'S', control: 'C', background: 'B', target: 'X' };
 
 // The samples of an FI file: table 1's rows (ID, name, description) with the

@@ -12,7 +12,7 @@
 //   { type: 'read-roles', bytes }                 a roles file, read as the importer reads it
 // Messages out:
 //   { type: 'capabilities', hasFit, suffixes, defaultStatistic, fitDefaults: [model, weights, recovery],
-//     beadThresholds: { fail, warn } | null }
+//     beadThresholds: { fail, warn } | null, idRoles: { character: role } }
 //   { type: 'roles-read', entries: [{ name, id }] } | { type: 'roles-read', refused: { line, text } }
 //   { type: 'step', index }                       a step begins
 //   { type: 'line', index, stream: 'out' | 'err', text }
@@ -80,6 +80,7 @@ async function capabilities() {
     defaultStatistic: module.ccall('luminex_prep_default_statistic', 'string', [], []),
     fitDefaults: lines(module, 'luminex_prep_fit_defaults'),
     beadThresholds: beadThresholds(module),
+    idRoles: Object.fromEntries(lines(module, 'luminex_prep_id_roles').map((line) => line.split('\t'))),
   });
 }
 
