@@ -404,7 +404,15 @@ test('a layout given with the export, and relative units, give the command line\
   assert.ok(Buffer.from(entries['layout.csv']).equals(readFileSync(layout)));
   assert.equal(new TextDecoder().decode(entries[COMMANDS]).split('\r\n')[0],
     `luminex-prep-import --layout layout.csv --relative-units ${name}`);
-  if (screenshots && hasFitter) {
+  if (hasFitter) {
+    // The text filter picks rows from every analyte before the table is cut.
+    await page.click('#all-analytes');
+    await page.type('#text-filter', 'rcm-00');
+    const holding = expected.files.get('concentrations.txt').toString('utf8').split(/\r?\n/).slice(1)
+      .filter((line) => line.toLowerCase().includes('rcm-00'));
+    assert.ok(holding.length > 0);
+    assert.equal(await page.$eval('#table-note', (text) => text.textContent), `${holding.length} values.`);
+    assert.equal(await page.$$eval('#results-table tr', (rows) => rows.length), holding.length + 1);
     await showSection(page, 'look-step');
     await picture(page, 'page-5-layout-look.png');
   }
