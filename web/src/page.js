@@ -725,6 +725,7 @@ function changeId(index, id, tr, role) {
   if (id === state.importerIds.get(name)) state.roleEdits.delete(name);
   else state.roleEdits.set(name, id);
   tr.classList.toggle('changed', state.roleEdits.has(name));
+  showSuggested();
   // Only a changed set of standards changes the concentrations table, which
   // a person may be typing in.
   if (standardIds().join('\n') !== standardsBefore) renderConcentrations();
