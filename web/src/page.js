@@ -270,7 +270,9 @@ function leaveLayoutOut() {
   if (state.chosen.export) run();
 }
 
-function chooseExport(file, sniffed, layout = null) {
+// A new export drops the last one's layout; one given before any export
+// stays for it.
+function chooseExport(file, sniffed, layout = state.chosen.export ? null : state.chosen.layout) {
   clearResults();
   state.chosen = { export: file, fi: null, exp: null, layout };
   state.sniffed = sniffed;

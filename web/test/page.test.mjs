@@ -386,6 +386,15 @@ test('a layout given with the export, and relative units, give the command line\
   await ranToEnd(page);
   assert.match(await page.$eval('#layout-chosen', (text) => text.textContent), /^layout\.csv/);
   assert.match(await page.$eval('#console-import', (text) => text.textContent), /16 wells renamed by layout\.csv/);
+  // Left out, and given again on its own box: each runs at once.
+  await anew(page);
+  await page.click('#layout-remove');
+  await ranToEnd(page);
+  assert.doesNotMatch(await page.$eval('#console-import', (text) => text.textContent), /renamed by/);
+  await anew(page);
+  await (await page.$('#layout-file')).uploadFile(layout);
+  await ranToEnd(page);
+  assert.match(await page.$eval('#console-import', (text) => text.textContent), /16 wells renamed by layout\.csv/);
   await anew(page);
   await page.click('#relative-units');
   assert.match(await page.$eval('#outcome-import', (text) => text.textContent), /^Out of date: /);
