@@ -65,11 +65,14 @@ const char* rowClass(ValueFlag flag) {
             return " class=\"nocurve\"";
         case ValueFlag::BeyondLowConcentrations:
         case ValueFlag::BeyondHighConcentrations:
+        case ValueFlag::Hook:
             return " class=\"beyond\"";
         case ValueFlag::Extrapolated:
             return " class=\"extrapolated\"";
         case ValueFlag::BelowLloq:
         case ValueFlag::AboveUloq:
+        case ValueFlag::NoLimits:
+        case ValueFlag::NoInterval:
             return " class=\"limit\"";
         case ValueFlag::None:
             break;

@@ -168,6 +168,30 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     return false;
 }
 
+// Ranges with Low = High, or without both numbers, are no ranges: their
+// controls are not judged (a finding for each would bury the real ones),
+// and one note says so, naming the first few lines.
+void noteRangesThatAreNone(const std::vector<ControlRangeRow>& ranges, const std::string& path,
+                           std::vector<FitNote>& notes) {
+    constexpr std::size_t kNamed = 5;
+    std::size_t none = 0;
+    std::string lines;
+    for (const ControlRangeRow& range : ranges) {
+        if (range.hasRange) {
+            continue;
+        }
+        if (++none <= kNamed) {
+            lines += (none == 1 ? "" : ", ") + std::to_string(range.line);
+        }
+    }
+    if (none != 0) {
+        notes.push_back({FitNote::Kind::Note, path, 0,
+                         plural(none, "range") + " (line" + (none == 1 ? " " : "s ") + lines +
+                             (none > kNamed ? ", ..." : "") + (none == 1 ? ") has" : ") have") +
+                             " Low = High or lacks a number: no range, so its control is not judged for that analyte"});
+    }
+}
+
 struct Counts {
     std::size_t curves = 0;
     std::vector<const AnalyteResult*> withoutCurve;
@@ -387,6 +411,7 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
             report.explain(controlsPath, problem);
             return kFitRefused;
         }
+        noteRangesThatAreNone(controlRanges, controlsPath, notes);
     }
     // The units row of the expected concentration file, when it is there,
     // only to name relative units: the fit does not depend on it.

@@ -82,7 +82,8 @@ def inputs(root):
     hook[1] = (hook[1][0], [fmt(curve(concs[2], **P) * 0.95), fmt(curve(concs[2], **P) * 0.97)])
     case("edge_high_dose_hook", {
         "Hook_calibration.txt": cal("Hook", hook),
-        "Hook_target.txt": tgt("Hook", targets(P, [20.0, 1500.0])),
+        # donor 3 reads as the hooked top standard does (its truth far above it)
+        "Hook_target.txt": tgt("Hook", targets(P, [20.0, 1500.0]) + [("donor 3", hook[0][1])]),
     })
     # values beyond the asymptotes: above the top, below the bottom
     case("edge_beyond_asymptotes", {
@@ -137,6 +138,15 @@ def inputs(root):
         "IL-6_target.txt": tgt("IL-6", targets(P, [30.0])),
         "exp_conc.txt": "Program\txPONENT\r\n\r\nID\tName\tDescription\tIgG\tIL-6\r\nunits\t\t\t1/dilution\tpg/mL\r\n"
                         "S1\tStandard1\t\t4000\t4000\r\n\r\nID\tName\tDescription\tIgG\tIL-6\r\n",
+    })
+    # as many points as the 5PL's parameters, and four levels for five parameters
+    case("edge_too_few_points", {
+        "Five_calibration.txt": cal("Five", standards(P, concs[:5], reps=1)),
+        "Four_calibration.txt": cal("Four", standards(P, concs[:4])),
+    })
+    # no standard has an expected concentration
+    case("edge_no_expected_concentrations", {
+        "Blank_calibration.txt": cal("Blank", [("", ["100.0", "110.0"]), ("n/a", ["900.0", "950.0"])]),
     })
 
 
