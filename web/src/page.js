@@ -964,7 +964,10 @@ function look({ tableLater = false } = {}) {
   for (const [flag, count] of flags) findings.push(`${count} value${count === 1 ? '' : 's'} flagged ${flag}`);
   const qc = looked.qcOf(analyte);
   for (const row of qc.slice(0, 40)) {
-    findings.push(`${row.Verdict}: ${row.Check}, ${row.ID} ${row.Name}${row.Well ? ` in ${row.Well}` : ''} (${shownNumber(row.Value)}, threshold ${shownNumber(row.Threshold)})`);
+    // A finding about the whole curve names no sample.
+    const who = [row.ID, row.Name].filter(Boolean).join(' ');
+    findings.push(`${row.Verdict}: ${row.Check}${who ? `, ${who}` : ''}${row.Well ? ` in ${row.Well}` : ''} (${
+      [shownNumber(row.Value), row.Threshold ? `threshold ${shownNumber(row.Threshold)}` : ''].filter(Boolean).join(', ')})`);
   }
   if (qc.length > 40) findings.push(`… and ${qc.length - 40} more QC findings in qc.txt`);
   if (findings.length === 0) findings.push(state.capabilities.hasFit ? 'No flag and no QC finding.' : 'No fit in this build, so no flags.');
