@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -179,6 +180,11 @@ ResultsWorkbook resultsWorkbook(const std::vector<AnalyteResult>& analytes,
                                 const std::vector<std::vector<SampleResult>>& samples, const PlateWells& wells,
                                 const std::string& qcTable, const std::string& curvesTable,
                                 const PlateDescription& plate) {
+    // The library's zip output is one setting for the process, and its
+    // dates go through gmtime's one buffer: workbooks are made one at a
+    // time, whichever thread asks (the study fits its plates at once).
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> turn(oneAtATime);
     ResultsWorkbook result;
     MemoryZip zip;
     const ZipOutput output(zip);

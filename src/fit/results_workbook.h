@@ -27,8 +27,9 @@ struct ResultsWorkbook {
 
 // Builds the workbook in memory (its library keeps each sheet in a temporary
 // file of the system's until the zip is assembled). `qcTable` and
-// `curvesTable` are qc.txt's and curves.txt's bytes. Not to be run by two
-// threads at once: the library's zip output is set for the call.
+// `curvesTable` are qc.txt's and curves.txt's bytes. Safe to call from
+// several threads: the calls take turns (the library holds process-wide
+// state).
 ResultsWorkbook resultsWorkbook(const std::vector<AnalyteResult>& analytes,
                                 const std::vector<std::vector<SampleResult>>& samples, const PlateWells& wells,
                                 const std::string& qcTable, const std::string& curvesTable,

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "platform/env.h"
@@ -86,6 +87,10 @@ SystemStatus checkOutputName(const std::string& folder, const std::string& name)
 // recognises it by its name.
 constexpr std::size_t kTemporarySlots = 512;
 std::atomic<char*> temporaries[kTemporarySlots];
+// Held while a thread fills or empties a slot: emptying one compares its
+// path with the slots' strings, which another thread's emptying would
+// otherwise free under it. The handler never takes it; it only exchanges.
+std::mutex temporariesChanging;
 
 void rememberTemporary(const std::string& path) {
     char* copy = new (std::nothrow) char[path.size() + 1];
@@ -93,6 +98,7 @@ void rememberTemporary(const std::string& path) {
         return;
     }
     std::memcpy(copy, path.c_str(), path.size() + 1);
+    const std::lock_guard<std::mutex> changing(temporariesChanging);
     for (std::atomic<char*>& slot : temporaries) {
         char* empty = nullptr;
         if (slot.compare_exchange_strong(empty, copy)) {
@@ -103,6 +109,7 @@ void rememberTemporary(const std::string& path) {
 }
 
 void forgetTemporary(const std::string& path) {
+    const std::lock_guard<std::mutex> changing(temporariesChanging);
     for (std::atomic<char*>& slot : temporaries) {
         char* held = slot.load();
         if (held != nullptr && path == held && slot.compare_exchange_strong(held, nullptr)) {
@@ -224,24 +231,6 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
-SystemStatus makeFolder(const std::string& path) {
-    // Each missing folder from the top down, so that `-o a/b` makes both.
-    for (std::size_t end = 1; end <= path.size(); ++end) {
-        if (end != path.size() && path[end] != '/') {
-            continue;
-        }
-        const std::string folder = path.substr(0, end);
-        if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-            return failureOf(errno);
-        }
-    }
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        return failureOf(errno);
-    }
-    return S_ISDIR(status.st_mode) ? SystemStatus() : failureOf(ENOTDIR);
-}
-
 SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
     DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -306,11 +295,21 @@ public:
     SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
         return luminex::listFolder(folder, names);
     }
-    SystemStatus makeFolder(const std::string& path) const override { return luminex::makeFolder(path); }
     bool sameFile(const std::string& first, const std::string& second) const override {
         return luminex::sameFile(first, second);
     }
     bool processMayBeRunning(std::uint64_t processId) const override { return luminex::processMayBeRunning(processId); }
+    SystemStatus createFolder(const std::string& path) const override {
+        if (::mkdir(path.c_str(), 0777) == 0) {
+            return {};
+        }
+        const int error = errno;
+        struct stat status;
+        if (error == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            return {};
+        }
+        return failureOf(error);
+    }
 };
 
 // Standard streams found closed at start: they are reopened on /dev/null so
@@ -323,8 +322,8 @@ int descriptorOf(StandardStream stream) { return stream == StandardStream::Outpu
 
 FileSystem::~FileSystem() = default;
 
-SystemStatus FileSystem::makeFolder(const std::string&) const {
-    return SystemStatus::failure("this file system holds no folders of its own");
+SystemStatus FileSystem::createFolder(const std::string& /*path*/) const {
+    return SystemStatus::failure("this file system holds no folders");
 }
 
 const FileSystem& systemFileSystem() {

@@ -106,10 +106,6 @@ public:
     // The names of the entries of `folder` (empty: the current directory),
     // without "." and "..", in no particular order. `names` is cleared first.
     virtual SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const = 0;
-    // Makes the folder `path`, and the folders above it that are missing; a
-    // folder already there is no failure. By default a file system that
-    // holds no folders of its own refuses, saying so.
-    virtual SystemStatus makeFolder(const std::string& path) const;
     // True when `first` and `second` name the same file (device and inode on
     // POSIX, volume and file index on Windows), whatever their spelling,
     // case or links. False when either does not exist.
@@ -117,6 +113,10 @@ public:
     // False only when the system says for certain that no process with this
     // id is running (a process it may not signal still counts as running).
     virtual bool processMayBeRunning(std::uint64_t processId) const = 0;
+    // Makes the folder `path` (its parent must exist); success when a folder
+    // stands there already. A file system without folders (the page's, in
+    // memory) refuses, saying so.
+    virtual SystemStatus createFolder(const std::string& path) const;
 };
 
 // A file system that hands every operation to another one, so that a test
@@ -156,11 +156,11 @@ public:
     SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
         return target_.listFolder(folder, names);
     }
-    SystemStatus makeFolder(const std::string& path) const override { return target_.makeFolder(path); }
     bool sameFile(const std::string& first, const std::string& second) const override {
         return target_.sameFile(first, second);
     }
     bool processMayBeRunning(std::uint64_t processId) const override { return target_.processMayBeRunning(processId); }
+    SystemStatus createFolder(const std::string& path) const override { return target_.createFolder(path); }
 
 private:
     const FileSystem& target_;

@@ -588,7 +588,7 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
     // A folder named by -o that is not there yet is made, as late as this
     // so that a run refused for its inputs leaves nothing behind.
     if (settings.outputFolderGiven && !settings.outputFolder.empty() && !files.exists(settings.outputFolder)) {
-        const SystemStatus made = files.makeFolder(settings.outputFolder);
+        const SystemStatus made = files.createFolder(settings.outputFolder);
         if (!made.ok()) {
             report.explain(settings.outputFolder, "cannot make the folder: " + made.reason());
             return kFitRefused;

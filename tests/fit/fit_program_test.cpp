@@ -313,7 +313,7 @@ TEST(FitRun, WithoutTheReportTheTablesAreTheSameBytesAndAMissingFolderIsMade) {
     std::ostringstream err;
     Console console{out, err};
     const std::string whole = (into / "whole").string();
-    const std::string tables = (into / "new" / "tables").string();
+    const std::string tables = (into / "tables").string();
     EXPECT_EQ(luminexPrepFitMain({"luminex-prep-fit", "-d", folder.path().string(), "-o", whole, "--qc-status", "0"},
                                  console),
               0)
@@ -323,11 +323,11 @@ TEST(FitRun, WithoutTheReportTheTablesAreTheSameBytesAndAMissingFolderIsMade) {
                   console),
               0)
         << err.str();
-    const std::vector<std::string> names = entriesOf(into / "new" / "tables");
+    const std::vector<std::string> names = entriesOf(into / "tables");
     EXPECT_EQ(names, (std::vector<std::string>{"concentrations.txt", "curves.txt", "qc.txt", "results.txt",
                                                "results.xlsx", "results_wide.txt"}));
     for (const std::string& name : names) {
-        EXPECT_EQ(readFile(into / "whole" / name), readFile(into / "new" / "tables" / name)) << name;
+        EXPECT_EQ(readFile(into / "whole" / name), readFile(into / "tables" / name)) << name;
     }
     // A name taken by a file is no folder to write into.
     writeFile(into / "taken", "");
