@@ -100,7 +100,10 @@ TEST_F(OutputSet, AnEarlierFileThatCannotBePutBackIsNamedWithItsCopy) {
     EXPECT_FALSE(fs::exists(folder / "companion.txt"));
     EXPECT_EQ(explainOutputSetCommit(result), "not written: No space left on device; " + path("table.txt") +
                                                   " holds the new file; the earlier " + path("table.txt") +
-                                                  " is kept as " + result.earlierFilesKeptAs[0].second);
+                                                  " is kept as " + result.earlierFilesKeptAs[0].second +
+                                                  "; the next run in this folder tries again to put the earlier "
+                                                  "files back");
+    EXPECT_TRUE(result.mendedLater);
 }
 
 TEST_F(OutputSet, AbandoningTouchesNoName) {
