@@ -136,6 +136,10 @@ OutputSetCommit OutputFileSet::commit() {
             return result;
         }
     }
+    if (files_.empty() && toRemove_.empty()) {
+        finished_ = true;
+        return result;
+    }
     const std::string firstPath = pathInFolder(folder_, names_.empty() ? toRemove_.front() : names_.front());
     const ReplacementUnderWay underWay;
     if (!underWay.begun()) {

@@ -173,7 +173,7 @@ BOOL WINAPI removeTemporariesAndEnd(DWORD event) {
     return FALSE;  // the next handler, the system's own, ends the process
 }
 
-SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
+SystemStatus createTemporaryFile(const std::string& folder, FileHandle& file, std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, currentProcessId()));
@@ -199,6 +199,19 @@ SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::s
         }
     }
     return failureOf(ERROR_FILE_EXISTS);
+}
+
+// Creating a temporary file is a window a signal waits for, as a
+// replacement is (see beginReplacement()): otherwise a thread that was
+// making one while another thread took the signal could make it after the
+// recorded ones were removed, and leave it behind.
+SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
+    if (!beginReplacement()) {
+        return SystemStatus::failure("a signal is ending the run");
+    }
+    const SystemStatus created = createTemporaryFile(folder, file, path);
+    endReplacement();
+    return created;
 }
 
 SystemStatus writeFile(FileHandle file, const char* bytes, std::size_t count) {

@@ -230,6 +230,10 @@ void prepareProcess();
 // end the process, as the signal would have, when a signal came meanwhile
 // and no other replacement is under way; it returns otherwise.
 //
+// The system's file system brackets its own creation of each temporary
+// file the same way, so that no thread makes one after a signal's handler
+// has removed the others.
+//
 // What may run at once: any number of threads, each with its own
 // replacements; the state is two atomic words.
 bool beginReplacement();

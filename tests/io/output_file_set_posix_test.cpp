@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/output_file_set.h"
@@ -269,6 +271,58 @@ TEST(KillDuringReplacement, AfterEveryRenameTheNextRunPutsAConsistentSetBackAndS
         const StaleTemporaries found = removeStaleTemporaries(systemFileSystem(), folder.path().string());
         EXPECT_EQ(found.empty() ? std::string() : describeStaleTemporaries(found), c.said) << "step " << c.step;
         EXPECT_EQ(filesOf(folder), c.newSet ? kNewSet : kEarlierSet) << "step " << c.step;
+    }
+}
+
+// Several threads replacing sets at once, each in a folder of its own, when
+// a signal comes at some moment: the signal waits for every set under way,
+// so each folder holds one whole round's set and nothing else.
+TEST(SignalDuringReplacement, WithSetsOnSeveralThreadsLeavesEachFolderWhole) {
+    constexpr int kThreads = 4;
+    const char* const names[] = {"a.txt", "b.txt", "c.txt"};
+    for (int trial = 0; trial < 12; ++trial) {
+        std::vector<TempDir> folders(kThreads);
+        for (const TempDir& folder : folders) {
+            for (const char* name : names) {
+                writeFile(folder / name, "round 0\n");
+            }
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            prepareProcess();
+            std::vector<std::thread> threads;
+            for (const TempDir& folder : folders) {
+                threads.emplace_back([&folder, &names] {
+                    for (int round = 1;; ++round) {
+                        OutputFileSet set(systemFileSystem());
+                        for (const char* name : names) {
+                            OutputFile* file = nullptr;
+                            if (set.open(folder.path().string(), name, file).ok()) {
+                                file->append("round " + std::to_string(round) + "\n");
+                            }
+                        }
+                        set.commit();
+                    }
+                });
+            }
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * trial));
+        ::kill(child, SIGTERM);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        for (const TempDir& folder : folders) {
+            const std::map<std::string, std::string> left = filesOf(folder);
+            ASSERT_EQ(left.size(), 3u) << "trial " << trial << ": "
+                                       << ::testing::PrintToString(entriesOf(folder.path()));
+            EXPECT_EQ(left.at("a.txt"), left.at("b.txt")) << "trial " << trial;
+            EXPECT_EQ(left.at("a.txt"), left.at("c.txt")) << "trial " << trial;
+        }
     }
 }
 
