@@ -20,7 +20,7 @@ std::string fileNameOf(const std::string& path) {
 std::string freeCopyName(const FileSystem& files, const std::string& folder) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = nextTemporaryName(kLetters, currentProcessId()) + ".earlier";
+        std::string name = nextTemporaryName(kLetters, currentProcessId()) + std::string(kEarlierCopySuffix);
         if (!files.exists(pathInFolder(folder, name))) {
             return name;
         }

@@ -68,6 +68,28 @@ bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// A journal is trusted only with names inside its own folder, and only with
+// temporary files and copies named as this program names them, so that a
+// damaged or crafted one can move or remove nothing else.
+bool isPlainName(std::string_view name) {
+#ifdef _WIN32
+    const std::string_view separators("/\\\0", 3);
+#else
+    const std::string_view separators("/\0", 2);
+#endif
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(separators) == std::string_view::npos;
+}
+
+bool isTemporaryName(std::string_view name) {
+    std::uint64_t owner = 0;
+    return parseTemporaryName(name, owner);
+}
+
+bool isCopyName(std::string_view name) {
+    return endsWith(name, kEarlierCopySuffix) &&
+           isTemporaryName(name.substr(0, name.size() - kEarlierCopySuffix.size()));
+}
+
 // Reads the whole file `path` as raw bytes; false with the reason.
 bool readWhole(const FileSystem& fs, const std::string& path, std::string& bytes, std::string& reason) {
     FileHandle file = kNoFile;
@@ -140,8 +162,10 @@ bool parseJournal(std::string_view text, std::vector<ReplacedFile>& files) {
         ReplacedFile file;
         if (!unescape(line.substr(0, tab1), file.name) ||
             !unescape(line.substr(tab1 + 1, tab2 - tab1 - 1), file.temporary) ||
-            !unescape(line.substr(tab2 + 1), file.earlier) || file.name.empty() ||
-            (file.temporary.empty() && file.earlier.empty())) {
+            !unescape(line.substr(tab2 + 1), file.earlier) || !isPlainName(file.name) ||
+            (file.temporary.empty() && file.earlier.empty()) ||
+            (!file.temporary.empty() && !isTemporaryName(file.temporary)) ||
+            (!file.earlier.empty() && !isCopyName(file.earlier))) {
             return false;
         }
         files.push_back(std::move(file));

@@ -35,6 +35,9 @@ struct ReplacedFile {
     std::string earlier;    // empty: the name held nothing
 };
 
+// The suffix of the name an earlier file is kept under while its set is
+// moved: a temporary name, then this.
+constexpr std::string_view kEarlierCopySuffix = ".earlier";
 // The suffixes of a journal's two names.
 constexpr std::string_view kReplacingSuffix = ".replacing";
 constexpr std::string_view kReplacedSuffix = ".replaced";

@@ -76,7 +76,7 @@ StaleTemporaries removeStaleTemporaries(const FileSystem& files, const std::stri
     }
     std::sort(names.begin(), names.end());
     const std::uint64_t self = currentProcessId();
-    constexpr std::string_view kEarlier = ".earlier";
+    constexpr std::string_view kEarlier = kEarlierCopySuffix;
     for (const std::string& name : names) {
         std::uint64_t owner = 0;
         const bool earlierCopy =

@@ -271,6 +271,8 @@ TEST(KillDuringReplacement, AfterEveryRenameTheNextRunPutsAConsistentSetBackAndS
         const StaleTemporaries found = removeStaleTemporaries(systemFileSystem(), folder.path().string());
         EXPECT_EQ(found.empty() ? std::string() : describeStaleTemporaries(found), c.said) << "step " << c.step;
         EXPECT_EQ(filesOf(folder), c.newSet ? kNewSet : kEarlierSet) << "step " << c.step;
+        // Mended once: the run after that finds nothing to do.
+        EXPECT_TRUE(removeStaleTemporaries(systemFileSystem(), folder.path().string()).empty()) << "step " << c.step;
     }
 }
 
