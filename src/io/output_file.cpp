@@ -38,7 +38,8 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       temporaryPath_(std::move(other.temporaryPath_)),
       finalPath_(std::move(other.finalPath_)),
       writeStatus_(std::move(other.writeStatus_)),
-      finished_(std::exchange(other.finished_, false)) {}
+      finished_(std::exchange(other.finished_, false)),
+      inPlace_(std::exchange(other.inPlace_, false)) {}
 
 OutputFile::~OutputFile() {
     if (isOpen()) {
@@ -62,6 +63,7 @@ SystemStatus OutputFile::open(const std::string& folder, const std::string& name
         buffer_.reset(new char[kCapacity]);
     }
     folder_ = folder;
+    inPlace_ = false;
     finalPath_ = pathInFolder(folder, name);
     used_ = 0;
     writeStatus_ = SystemStatus();
@@ -118,10 +120,11 @@ SystemStatus OutputFile::putInPlace() {
     if (!status.ok()) {
         return withLeftBehind(status, removeTemporary(*files_, temporaryPath_));
     }
+    inPlace_ = true;
     const SystemStatus synced = files_->syncFolder(folder_);
     if (!synced.ok()) {
-        return SystemStatus::failure("it is in place, but its folder could not be synced to the disk (" +
-                                     synced.reason() + "), so a power cut may yet lose it");
+        return SystemStatus::failure("its folder could not be synced to the disk (" + synced.reason() +
+                                     "), so a power cut may yet lose it");
     }
     return status;
 }

@@ -93,6 +93,10 @@ public:
     // its path. The object is closed. REQUIRES: isFinished()
     std::string takeFinished();
 
+    // True when the last commit() or putInPlace() put the file under its
+    // name, even if it failed after that (its folder could not be synced).
+    bool inPlace() const { return inPlace_; }
+
     // Where the file goes: `name` in `folder`, as given to open().
     // REQUIRES: open() succeeded.
     const std::string& path() const { return finalPath_; }
@@ -112,6 +116,7 @@ private:
     std::string finalPath_;
     SystemStatus writeStatus_;
     bool finished_ = false;
+    bool inPlace_ = false;
 };
 
 }  // namespace luminex

@@ -83,6 +83,45 @@ INSTANTIATE_TEST_SUITE_P(EachStep, OutputSetStep,
                                            StepCase{"replace_second", FileOperation::Replace, "companion.txt"}),
                          [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.title); });
 
+// The steps that make the set durable fail like any other: the journal's
+// write, a file's sync, and each sync of the folder (after the journal is
+// in place, after the earlier files went aside, after the new ones took
+// their names). Every name is then as before, and nothing is left.
+TEST_F(OutputSet, AFailedSyncOrJournalLeavesEveryNameAsItWas) {
+    struct Case {
+        const char* what;
+        FileOperation operation;
+        const char* file;
+        int skip;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"the journal's write", FileOperation::Write, "replacing", 0,
+         "not written: the record of the replacement could not be written (Input/output error); no file was "
+         "replaced: each is as it was before"},
+        {"a file's sync", FileOperation::Sync, "companion.txt", 0,
+         "not written: Input/output error; no file was replaced: each is as it was before"},
+        {"the folder's sync after the journal", FileOperation::SyncFolder, "*", 0,
+         "not written: the record of the replacement could not be written (Input/output error); no file was "
+         "replaced: each is as it was before"},
+        {"the folder's sync after moving aside", FileOperation::SyncFolder, "*", 1,
+         "not written: the folder could not be synced to the disk (Input/output error); no file was replaced: each "
+         "is as it was before"},
+        {"the folder's sync after putting in place", FileOperation::SyncFolder, "*", 2,
+         "not written: the folder could not be synced to the disk (Input/output error); no file was replaced: each "
+         "is as it was before"},
+    };
+    for (const Case& c : cases) {
+        FaultFileSystem files;
+        files.failOn(c.operation, c.file, "Input/output error", c.skip, 1);
+        const OutputSetCommit result = commitBoth(files);
+        EXPECT_FALSE(result.ok()) << c.what;
+        EXPECT_EQ(explainOutputSetCommit(result), c.said) << c.what;
+        EXPECT_EQ(readFile(folder / "table.txt"), kEarlierTable) << c.what;
+        EXPECT_EQ(entriesOf(folder.path()), std::vector<std::string>{"table.txt"}) << c.what;
+    }
+}
+
 TEST_F(OutputSet, AnEarlierFileThatCannotBePutBackIsNamedWithItsCopy) {
     FaultFileSystem files;
     // Putting the new table in place works; putting the earlier one back,
