@@ -82,7 +82,7 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
         report.explain(result.failedPath, explainOutputSetCommit(result));
         return false;
     }
-    if (!result.backupsLeft.empty()) {
+    if (!explainOutputSetCommit(result).empty()) {
         job.exportWarnings.push_back({0, "warning: the tables are written, but " + explainOutputSetCommit(result)});
     }
     job.removedTables = result.removed;

@@ -69,6 +69,10 @@ std::string explainOutputSetCommit(const OutputSetCommit& result) {
     for (const std::string& copy : result.backupsLeft) {
         add("the copy of an earlier file " + copy + " could not be removed");
     }
+    if (!result.notSynced.empty()) {
+        add("the folder could not be synced to the disk (" + result.notSynced +
+            "), so the copies of the earlier files stay until the next run in this folder removes them");
+    }
     for (const std::string& left : result.temporariesLeft) {
         add(left);
     }
@@ -238,18 +242,27 @@ OutputSetCommit OutputFileSet::commit() {
         syncFolder();
     }
     if (result.ok()) {
-        const SystemStatus marked = markReplaced(fileSystem_, folder_, journalPath);
+        const SystemStatus marked = markReplaced(fileSystem_, journalPath);
         if (!marked.ok()) {
             fail(journalPath, marked);
         }
     }
 
     if (result.ok()) {
-        const Mended tidied = removeEarlierCopies(fileSystem_, folder_, journal);
-        result.backupsLeft = tidied.copiesLeft;
+        // Every new file is in place and on the disk. Until the mark is on
+        // the disk too, a power cut could bring back the unmarked journal,
+        // which puts the earlier files back from their copies: so the copies
+        // stay, for the next run to remove.
         for (std::size_t at = files_.size(); at < journal.size(); ++at) {
             result.removed.push_back(pathInFolder(folder_, journal[at].name));
         }
+        const SystemStatus synced = fileSystem_.syncFolder(folder_);
+        if (!synced.ok()) {
+            result.notSynced = synced.reason();
+            return result;
+        }
+        const Mended tidied = removeEarlierCopies(fileSystem_, folder_, journal);
+        result.backupsLeft = tidied.copiesLeft;
         if (tidied.complete()) {
             fileSystem_.remove(journalPath);
         }

@@ -26,6 +26,9 @@ namespace luminex {
 // (each file is in place all the same), `temporariesLeft` says of each
 // temporary file that could not be removed after a failure where it is and
 // why, and `removed` lists the names to empty that held a file.
+// `notSynced`, on success, says why the folder could not be synced once the
+// set was in place: the copies of the earlier files and the journal then
+// stay, for the next run in the folder to remove.
 struct OutputSetCommit {
     SystemStatus status;
     std::string failedPath;
@@ -35,6 +38,7 @@ struct OutputSetCommit {
     std::vector<std::string> backupsLeft;
     std::vector<std::string> temporariesLeft;
     std::vector<std::string> removed;
+    std::string notSynced;
 
     bool ok() const { return status.ok(); }
 };

@@ -205,14 +205,14 @@ SystemStatus startJournal(const FileSystem& fs, const std::string& folder, const
     return status;
 }
 
-SystemStatus markReplaced(const FileSystem& fs, const std::string& folder, std::string& path) {
+SystemStatus markReplaced(const FileSystem& fs, std::string& path) {
     const std::string replaced = path.substr(0, path.size() - kReplacingSuffix.size()) + std::string(kReplacedSuffix);
     SystemStatus status = fs.replace(path, replaced);
     if (!status.ok()) {
         return status;
     }
     path = replaced;
-    return fs.syncFolder(folder);
+    return status;
 }
 
 Mended restoreEarlierFiles(const FileSystem& fs, const std::string& folder, const std::vector<ReplacedFile>& files) {
@@ -300,8 +300,17 @@ std::vector<MendedReplacement> mendInterruptedReplacements(const FileSystem& fs,
             continue;
         }
         MendedReplacement replacement;
-        replacement.journal = name;
-        const std::string path = pathInFolder(folder, name);
+        // Claimed first, under a name of this process, so that of two runs
+        // starting in the folder at once only one mends the set (the other
+        // could take the first one's new files for the ended run's); a run
+        // ended while mending leaves it to the next run in turn.
+        const bool finished = endsWith(name, kReplacedSuffix);
+        replacement.journal = nextTemporaryName("abcdefghijklmnopqrstuvwxyz0123456789", self) +
+                              std::string(finished ? kReplacedSuffix : kReplacingSuffix);
+        const std::string path = pathInFolder(folder, replacement.journal);
+        if (!fs.replace(pathInFolder(folder, name), path).ok()) {
+            continue;
+        }
         std::string text;
         std::vector<ReplacedFile> files;
         if (!readWhole(fs, path, text, replacement.reason)) {
@@ -310,7 +319,7 @@ std::vector<MendedReplacement> mendInterruptedReplacements(const FileSystem& fs,
             replacement.readable = false;
             replacement.reason = "it is not a whole record of a replacement";
         } else {
-            replacement.finished = endsWith(name, kReplacedSuffix);
+            replacement.finished = finished;
             replacement.mended =
                 replacement.finished ? removeEarlierCopies(fs, folder, files) : restoreEarlierFiles(fs, folder, files);
             if (replacement.mended.complete()) {

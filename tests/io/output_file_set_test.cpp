@@ -122,6 +122,22 @@ TEST_F(OutputSet, AFailedSyncOrJournalLeavesEveryNameAsItWas) {
     }
 }
 
+// The last sync, of the journal's mark, fails: the new set is whole, but
+// the copies stay until the next run, since a power cut could still bring
+// back the unmarked journal, which puts the earlier files back from them.
+TEST_F(OutputSet, AMarkThatCannotBeSyncedKeepsTheCopiesForTheNextRun) {
+    FaultFileSystem files;
+    files.failOn(FileOperation::SyncFolder, "*", "Input/output error", 3, 1);
+    const OutputSetCommit result = commitBoth(files);
+    ASSERT_TRUE(result.ok()) << result.status.reason();
+    EXPECT_EQ(explainOutputSetCommit(result),
+              "the folder could not be synced to the disk (Input/output error), so the copies of the earlier files "
+              "stay until the next run in this folder removes them");
+    EXPECT_EQ(readFile(folder / "table.txt"), "new table.txt");
+    EXPECT_EQ(readFile(folder / "companion.txt"), "new companion.txt");
+    EXPECT_EQ(entriesOf(folder.path()).size(), 4u);
+}
+
 TEST_F(OutputSet, AnEarlierFileThatCannotBePutBackIsNamedWithItsCopy) {
     FaultFileSystem files;
     // Putting the new table in place works; putting the earlier one back,
