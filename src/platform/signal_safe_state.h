@@ -4,9 +4,9 @@
 // The state a signal handler (or Windows' console control handler, which
 // runs on a thread of its own) shares with the threads of a run: the
 // temporary files to remove, and whether a replacement of files is under
-// way. Both take no lock, since a handler that waited for a lock held by
-// the thread it interrupted would wait forever; they are made of atomic
-// words that are always lock-free, which a handler may use. Shared by
+// way. The handler's side takes no lock, since a handler that waited for a
+// lock held by the thread it interrupted would wait forever; it uses only
+// atomic words that are always lock-free. Shared by
 // env-posix.cpp and env-win32.cpp; nothing else includes it.
 
 #include <atomic>
@@ -25,9 +25,13 @@ namespace luminex {
 // number of entries (a set of a thousand files has a thousand temporary
 // files at once); the list is as long as the most paths held at once.
 //
-// Whoever takes a path out of its entry (forget() by a compare-exchange,
-// takeEach() by an exchange) owns the copy: forget() frees it, the handler
-// never frees (the process is ending), so no copy is freed while read.
+// The threads of a run change the list under a lock of their own (a spin
+// lock: it is held for a walk of the list, and needs no thread library),
+// so that forget() never reads a copy another thread is freeing; the
+// handler never takes it (it would wait forever for the thread it
+// interrupted), only atomic exchanges. Whoever takes a path out of its entry (forget() by a
+// compare-exchange, takeEach() by an exchange) owns the copy: forget()
+// frees it, the handler never frees (the process is ending).
 //
 // What may run at once: remember() and forget() from any number of
 // threads; takeEach() from a handler at any point of either. Each runs in
@@ -41,6 +45,7 @@ public:
     // Records `path`. A path that cannot be copied for want of memory is not
     // recorded: a signal then leaves that file, and a later run removes it.
     void remember(const std::basic_string<Char>& path) {
+        const Changing changing(changing_);
         Char* copy = new (std::nothrow) Char[path.size() + 1];
         if (copy == nullptr) {
             return;
@@ -66,6 +71,7 @@ public:
 
     // Forgets `path`, when it is recorded.
     void forget(const std::basic_string<Char>& path) {
+        const Changing changing(changing_);
         for (Entry* entry = head_.load(); entry != nullptr; entry = entry->next) {
             Char* held = entry->path.load();
             if (held != nullptr && path == held && entry->path.compare_exchange_strong(held, nullptr)) {
@@ -92,7 +98,23 @@ private:
         Entry* next = nullptr;
     };
 
+    // Holds the threads' lock from construction to destruction.
+    class Changing {
+    public:
+        explicit Changing(std::atomic_flag& lock) : lock_(lock) {
+            while (lock_.test_and_set(std::memory_order_acquire)) {
+            }
+        }
+        Changing(const Changing&) = delete;
+        Changing& operator=(const Changing&) = delete;
+        ~Changing() { lock_.clear(std::memory_order_release); }
+
+    private:
+        std::atomic_flag& lock_;
+    };
+
     std::atomic<Entry*> head_{nullptr};
+    std::atomic_flag changing_ = ATOMIC_FLAG_INIT;  // never taken by a handler
 };
 
 // Whether a replacement of files is under way, and the signal that came
