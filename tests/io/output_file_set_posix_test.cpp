@@ -5,6 +5,7 @@
 // runs in a child process of its own, so that the signal or the kill ends
 // the child and not the test.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -273,6 +274,51 @@ TEST(KillDuringReplacement, AfterEveryRenameTheNextRunPutsAConsistentSetBackAndS
         EXPECT_EQ(filesOf(folder), c.newSet ? kNewSet : kEarlierSet) << "step " << c.step;
         // Mended once: the run after that finds nothing to do.
         EXPECT_TRUE(removeStaleTemporaries(systemFileSystem(), folder.path().string()).empty()) << "step " << c.step;
+    }
+}
+
+// A set of a thousand files, each closed as soon as it is written, needs
+// one descriptor at a time: it is whole under a limit of 64 open files.
+// (Without the syncs, which only take time here.)
+TEST(ThousandFiles, ASetOfAThousandFilesIsReplacedWholeWithFewDescriptors) {
+    class Unsynced : public FileSystemWrapper {
+    public:
+        Unsynced() : FileSystemWrapper(systemFileSystem()) {}
+        SystemStatus sync(FileHandle /*file*/) const override { return {}; }
+        SystemStatus syncFolder(const std::string& /*folder*/) const override { return {}; }
+    };
+    TempDir folder;
+    for (int at = 0; at < 1000; at += 3) {
+        writeFile(folder / ("p" + std::to_string(at) + ".svg"), "earlier\n");
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const struct rlimit few = {64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &few) != 0) {
+            ::_exit(3);
+        }
+        const Unsynced files;
+        OutputFileSet set(files);
+        for (int at = 0; at < 1000; ++at) {
+            OutputFile* file = nullptr;
+            if (!set.open(folder.path().string(), "p" + std::to_string(at) + ".svg", file).ok()) {
+                ::_exit(4);
+            }
+            file->append("new " + std::to_string(at) + "\n");
+            if (!set.finish(*file).ok()) {
+                ::_exit(5);
+            }
+        }
+        ::_exit(set.commit().ok() ? 0 : 6);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::map<std::string, std::string> left = filesOf(folder);
+    ASSERT_EQ(left.size(), 1000u);
+    for (int at = 0; at < 1000; ++at) {
+        EXPECT_EQ(left.at("p" + std::to_string(at) + ".svg"), "new " + std::to_string(at) + "\n");
     }
 }
 
