@@ -50,8 +50,9 @@ constexpr FileHandle kNoFile = -1;
 // What may run at once: the system's file system may be used by several
 // threads at once on different files. The temporary files it creates are
 // recorded in one process-wide table (see prepareProcess()), which any
-// number of threads may change at once and a signal handler may read: it
-// takes no lock and has no fixed size.
+// number of threads may change at once (under a short lock of their own)
+// and a signal handler may read at any moment without a lock; it has no
+// fixed size.
 class FileSystem {
 public:
     FileSystem() = default;
