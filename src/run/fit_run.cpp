@@ -116,33 +116,10 @@ bool readAnalyte(const FileSystem& files, const std::string& path, AnalyteFile& 
     return false;
 }
 
-struct WrittenFile {
-    std::string name;
-    bool written = false;
-};
-
-// Writes one result file whole; false, after saying why, when it could not.
-template <typename Writer>
-bool writeResultFile(const FileSystem& files, const std::string& folder, const std::string& name, Writer&& write,
-                     const Reporter& report) {
-    OutputFile file(files);
-    const SystemStatus opened = file.open(folder, name);
-    if (!opened.ok()) {
-        report.explain(pathInFolder(folder, name), "cannot write it: " + opened.reason());
-        return false;
-    }
-    write(file);
-    const SystemStatus committed = file.commit();
-    if (!committed.ok()) {
-        report.explain(pathInFolder(folder, name), "cannot write it: " + committed.reason());
-        return false;
-    }
-    return true;
-}
-
-// Writes the tables (and report.html, unless `withReport` is false) as one
-// set, so that they never come from different runs; false, after saying
-// why and what each name holds now, when the set could not be put in place.
+// Writes the tables, and (unless `withReport` is false) report.html and
+// the curve pictures, as one set, so that they never come from different
+// runs; false, after saying why and what each name holds now, when the set
+// could not be put in place.
 bool writeResults(const FileSystem& files, const std::string& folder, const std::vector<AnalyteResult>& results,
                   const std::vector<std::string>& pictures, const ReportContext& context, bool withReport,
                   const Reporter& report) {
@@ -197,6 +174,21 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     }
     if (withReport) {
         writeHtmlReport(*page, results, pictures, context);
+    }
+    // Each picture is closed as soon as it is written, so that a plate of a
+    // thousand analytes holds one picture open, not a thousand.
+    for (std::size_t at = 0; withReport && at < results.size(); ++at) {
+        const std::string name = results[at].analyte + kCurveSvgSuffix;
+        OutputFile* picture = nullptr;
+        SystemStatus written = set.open(folder, name, picture);
+        if (written.ok()) {
+            picture->append(pictures[at]);
+            written = set.finish(*picture);
+        }
+        if (!written.ok()) {
+            report.explain(pathInFolder(folder, name), "cannot write it: " + written.reason());
+            return false;
+        }
     }
     const OutputSetCommit committed = set.commit();
     const std::string outcome = explainOutputSetCommit(committed);
@@ -622,13 +614,6 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
     const ReportContext context{settings.choices, notes, wells, thresholds, units, plate};
     if (!writeResults(files, settings.outputFolder, results, pictures, context, settings.writeReport, report)) {
         return kFitRefused;
-    }
-    for (std::size_t at = 0; tables + at < written.size(); ++at) {
-        if (!writeResultFile(
-                files, settings.outputFolder, written[tables + at],
-                [&](OutputFile& file) { file.append(pictures[at]); }, report)) {
-            return kFitRefused;
-        }
     }
 
     bool needsAPerson = false;
