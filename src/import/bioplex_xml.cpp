@@ -1,6 +1,7 @@
 #include "import/bioplex_xml.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "import/bioplex_plate.h"
 #include "import/bioplex_workbook.h"
 #include "import/number_text.h"
+#include "import/shown_number.h"
+#include "import/workbook_bounds.h"
 #include "import/xml_reader.h"
 
 namespace luminex {
@@ -39,12 +42,6 @@ std::string wellName(std::string_view row, std::string_view column) {
            std::to_string(static_cast<int>(columnNumber));
 }
 
-// A number as the workbooks show it ("6.20000000000000000E+001" is 62).
-std::string numberText(std::string_view text) {
-    double value = 0;
-    return readNumber(text, value) ? shortestText(value) : std::string(text);
-}
-
 }  // namespace
 
 bool startsAsXml(std::string_view text) {
@@ -66,12 +63,14 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
     std::size_t outliers = 0;
 
     std::vector<std::string> path;
-    std::string region;     // of the open Analyte, MWAnalyte or BeadRegion
-    std::string plateWell;  // of the open Wells/Well
+    std::size_t openSamples = 0;  // open Samples elements, so that an end tag need not search the path
+    std::string region;           // of the open Analyte, MWAnalyte or BeadRegion
+    std::string plateWell;        // of the open Wells/Well
     XmlHandler handler;
-    handler.start = [&](std::string_view name, const XmlAttributes& attributes) {
+    handler.start = [&](std::string_view name, const XmlAttributes& attributes) -> std::string {
         const std::string parent = path.empty() ? std::string() : path.back();
         path.emplace_back(name);
+        openSamples += name == "Samples" ? 1 : 0;
         if (name == "BioPlexManager") {
             bioplex = true;
             header["Bio-Plex Manager"] = std::string(attributeOf(attributes, "BioPlexManagerVersion"));
@@ -81,7 +80,10 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
         } else if (name == "MemberWell" && !samples.empty()) {
             XmlWell well;
             double number = 0;
-            readNumber(attributeOf(attributes, "WellNumber"), number);
+            const std::string_view wellNumber = attributeOf(attributes, "WellNumber");
+            if (readNumber(wellNumber, number) && !(std::fabs(number) <= 1e9)) {
+                return "the WellNumber \"" + std::string(wellNumber.substr(0, 40)) + "\" is not a well's number";
+            }
             well.number = static_cast<long>(number);
             well.well = wellName(attributeOf(attributes, "RowNo"), attributeOf(attributes, "ColNo"));
             well.sample = samples.size() - 1;
@@ -96,11 +98,21 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
                    !attributeOf(attributes, "OutlierType").empty()) {
             ++outliers;
         }
+        return {};
     };
-    handler.end = [&](std::string_view name, std::string_view value) {
+    // A number element's shown text, or why the document is refused.
+    const auto number = [](std::string_view name, std::string_view value, std::string& shown) {
+        return shownNumber(value, shown) ? std::string() : "<" + std::string(name) + ">: " + tooLargeNumber(value);
+    };
+    std::size_t values = 0;  // elements taken, bounded as a workbook's cells are
+    handler.end = [&](std::string_view name, std::string_view value) -> std::string {
         path.pop_back();
+        if (++values > kMostCells) {
+            return tooManyCells("the document");
+        }
+        openSamples -= name == "Samples" ? 1 : 0;
         const std::string parent = path.empty() ? std::string() : path.back();
-        const bool inSample = std::find(path.begin(), path.end(), "Samples") != path.end() && !samples.empty();
+        const bool inSample = openSamples > 0 && !samples.empty();
         if (name == "NativeDocumentName" || name == "NativeDocumentLocation") {
             header[std::string(name)] = std::string(value);
         } else if (name == "SerialNumber" && parent == "MachineInfo" && header.count("Reader Serial Number") == 0) {
@@ -112,9 +124,9 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
         } else if (inSample && name == "Description" && path.back() != "Samples") {
             samples.back().description = std::string(value);
         } else if (inSample && name == "Dilution") {
-            samples.back().dilution = numberText(value);
+            return number(name, value, samples.back().dilution);
         } else if (inSample && name == "ExpectedConc" && parent == "Analyte") {
-            samples.back().expected[region] = numberText(value);
+            return number(name, value, samples.back().expected[region]);
         } else if (name == "AnalyteName" && (parent == "Analyte" || parent == "MWAnalyte")) {
             const auto known = std::find_if(analytes.begin(), analytes.end(),
                                             [&](const auto& analyte) { return analyte.first == region; });
@@ -122,12 +134,13 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
                 analytes.emplace_back(region, std::string(value));
             }
         } else if (name == "Reading" && parent == "MWAnalyte" && !wells.empty()) {
-            wells.back().readings[region] = numberText(value);
+            return number(name, value, wells.back().readings[region]);
         } else if (name == "ConcentrationUnits" && parent == "Interpolator" && !value.empty()) {
             units[region] = std::string(value);
         } else if (name == "RegionCount" && parent == "BeadRegion" && !plateWell.empty()) {
             counts[plateWell][region] = std::string(value);
         }
+        return {};
     };
     const std::string problem = parseXml(text, handler);
     if (!problem.empty()) {

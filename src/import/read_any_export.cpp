@@ -67,7 +67,7 @@ ExportFormat exportFormatOf(const FileSystem& files, const std::string& name) {
 }
 
 Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
-                           ExportFile& file) {
+                           ExportFile& file, std::vector<Problem>& warnings) {
     Workbook workbook;
     std::string problem;
     if (format == ExportFormat::Xlsx) {
@@ -81,6 +81,9 @@ Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settin
     }
     if (!problem.empty()) {
         return {0, problem};
+    }
+    for (std::string& warning : workbook.warnings) {
+        warnings.push_back({0, std::move(warning)});
     }
     return readBioplexWorkbook(workbook, settings, file);
 }
