@@ -45,10 +45,10 @@ TEST(FuzzCorpus, EveryConversionInputEndsWithADocumentedStatus) {
 
 // An import that ends in 0 or 2 also wrote tables the converter reads, with
 // no two sample names sharing an ID unwarned (runImportFuzzInput checks
-// both); the conversion corpus, taken as imports, is one more source of
-// odd inputs for that.
+// both); the workbook fuzzer's seeds are imports too, and the conversion
+// corpus, taken as imports, is one more source of odd inputs for that.
 TEST(FuzzCorpus, EveryImportInputEndsWithADocumentedStatus) {
-    replay({"import-corpus", "import-regressions", "corpus"}, fuzzing::runImportFuzzInput);
+    replay({"import-corpus", "import-regressions", "workbook-corpus", "corpus"}, fuzzing::runImportFuzzInput);
 }
 
 }  // namespace
