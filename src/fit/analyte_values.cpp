@@ -5,14 +5,12 @@
 #include <utility>
 
 #include "fit/number_text.h"
+#include "report/one_by_one.h"
 #include "report/reporter.h"
 
 namespace luminex {
 
 namespace {
-
-// Of the values left out in one file, this many are named one by one.
-constexpr std::size_t kLeftOutNamed = 20;
 
 std::string replicateText(const MeasuredRow& row, std::size_t replicate) {
     return quoted(row.id) + (row.values.size() > 1 ? " (replicate " + std::to_string(replicate) + ")" : "");
@@ -24,11 +22,14 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                             CurveWeights weights, std::vector<FitNote>& notes) {
     AnalyteValues collected;
     if (calibration != nullptr) {
-        std::size_t named = 0;
-        std::size_t kept = 0;
+        // Each kind of finding in one file is told for its first few
+        // values, then counted.
+        OneByOne leftOut;
+        OneByOne listedAgain;
+        OneByOne kept;
         const auto leaveOut = [&](const MeasuredRow& row, std::string text) {
             ++collected.leftOut;
-            if (++named <= kLeftOutNamed) {
+            if (leftOut.count()) {
                 notes.push_back({FitNote::Kind::Warning, calibration->path, row.line, std::move(text)});
             }
         };
@@ -36,7 +37,7 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
         for (std::size_t at = 0; at < calibration->rows.size(); ++at) {
             const MeasuredRow& row = calibration->rows[at];
             const auto [first, added] = firstLineOf.emplace(row.id, row.line);
-            if (!added) {
+            if (!added && listedAgain.count()) {
                 notes.push_back({FitNote::Kind::Warning, calibration->path, row.line,
                                  "the standard " + quoted(row.id) + " is listed again (first on line " +
                                      std::to_string(first->second) + "): its values count twice in the fit"});
@@ -56,7 +57,7 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                     // The instrument keeps such standards in its weighted
                     // fit (its coefficients are optimal only with them), so
                     // they are kept and said.
-                    if (weights == CurveWeights::InverseSquare && !(value.value > 0.0) && ++kept <= kLeftOutNamed) {
+                    if (weights == CurveWeights::InverseSquare && !(value.value > 0.0) && kept.count()) {
                         notes.push_back({FitNote::Kind::Note, calibration->path, row.line,
                                          who + " is " + row.values[cell] +
                                              ", at or below 0: kept in the fit as the instrument keeps it, weighed "
@@ -68,9 +69,19 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                 collected.values.push_back(value);
             }
         }
-        if (named > kLeftOutNamed) {
+        if (leftOut.untold() != 0) {
             notes.push_back({FitNote::Kind::Warning, calibration->path, 0,
-                             std::to_string(named - kLeftOutNamed) + " more standard values are left out of the fit"});
+                             std::to_string(leftOut.untold()) + " more standard values are left out of the fit"});
+        }
+        if (listedAgain.untold() != 0) {
+            notes.push_back({FitNote::Kind::Warning, calibration->path, 0,
+                             std::to_string(listedAgain.untold()) +
+                                 " more standards are listed again: their values count twice in the fit"});
+        }
+        if (kept.untold() != 0) {
+            notes.push_back(
+                {FitNote::Kind::Note, calibration->path, 0,
+                 std::to_string(kept.untold()) + " more standard values at or below 0 are kept in the fit"});
         }
     }
     for (const auto& [file, role] :
