@@ -8,10 +8,9 @@
 
 #include "import/bioplex_plate.h"
 #include "import/bioplex_workbook.h"
-#include "import/number_text.h"
-#include "import/shown_number.h"
 #include "import/workbook_bounds.h"
 #include "import/xml_reader.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -42,6 +41,20 @@ std::string wellName(std::string_view row, std::string_view column) {
            std::to_string(static_cast<int>(columnNumber));
 }
 
+// A number as the workbooks show it ("6.20000000000000000E+001" is 62).
+// The first number beyond double's range goes to `overflowing`, with the
+// element that holds it, and its text is kept.
+std::string numberText(std::string_view element, std::string_view text, std::string& overflowing) {
+    double value = 0;
+    if (readNumber(text, value)) {
+        return shortestText(value);
+    }
+    if (overflowing.empty() && isOverflowingNumber(text)) {
+        overflowing = "the element " + std::string(element) + " holds " + std::string(text);
+    }
+    return std::string(text);
+}
+
 }  // namespace
 
 bool startsAsXml(std::string_view text) {
@@ -61,6 +74,7 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
     std::map<std::string, std::string> units;  // by region, from the standard curves
     bool bioplex = false;
     std::size_t outliers = 0;
+    std::string overflowing;
 
     std::vector<std::string> path;
     std::size_t openSamples = 0;  // open Samples elements, so that an end tag need not search the path
@@ -100,10 +114,6 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
         }
         return {};
     };
-    // A number element's shown text, or why the document is refused.
-    const auto number = [](std::string_view name, std::string_view value, std::string& shown) {
-        return shownNumber(value, shown) ? std::string() : "<" + std::string(name) + ">: " + tooLargeNumber(value);
-    };
     std::size_t values = 0;  // elements taken, bounded as a workbook's cells are
     handler.end = [&](std::string_view name, std::string_view value) -> std::string {
         path.pop_back();
@@ -124,9 +134,9 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
         } else if (inSample && name == "Description" && path.back() != "Samples") {
             samples.back().description = std::string(value);
         } else if (inSample && name == "Dilution") {
-            return number(name, value, samples.back().dilution);
+            samples.back().dilution = numberText(name, value, overflowing);
         } else if (inSample && name == "ExpectedConc" && parent == "Analyte") {
-            return number(name, value, samples.back().expected[region]);
+            samples.back().expected[region] = numberText(name, value, overflowing);
         } else if (name == "AnalyteName" && (parent == "Analyte" || parent == "MWAnalyte")) {
             const auto known = std::find_if(analytes.begin(), analytes.end(),
                                             [&](const auto& analyte) { return analyte.first == region; });
@@ -134,7 +144,7 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
                 analytes.emplace_back(region, std::string(value));
             }
         } else if (name == "Reading" && parent == "MWAnalyte" && !wells.empty()) {
-            return number(name, value, wells.back().readings[region]);
+            wells.back().readings[region] = numberText(name, value, overflowing);
         } else if (name == "ConcentrationUnits" && parent == "Interpolator" && !value.empty()) {
             units[region] = std::string(value);
         } else if (name == "RegionCount" && parent == "BeadRegion" && !plateWell.empty()) {
@@ -145,6 +155,9 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
     const std::string problem = parseXml(text, handler);
     if (!problem.empty()) {
         return {0, problem};
+    }
+    if (!overflowing.empty()) {
+        return {0, overflowing + ", a number beyond the range of a double"};
     }
     if (!bioplex) {
         return {0, "an XML document, but not Bio-Plex Manager's document export (no BioPlexManager element)"};

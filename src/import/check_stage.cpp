@@ -6,12 +6,13 @@
 #include "import/cell_text.h"
 #include "import/import_stages.h"
 #include "import/import_summary.h"
+#include "numbers/plain_number.h"
 
 namespace luminex {
 
 namespace {
 
-bool isNumberOrMissing(std::string_view value) { return value.empty() || value == "NaN" || isNumber(value); }
+bool isNumberOrMissing(std::string_view value) { return value.empty() || value == "NaN" || isPlainNumber(value); }
 
 std::string decimalCommaHint(std::string_view value, bool decimalComma) {
     return !decimalComma && hasDecimalComma(value)

@@ -9,10 +9,9 @@
 #include <map>
 #include <set>
 
-#include "import/number_text.h"
-#include "import/shown_number.h"
 #include "import/workbook_bounds.h"
 #include "import/xml_reader.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -191,13 +190,19 @@ long rowOfReference(std::string_view reference) {
     return row - 1;
 }
 
-// A cell's name as the spreadsheet shows it ("C12" for row 11, column 2).
+// The name of the cell at 0-based (row, column), as "B7".
 std::string cellName(std::size_t row, std::size_t column) {
     std::string letters;
-    for (std::size_t left = column + 1; left > 0; left = (left - 1) / 26) {
-        letters.insert(letters.begin(), static_cast<char>('A' + (left - 1) % 26));
+    for (std::size_t rest = column + 1; rest > 0; rest = (rest - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (rest - 1) % 26));
     }
     return letters + std::to_string(row + 1);
+}
+
+// The text a number cell shows: the shortest form of its double.
+std::string numberCell(std::string_view text) {
+    double value = 0;
+    return readNumber(text, value) ? shortestText(value) : std::string(text);
 }
 
 // Puts `value` at (row, column). A row holds only its cells that are not
@@ -254,6 +259,7 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
     std::string value;
     std::string inlineText;
     bool badReference = false;
+    std::string overflowing;  // the first number cell beyond double's range, and its text
     XmlHandler handler;
     handler.start = [&](std::string_view name, const XmlAttributes& attributes) -> std::string {
         if (name == "row") {
@@ -296,9 +302,12 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
                 shown = value;
             } else if (type == "b") {
                 shown = value == "1" ? "TRUE" : "FALSE";
-            } else if (!shownNumber(value, shown)) {
-                return "the cell " + cellName(static_cast<std::size_t>(row), static_cast<std::size_t>(column)) + ": " +
-                       tooLargeNumber(value);
+            } else {
+                if (overflowing.empty() && isOverflowingNumber(value)) {
+                    overflowing =
+                        cellName(static_cast<std::size_t>(row), static_cast<std::size_t>(column)) + " holds " + value;
+                }
+                shown = numberCell(value);
             }
             if (!setCell(sheet, static_cast<std::size_t>(row), static_cast<std::size_t>(column), std::move(shown),
                          count)) {
@@ -310,6 +319,9 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
     const std::string problem = parseXml(xml, handler);
     if (problem.empty() && badReference) {
         return "a cell reference that names no cell of a sheet";
+    }
+    if (problem.empty() && !overflowing.empty()) {
+        return "the cell " + overflowing + ", a number beyond the range of a double";
     }
     return problem;
 }
@@ -481,7 +493,7 @@ std::string readXlsWorkbook(const std::string& path, Workbook& workbook) {
         WorkbookSheet sheet;
         sheet.name = name == nullptr ? "" : name;
         for (unsigned int row = 0; row < rows && problem.empty(); ++row) {
-            for (unsigned short column = 0; column < columns; ++column) {
+            for (unsigned short column = 0; column < columns && problem.empty(); ++column) {
                 FreeXL_CellValue value;
                 if (freexl_get_cell_value(handle, row, column, &value) != FREEXL_OK) {
                     problem =
@@ -495,8 +507,9 @@ std::string readXlsWorkbook(const std::string& path, Workbook& workbook) {
                         break;
                     case FREEXL_CELL_DOUBLE:
                         if (!std::isfinite(value.value.double_value)) {
-                            problem = "the sheet \"" + sheet.name + "\", cell " + cellName(row, column) +
-                                      ": the number is not finite (infinite or not a number): the workbook is damaged";
+                            problem = "the sheet \"" + sheet.name + "\" has a cell, " + cellName(row, column) +
+                                      ", whose number is not finite (" + shortestText(value.value.double_value) +
+                                      "): the workbook is damaged";
                         } else {
                             shown = shortestText(value.value.double_value);
                         }

@@ -173,17 +173,20 @@ document = ('<?xml version="1.0" encoding="UTF-8"?>\n'
             + "</Unknowns>\n</Samples>\n</bpm:BioPlexManager>\n")
 write("bioplex_xml_units_and_excluded_standard", "plate.xml", document.encode())
 
-# Hostile workbooks, each refused (or read) with the reason a person needs.
-# A number cell too large for a double.
-write("bad_bioplex_number_too_large", "plate.xlsx",
-      rezip(raw, lambda name, part: re.sub(rb'(<c r="[A-Z]+[0-9]+"(?: s="[0-9]+")?><v>)[^<]*', rb"\g<1>1e999", part,
-                                           count=1)
-            if name == "xl/worksheets/sheet2.xml" else part))
-
-# The same XML export with a dilution too large for a double.
+# Numbers too large for a double, which once crashed the importer: an .xlsx
+# number cell of 1e999, a Bio-Plex XML dilution of 1e999, and an .xls number
+# record holding NaN.
+write("bad_xlsx_number_too_large", "plate.xlsx",
+      rezip(raw, lambda name, part: part.replace(b'<c r="G12" s="2"><v>2.12132</v>', b'<c r="G12" s="2"><v>1e999</v>')
+            if name == "xl/worksheets/sheet1.xml" else part))
 write("bad_bioplex_xml_dilution_too_large", "plate.xml",
-      document.replace("<Dilution>2</Dilution>", "<Dilution>1e999</Dilution>").encode())
+      document.replace('<Dilution>2</Dilution>', '<Dilution>1e999</Dilution>').encode())
+xls = bytearray((exports / "bioplex_per_analyte_5plex.xls").read_bytes())
+number = xls.find(b"\x03\x02\x0e\x00")  # the first NUMBER record: row, column, format, then the double
+xls[number + 10:number + 18] = b"\x00\x00\x00\x00\x00\x00\xf8\x7f"
+write("bad_xls_number_not_finite", "plate.xls", bytes(xls))
 
+# Hostile workbooks, each refused (or read) with the reason a person needs.
 # Elements nested far deeper than any export's.
 write("bad_bioplex_xml_nested_deep", "plate.xml",
       b'<?xml version="1.0"?>\n<BioPlexManager>\n' + b"<a>" * 1000 + b"</a>" * 1000 + b"\n</BioPlexManager>\n")
@@ -235,9 +238,3 @@ def encrypted(data, part):
 
 
 write("bad_bioplex_encrypted_part", "plate.xlsx", encrypted(archive(parts_of(raw)), b"xl/worksheets/sheet1.xml"))
-
-# An .xls whose first number cell holds infinity.
-xls = bytearray((exports / "bioplex_per_analyte_5plex.xls").read_bytes())
-at = xls.find(b"\x03\x02\x0e\x00")
-xls[at + 10:at + 18] = struct.pack("<d", float("inf"))
-write("bad_bioplex_xls_number_not_finite", "plate.xls", bytes(xls))
