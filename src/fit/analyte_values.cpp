@@ -5,14 +5,12 @@
 #include <utility>
 
 #include "numbers/number_text.h"
+#include "report/one_by_one.h"
 #include "report/reporter.h"
 
 namespace luminex {
 
 namespace {
-
-// Of the values left out in one file, this many are named one by one.
-constexpr std::size_t kLeftOutNamed = 20;
 
 std::string replicateText(const MeasuredRow& row, std::size_t replicate) {
     return quoted(row.id) + (row.values.size() > 1 ? " (replicate " + std::to_string(replicate) + ")" : "");
@@ -38,11 +36,14 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                             CurveWeights weights, std::vector<FitNote>& notes) {
     AnalyteValues collected;
     if (calibration != nullptr) {
-        std::size_t named = 0;
-        std::size_t kept = 0;
+        // Each kind of finding in one file is told for its first few
+        // values, then counted.
+        OneByOne leftOut;
+        OneByOne listedAgain;
+        OneByOne kept;
         const auto leaveOut = [&](const MeasuredRow& row, std::string text) {
             ++collected.leftOut;
-            if (++named <= kLeftOutNamed) {
+            if (leftOut.count()) {
                 notes.push_back({FitNote::Kind::Warning, calibration->path, row.line, std::move(text)});
             }
         };
@@ -50,7 +51,7 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
         for (std::size_t at = 0; at < calibration->rows.size(); ++at) {
             const MeasuredRow& row = calibration->rows[at];
             const auto [first, added] = firstLineOf.emplace(row.id, row.line);
-            if (!added) {
+            if (!added && listedAgain.count()) {
                 notes.push_back({FitNote::Kind::Warning, calibration->path, row.line,
                                  "the standard " + quoted(row.id) + " is listed again (first on line " +
                                      std::to_string(first->second) + "): its values count twice in the fit"});
@@ -71,7 +72,7 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                     // The instrument keeps such standards in its weighted
                     // fit (its coefficients are optimal only with them), so
                     // they are kept and said.
-                    if (weights == CurveWeights::InverseSquare && !(value.value > 0.0) && ++kept <= kLeftOutNamed) {
+                    if (weights == CurveWeights::InverseSquare && !(value.value > 0.0) && kept.count()) {
                         notes.push_back({FitNote::Kind::Note, calibration->path, row.line,
                                          who + " is " + row.values[cell] +
                                              ", at or below 0: kept in the fit as the instrument keeps it, weighed "
@@ -83,9 +84,19 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                 collected.values.push_back(value);
             }
         }
-        if (named > kLeftOutNamed) {
+        if (leftOut.untold() != 0) {
             notes.push_back({FitNote::Kind::Warning, calibration->path, 0,
-                             std::to_string(named - kLeftOutNamed) + " more standard values are left out of the fit"});
+                             std::to_string(leftOut.untold()) + " more standard values are left out of the fit"});
+        }
+        if (listedAgain.untold() != 0) {
+            notes.push_back({FitNote::Kind::Warning, calibration->path, 0,
+                             std::to_string(listedAgain.untold()) +
+                                 " more standards are listed again: their values count twice in the fit"});
+        }
+        if (kept.untold() != 0) {
+            notes.push_back(
+                {FitNote::Kind::Note, calibration->path, 0,
+                 std::to_string(kept.untold()) + " more standard values at or below 0 are kept in the fit"});
         }
     }
     for (const auto& [file, role] :
@@ -94,11 +105,12 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
             continue;
         }
         std::map<std::string, std::size_t> firstLineOf;
-        std::size_t spaced = 0;
+        OneByOne listedAgain;
+        OneByOne spaced;
         for (std::size_t at = 0; at < file->rows.size(); ++at) {
             const MeasuredRow& row = file->rows[at];
             const auto [first, added] = firstLineOf.emplace(row.id, row.line);
-            if (!added && role == MeasurementRole::Target) {
+            if (!added && role == MeasurementRole::Target && listedAgain.count()) {
                 notes.push_back({FitNote::Kind::Warning, file->path, row.line,
                                  "the target " + quoted(row.id) + " is listed again (first on line " +
                                      std::to_string(first->second) +
@@ -110,7 +122,7 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                 // A marker such as "---" says itself that there is no value;
                 // a number with spaces around it looks like one, so it is said.
                 if (!value.isNumber && role == MeasurementRole::Target && isSpacedNumber(row.values[cell]) &&
-                    ++spaced <= kLeftOutNamed) {
+                    spaced.count()) {
                     notes.push_back({FitNote::Kind::Warning, file->path, row.line,
                                      "the target " + replicateText(row, cell + 1) + " is " + quoted(row.values[cell]) +
                                          ", " + kSpacedNumber + ": it gets no concentration"});
@@ -118,10 +130,14 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                 collected.values.push_back(value);
             }
         }
-        if (spaced > kLeftOutNamed) {
+        if (listedAgain.untold() != 0) {
+            notes.push_back({FitNote::Kind::Warning, file->path, 0,
+                             std::to_string(listedAgain.untold()) + " more targets are listed again"});
+        }
+        if (spaced.untold() != 0) {
             notes.push_back(
                 {FitNote::Kind::Warning, file->path, 0,
-                 std::to_string(spaced - kLeftOutNamed) + " more target values are numbers with spaces around them"});
+                 std::to_string(spaced.untold()) + " more target values are numbers with spaces around them"});
         }
     }
     return collected;

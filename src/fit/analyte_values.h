@@ -29,10 +29,10 @@ struct MeasuredValue {
 // expected concentration is a positive number. Values at or below 0 stay in,
 // as the instrument keeps them, each with a note (see pointWeight for their
 // weight under 1/y2). Each value left out of the fit gets a warning naming
-// it in `notes`; of many in one
-// file, the first few are named and the rest counted; a standard listed
-// twice (the converter writes a standard's row once per listing) is warned
-// about, since its values count twice. Either file may be null.
+// it in `notes`; a standard listed twice (the converter writes a
+// standard's row once per listing) is warned about, since its values count
+// twice. Of each kind in one file, the first few are told and the rest
+// counted (see OneByOne). Either file may be null.
 struct AnalyteValues {
     std::vector<MeasuredValue> values;
     std::vector<CurvePoint> points;

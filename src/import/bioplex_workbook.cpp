@@ -50,10 +50,8 @@ SheetTables tablesOf(const WorkbookSheet& sheet) {
     found.sheet = &sheet;
     for (std::size_t row = 0; row < sheet.rows.size(); ++row) {
         std::map<std::string, std::size_t> columns;
-        for (std::size_t column = 0; column < sheet.rows[row].size(); ++column) {
-            if (!sheet.rows[row][column].empty()) {
-                columns.emplace(sheet.rows[row][column], column);
-            }
+        for (const WorkbookCell& cell : sheet.rows[row]) {
+            columns.emplace(cell.text, cell.column);
         }
         if (columns.count("Type") == 0 || columns.count("Well") == 0) {
             continue;

@@ -1,12 +1,14 @@
 #include "import/bioplex_xml.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "import/bioplex_plate.h"
 #include "import/bioplex_workbook.h"
+#include "import/workbook_bounds.h"
 #include "import/xml_reader.h"
 #include "numbers/number_text.h"
 
@@ -75,12 +77,14 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
     std::string overflowing;
 
     std::vector<std::string> path;
-    std::string region;     // of the open Analyte, MWAnalyte or BeadRegion
-    std::string plateWell;  // of the open Wells/Well
+    std::size_t openSamples = 0;  // open Samples elements, so that an end tag need not search the path
+    std::string region;           // of the open Analyte, MWAnalyte or BeadRegion
+    std::string plateWell;        // of the open Wells/Well
     XmlHandler handler;
-    handler.start = [&](std::string_view name, const XmlAttributes& attributes) {
+    handler.start = [&](std::string_view name, const XmlAttributes& attributes) -> std::string {
         const std::string parent = path.empty() ? std::string() : path.back();
         path.emplace_back(name);
+        openSamples += name == "Samples" ? 1 : 0;
         if (name == "BioPlexManager") {
             bioplex = true;
             header["Bio-Plex Manager"] = std::string(attributeOf(attributes, "BioPlexManagerVersion"));
@@ -90,7 +94,10 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
         } else if (name == "MemberWell" && !samples.empty()) {
             XmlWell well;
             double number = 0;
-            readNumber(attributeOf(attributes, "WellNumber"), number);
+            const std::string_view wellNumber = attributeOf(attributes, "WellNumber");
+            if (readNumber(wellNumber, number) && !(std::fabs(number) <= 1e9)) {
+                return "the WellNumber \"" + std::string(wellNumber.substr(0, 40)) + "\" is not a well's number";
+            }
             well.number = static_cast<long>(number);
             well.well = wellName(attributeOf(attributes, "RowNo"), attributeOf(attributes, "ColNo"));
             well.sample = samples.size() - 1;
@@ -105,11 +112,17 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
                    !attributeOf(attributes, "OutlierType").empty()) {
             ++outliers;
         }
+        return {};
     };
-    handler.end = [&](std::string_view name, std::string_view value) {
+    std::size_t values = 0;  // elements taken, bounded as a workbook's cells are
+    handler.end = [&](std::string_view name, std::string_view value) -> std::string {
         path.pop_back();
+        if (++values > kMostCells) {
+            return tooManyCells("the document");
+        }
+        openSamples -= name == "Samples" ? 1 : 0;
         const std::string parent = path.empty() ? std::string() : path.back();
-        const bool inSample = std::find(path.begin(), path.end(), "Samples") != path.end() && !samples.empty();
+        const bool inSample = openSamples > 0 && !samples.empty();
         if (name == "NativeDocumentName" || name == "NativeDocumentLocation") {
             header[std::string(name)] = std::string(value);
         } else if (name == "SerialNumber" && parent == "MachineInfo" && header.count("Reader Serial Number") == 0) {
@@ -137,6 +150,7 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
         } else if (name == "RegionCount" && parent == "BeadRegion" && !plateWell.empty()) {
             counts[plateWell][region] = std::string(value);
         }
+        return {};
     };
     const std::string problem = parseXml(text, handler);
     if (!problem.empty()) {

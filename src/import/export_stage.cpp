@@ -87,7 +87,7 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
     Problem problem;
     char separator = ',';
     if (format != ExportFormat::Text) {
-        problem = readWorkbookExport(job.files, job.settings, format, exportFile);
+        problem = readWorkbookExport(job.files, job.settings, format, exportFile, job.exportWarnings);
     } else {
         if (const auto unreadable = readImportText(job.files, name, job.exportText)) {
             explainProblem(report, name, *unreadable);

@@ -11,14 +11,14 @@ void explainProblem(const Reporter& report, std::string_view fileName, const Pro
 }
 
 void CellWarnings::add(std::size_t line, std::string text) {
-    if (++found_ <= kShownOneByOne) {
+    if (shown_.count()) {
         warnings_.push_back({line, std::move(text)});
     }
 }
 
 void CellWarnings::finish(std::string_view what) {
-    if (found_ > kShownOneByOne) {
-        warnings_.push_back({0, "warning: " + std::to_string(found_ - kShownOneByOne) + " more " + std::string(what)});
+    if (shown_.untold() != 0) {
+        warnings_.push_back({0, "warning: " + std::to_string(shown_.untold()) + " more " + std::string(what)});
     }
 }
 

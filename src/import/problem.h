@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/one_by_one.h"
 #include "report/reporter.h"
 
 namespace luminex {
@@ -23,11 +24,11 @@ struct Problem {
 void explainProblem(const Reporter& report, std::string_view fileName, const Problem& problem);
 
 // Warnings of one kind about single cells: the first few are kept one by
-// one, the rest only counted, so that a plate of bad cells does not bury
-// the other warnings. REQUIRES: `warnings` outlives the object.
+// one, the rest only counted (see OneByOne). REQUIRES: `warnings` outlives
+// the object.
 class CellWarnings {
 public:
-    static constexpr std::size_t kShownOneByOne = 20;
+    static constexpr std::size_t kShownOneByOne = OneByOne::kShown;
 
     explicit CellWarnings(std::vector<Problem>& warnings) : warnings_(warnings) {}
 
@@ -38,7 +39,7 @@ public:
 
 private:
     std::vector<Problem>& warnings_;
-    std::size_t found_ = 0;
+    OneByOne shown_;
 };
 
 }  // namespace luminex

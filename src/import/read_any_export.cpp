@@ -1,5 +1,7 @@
 #include "import/read_any_export.h"
 
+#include <algorithm>
+
 #include "import/bioplex_workbook.h"
 #include "import/bioplex_xml.h"
 #include "import/csv_reader.h"
@@ -7,6 +9,7 @@
 #include "import/intelliflex_flat.h"
 #include "import/plate_check_tables.h"
 #include "import/workbook.h"
+#include "import/workbook_bounds.h"
 
 namespace luminex {
 
@@ -23,8 +26,16 @@ bool readBytes(const FileSystem& files, const std::string& name, ByteBuffer& byt
     bytes.clear();
     bool ok = true;
     for (;;) {
+        // No workbook of a plate comes near the bytes its parts may unpack
+        // to: a larger file is refused before it is held whole.
+        if (bytes.size() > kMostUnpacked) {
+            reason = "the workbook is larger than " + std::to_string(kMostUnpacked >> 20) +
+                     " MiB, more than a plate's export holds";
+            ok = false;
+            break;
+        }
         if (bytes.size() == bytes.capacity()) {
-            bytes.reserve(bytes.capacity() * 2 + (std::size_t{1} << 20));
+            bytes.reserve(std::min<std::size_t>(bytes.capacity() * 2 + (std::size_t{1} << 20), kMostUnpacked + 1));
         }
         std::size_t count = 0;
         const SystemStatus status =
@@ -67,7 +78,7 @@ ExportFormat exportFormatOf(const FileSystem& files, const std::string& name) {
 }
 
 Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
-                           ExportFile& file) {
+                           ExportFile& file, std::vector<Problem>& warnings) {
     Workbook workbook;
     std::string problem;
     if (format == ExportFormat::Xlsx) {
@@ -81,6 +92,9 @@ Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settin
     }
     if (!problem.empty()) {
         return {0, problem};
+    }
+    for (std::string& warning : workbook.warnings) {
+        warnings.push_back({0, std::move(warning)});
     }
     return readBioplexWorkbook(workbook, settings, file);
 }

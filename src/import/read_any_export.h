@@ -26,8 +26,9 @@ ExportFormat exportFormatOf(const FileSystem& files, const std::string& name);
 
 // Reads a workbook export (Xlsx or Xls) into `file`: Bio-Plex Manager's
 // report with one sheet per analyte. Problems have line 0 or a sheet row.
+// What the workbook's reader warns of is added to `warnings`.
 Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
-                           ExportFile& file);
+                           ExportFile& file, std::vector<Problem>& warnings);
 
 // Reads a text export, already UTF-8, into `file`: INTELLIFLEX's flat CSV
 // when its first line is that format's header, Bio-Plex Manager's XML

@@ -3,20 +3,19 @@
 #include <freexl.h>
 #include <unzip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 
+#include "import/workbook_bounds.h"
 #include "import/xml_reader.h"
 #include "numbers/number_text.h"
 
 namespace luminex {
 
 namespace {
-
-// A part larger than this is refused rather than inflated: no export's
-// sheet comes near it, and a zip bomb would fill memory.
-constexpr unsigned long kLargestPart = 512ul << 20;
 
 // An archive in memory, read through minizip's table of file functions.
 struct MemoryArchive {
@@ -80,19 +79,43 @@ public:
     }
     bool opened() const { return zip_ != nullptr; }
 
-    // Reads the part `name` whole into `contents`; "" or why not.
+    // The names the archive holds more than once, in the archive's order.
+    std::vector<std::string> namesTwice() {
+        std::set<std::string> seen;
+        std::vector<std::string> twice;
+        for (int at = unzGoToFirstFile(zip_); at == UNZ_OK && seen.size() <= kMostSheets * 4;
+             at = unzGoToNextFile(zip_)) {
+            char name[1024];
+            if (unzGetCurrentFileInfo(zip_, nullptr, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+                break;
+            }
+            if (!seen.insert(name).second && std::find(twice.begin(), twice.end(), name) == twice.end()) {
+                twice.emplace_back(name);
+            }
+        }
+        return twice;
+    }
+
+    // Reads the part `name` whole into `contents`; "" or why not. All parts
+    // read together unpack to at most kMostUnpacked bytes.
     std::string read(const std::string& name, std::string& contents) {
         if (unzLocateFile(zip_, name.c_str(), 1) != UNZ_OK) {
             return "the part " + name + " is not in the archive";
         }
         unz_file_info info;
-        if (unzGetCurrentFileInfo(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzOpenCurrentFile(zip_) != UNZ_OK) {
+        if (unzGetCurrentFileInfo(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
             return "the part " + name + " cannot be opened: the archive is damaged";
         }
-        if (info.uncompressed_size > kLargestPart) {
+        // Bit 0 of the entry's flags: encrypted, which no export is.
+        if ((info.flag & 1u) != 0) {
+            return "the part " + name + " is encrypted: save the workbook again without a password";
+        }
+        if (unzOpenCurrentFile(zip_) != UNZ_OK) {
+            return "the part " + name + " cannot be opened: the archive is damaged";
+        }
+        if (info.uncompressed_size > kLargestPart || info.uncompressed_size > kMostUnpacked - unpacked_) {
             unzCloseCurrentFile(zip_);
-            return "the part " + name + " would unpack to more than 512 MiB";
+            return tooLarge(name);
         }
         contents.clear();
         contents.reserve(info.uncompressed_size);
@@ -100,7 +123,7 @@ public:
         int count = 0;
         while ((count = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
             contents.append(buffer, static_cast<std::size_t>(count));
-            if (contents.size() > kLargestPart) {
+            if (contents.size() > info.uncompressed_size) {
                 break;
             }
         }
@@ -108,12 +131,33 @@ public:
         if (count < 0 || closed != UNZ_OK || contents.size() != info.uncompressed_size) {
             return "the part " + name + " does not unpack whole: the archive is damaged (cut short?)";
         }
+        unpacked_ += info.uncompressed_size;
         return {};
     }
 
 private:
+    static std::string tooLarge(const std::string& name) {
+        return "the part " + name + " would unpack to more than " + std::to_string(kLargestPart >> 20) +
+               " MiB, or the workbook's parts to more than " + std::to_string(kMostUnpacked >> 20) +
+               " MiB together: more than a plate's export holds";
+    }
+
     MemoryArchive archive_;
     unzFile zip_ = nullptr;
+    unsigned long unpacked_ = 0;
+};
+
+// The cells and rows a workbook's sheets hold so far, bounded by kMostCells.
+class CellCount {
+public:
+    // Counts `cells` more; false once the workbook holds more than a plate's.
+    bool add(std::size_t cells) {
+        held_ += cells;
+        return held_ <= kMostCells;
+    }
+
+private:
+    std::size_t held_ = 0;
 };
 
 // The column of a cell reference ("C12" is 2), or -1.
@@ -161,18 +205,35 @@ std::string numberCell(std::string_view text) {
     return readNumber(text, value) ? shortestText(value) : std::string(text);
 }
 
-// Puts `value` at (row, column), widening the sheet as needed.
-void setCell(WorkbookSheet& sheet, std::size_t row, std::size_t column, std::string value) {
+// Puts `value` at (row, column). A row holds only its cells that are not
+// empty; the rows up to `row` are made, each counted in `count` as a cell.
+// False when that takes the workbook beyond kMostCells.
+bool setCell(WorkbookSheet& sheet, std::size_t row, std::size_t column, std::string value, CellCount& count) {
     if (value.empty()) {
-        return;
+        return true;
     }
     if (sheet.rows.size() <= row) {
+        if (!count.add(row + 1 - sheet.rows.size())) {
+            return false;
+        }
         sheet.rows.resize(row + 1);
     }
-    if (sheet.rows[row].size() <= column) {
-        sheet.rows[row].resize(column + 1);
+    std::vector<WorkbookCell>& cells = sheet.rows[row];
+    // Cells come in order but for a crafted file: find the place otherwise.
+    auto at = cells.end();
+    if (!cells.empty() && cells.back().column >= column) {
+        at = std::lower_bound(cells.begin(), cells.end(), column,
+                              [](const WorkbookCell& cell, std::size_t wanted) { return cell.column < wanted; });
+        if (at != cells.end() && at->column == column) {
+            at->text = std::move(value);
+            return true;
+        }
     }
-    sheet.rows[row][column] = std::move(value);
+    if (!count.add(1)) {
+        return false;
+    }
+    cells.insert(at, WorkbookCell{column, std::move(value)});
+    return true;
 }
 
 // Where a relationship's target lies in the package, from the folder of
@@ -190,7 +251,8 @@ std::string partPath(const std::string& folder, std::string_view target) {
     return path + std::string(target);
 }
 
-std::string readSheetXml(const std::string& xml, const std::vector<std::string>& strings, WorkbookSheet& sheet) {
+std::string readSheetXml(const std::string& xml, const std::vector<std::string>& strings, WorkbookSheet& sheet,
+                         CellCount& count) {
     long row = -1;
     long column = -1;
     std::string type;
@@ -199,7 +261,7 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
     bool badReference = false;
     std::string overflowing;  // the first number cell beyond double's range, and its text
     XmlHandler handler;
-    handler.start = [&](std::string_view name, const XmlAttributes& attributes) {
+    handler.start = [&](std::string_view name, const XmlAttributes& attributes) -> std::string {
         if (name == "row") {
             const std::string_view number = attributeOf(attributes, "r");
             row = number.empty() ? row + 1 : rowOfReference("A" + std::string(number));
@@ -220,8 +282,9 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
             value.clear();
             inlineText.clear();
         }
+        return {};
     };
-    handler.end = [&](std::string_view name, std::string_view text) {
+    handler.end = [&](std::string_view name, std::string_view text) -> std::string {
         if (name == "v") {
             value = std::string(text);
         } else if (name == "t") {
@@ -246,8 +309,12 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
                 }
                 shown = numberCell(value);
             }
-            setCell(sheet, static_cast<std::size_t>(row), static_cast<std::size_t>(column), std::move(shown));
+            if (!setCell(sheet, static_cast<std::size_t>(row), static_cast<std::size_t>(column), std::move(shown),
+                         count)) {
+                return tooManyCells("the workbook");
+            }
         }
+        return {};
     };
     const std::string problem = parseXml(xml, handler);
     if (problem.empty() && badReference) {
@@ -263,7 +330,13 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
 
 const std::string& WorkbookSheet::cell(std::size_t row, std::size_t column) const {
     static const std::string kEmpty;
-    return row < rows.size() && column < rows[row].size() ? rows[row][column] : kEmpty;
+    if (row >= rows.size()) {
+        return kEmpty;
+    }
+    const std::vector<WorkbookCell>& cells = rows[row];
+    const auto at = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const WorkbookCell& cell, std::size_t wanted) { return cell.column < wanted; });
+    return at != cells.end() && at->column == column ? at->text : kEmpty;
 }
 
 bool startsAsZip(const char* bytes, std::size_t size) { return size >= 4 && std::memcmp(bytes, "PK\x03\x04", 4) == 0; }
@@ -278,6 +351,10 @@ std::string readXlsxWorkbook(const char* bytes, std::size_t size, Workbook& work
     if (!zip.opened()) {
         return "the zip archive's directory cannot be read: the file is damaged or cut short";
     }
+    for (const std::string& name : zip.namesTwice()) {
+        workbook.warnings.push_back("warning: the archive holds the part " + name +
+                                    " more than once; the first is read");
+    }
     std::string xml;
     std::string problem = zip.read("xl/workbook.xml", xml);
     if (!problem.empty()) {
@@ -285,10 +362,15 @@ std::string readXlsxWorkbook(const char* bytes, std::size_t size, Workbook& work
     }
     std::vector<std::pair<std::string, std::string>> sheets;  // name, relationship id
     XmlHandler onWorkbook;
-    onWorkbook.start = [&](std::string_view name, const XmlAttributes& attributes) {
+    onWorkbook.start = [&](std::string_view name, const XmlAttributes& attributes) -> std::string {
         if (name == "sheet") {
+            if (sheets.size() == kMostSheets) {
+                return "the workbook lists more than " + std::to_string(kMostSheets) +
+                       " sheets, more than a plate's export has";
+            }
             sheets.emplace_back(attributeOf(attributes, "name"), attributeOf(attributes, "id"));
         }
+        return {};
     };
     problem = parseXml(xml, onWorkbook);
     if (!problem.empty()) {
@@ -300,35 +382,42 @@ std::string readXlsxWorkbook(const char* bytes, std::size_t size, Workbook& work
         return problem;
     }
     XmlHandler onRelations;
-    onRelations.start = [&](std::string_view name, const XmlAttributes& attributes) {
+    onRelations.start = [&](std::string_view name, const XmlAttributes& attributes) -> std::string {
         if (name == "Relationship") {
             targets[std::string(attributeOf(attributes, "Id"))] = partPath("xl/", attributeOf(attributes, "Target"));
         }
+        return {};
     };
     problem = parseXml(xml, onRelations);
     if (!problem.empty()) {
         return "xl/_rels/workbook.xml.rels: " + problem;
     }
     std::vector<std::string> strings;
+    CellCount count;  // the shared strings count as cells too: each is held once
     if (zip.read("xl/sharedStrings.xml", xml).empty()) {
         int phonetic = 0;  // inside <rPh>, whose text is a reading aid, not the cell's
         std::string current;
         XmlHandler onStrings;
-        onStrings.start = [&](std::string_view name, const XmlAttributes&) {
+        onStrings.start = [&](std::string_view name, const XmlAttributes&) -> std::string {
             if (name == "si") {
                 current.clear();
             } else if (name == "rPh") {
                 ++phonetic;
             }
+            return {};
         };
-        onStrings.end = [&](std::string_view name, std::string_view text) {
+        onStrings.end = [&](std::string_view name, std::string_view text) -> std::string {
             if (name == "t" && phonetic == 0) {
                 current += text;
             } else if (name == "rPh") {
                 --phonetic;
             } else if (name == "si") {
+                if (!count.add(1)) {
+                    return tooManyCells("the workbook");
+                }
                 strings.push_back(current);
             }
+            return {};
         };
         problem = parseXml(xml, onStrings);
         if (!problem.empty()) {
@@ -346,7 +435,7 @@ std::string readXlsxWorkbook(const char* bytes, std::size_t size, Workbook& work
         }
         WorkbookSheet sheet;
         sheet.name = name;
-        problem = readSheetXml(xml, strings, sheet);
+        problem = readSheetXml(xml, strings, sheet, count);
         if (!problem.empty()) {
             return "the sheet \"" + name + "\" (" + target->second + "): " + problem;
         }
@@ -386,7 +475,11 @@ std::string readXlsWorkbook(const std::string& path, Workbook& workbook) {
         problem = "the workbook is protected by a password";
     } else if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
         problem = "the workbook's sheets cannot be listed: it is damaged";
+    } else if (count > kMostSheets) {
+        problem =
+            "the workbook lists more than " + std::to_string(kMostSheets) + " sheets, more than a plate's export has";
     }
+    CellCount cells;
     for (unsigned int index = 0; problem.empty() && index < count; ++index) {
         const char* name = nullptr;
         unsigned int rows = 0;
@@ -407,28 +500,35 @@ std::string readXlsWorkbook(const std::string& path, Workbook& workbook) {
                         "the sheet \"" + sheet.name + "\" has a cell that cannot be read: the workbook is damaged";
                     break;
                 }
+                std::string shown;
                 switch (value.type) {
                     case FREEXL_CELL_INT:
-                        setCell(sheet, row, column, std::to_string(value.value.int_value));
+                        shown = std::to_string(value.value.int_value);
                         break;
                     case FREEXL_CELL_DOUBLE:
                         if (!std::isfinite(value.value.double_value)) {
                             problem = "the sheet \"" + sheet.name + "\" has a cell, " + cellName(row, column) +
                                       ", whose number is not finite (" + shortestText(value.value.double_value) +
                                       "): the workbook is damaged";
-                            break;
+                        } else {
+                            shown = shortestText(value.value.double_value);
                         }
-                        setCell(sheet, row, column, shortestText(value.value.double_value));
                         break;
                     case FREEXL_CELL_TEXT:
                     case FREEXL_CELL_SST_TEXT:
                     case FREEXL_CELL_DATE:
                     case FREEXL_CELL_DATETIME:
                     case FREEXL_CELL_TIME:
-                        setCell(sheet, row, column, value.value.text_value == nullptr ? "" : value.value.text_value);
+                        shown = value.value.text_value == nullptr ? "" : value.value.text_value;
                         break;
                     default:
                         break;
+                }
+                if (problem.empty() && !setCell(sheet, row, column, std::move(shown), cells)) {
+                    problem = tooManyCells("the workbook");
+                }
+                if (!problem.empty()) {
+                    break;
                 }
             }
         }

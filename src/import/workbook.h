@@ -7,20 +7,28 @@
 
 namespace luminex {
 
-// One sheet of a spreadsheet as text: rows of cells, in order, each row as
-// wide as its last cell that is not empty. A number cell holds the shortest
-// text that reads back as its double, as the spreadsheet shows it with the
-// "General" format; a text cell its text in UTF-8; an empty cell "".
+// A cell that is not empty: its column, and its text. A number cell holds
+// the shortest text that reads back as its double, as the spreadsheet
+// shows it with the "General" format; a text cell its text in UTF-8.
+struct WorkbookCell {
+    std::size_t column;
+    std::string text;
+};
+
+// One sheet of a spreadsheet as text: rows, in order, each holding its
+// cells that are not empty by column, so that a sparse row costs its cells,
+// never the sheet's width.
 struct WorkbookSheet {
     std::string name;
-    std::vector<std::vector<std::string>> rows;
+    std::vector<std::vector<WorkbookCell>> rows;
 
-    // The cell, or "" past the sheet's end.
+    // The cell's text, or "" where the cell is empty or past the sheet's end.
     const std::string& cell(std::size_t row, std::size_t column) const;
 };
 
 struct Workbook {
     std::vector<WorkbookSheet> sheets;  // in the workbook's order
+    std::vector<std::string> warnings;  // what was read but is odd ("warning: ...")
 };
 
 // Whether `bytes` start as an Office Open XML package (a zip archive) or
@@ -29,12 +37,15 @@ bool startsAsZip(const char* bytes, std::size_t size);
 bool startsAsOle2(const char* bytes, std::size_t size);
 
 // Reads an .xlsx workbook held in memory. Returns "" on success, else why
-// not (a damaged archive, a part the workbook names that is missing, XML
-// that does not parse), for a person to read.
+// not (a damaged or encrypted archive, a part the workbook names that is
+// missing, XML that does not parse, a number cell too large for a double,
+// a workbook beyond the bounds of workbook_bounds.h), for a person to read.
+// An archive that holds a part's name twice is read with a warning.
 std::string readXlsxWorkbook(const char* bytes, std::size_t size, Workbook& workbook);
 
 // Reads an .xls workbook (BIFF5 or BIFF8) from the file `path` (FreeXL
-// opens it by name). Returns "" on success, else why not.
+// opens it by name). Returns "" on success, else why not (as for .xlsx; a
+// number cell that is not finite is refused with its cell).
 std::string readXlsWorkbook(const std::string& path, Workbook& workbook);
 
 }  // namespace luminex

@@ -9,8 +9,10 @@ namespace luminex {
 namespace {
 
 struct ParseState {
+    XML_Parser parser;
     const XmlHandler* handler;
     std::vector<std::string> texts;  // the text of each open element
+    std::string stopped;             // why a callback stopped the parse
 };
 
 std::string_view localName(const XML_Char* name) {
@@ -19,22 +21,37 @@ std::string_view localName(const XML_Char* name) {
     return separator == std::string_view::npos ? full : full.substr(separator + 1);
 }
 
+void stop(ParseState& state, std::string reason) {
+    state.stopped = "line " + std::to_string(XML_GetCurrentLineNumber(state.parser)) + ": " + std::move(reason);
+    XML_StopParser(state.parser, XML_FALSE);
+}
+
 void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
     auto* state = static_cast<ParseState*>(data);
+    if (state->texts.size() >= kDeepestXml) {
+        stop(*state, "elements nested more than " + std::to_string(kDeepestXml) + " deep");
+        return;
+    }
     state->texts.emplace_back();
     if (state->handler->start) {
         XmlAttributes list;
         for (std::size_t at = 0; attributes[at] != nullptr; at += 2) {
             list.emplace_back(localName(attributes[at]), std::string_view(attributes[at + 1]));
         }
-        state->handler->start(localName(name), list);
+        std::string reason = state->handler->start(localName(name), list);
+        if (!reason.empty()) {
+            stop(*state, std::move(reason));
+        }
     }
 }
 
 void XMLCALL onEnd(void* data, const XML_Char* name) {
     auto* state = static_cast<ParseState*>(data);
     if (state->handler->end) {
-        state->handler->end(localName(name), state->texts.back());
+        std::string reason = state->handler->end(localName(name), state->texts.back());
+        if (!reason.empty()) {
+            stop(*state, std::move(reason));
+        }
     }
     state->texts.pop_back();
 }
@@ -62,7 +79,7 @@ std::string parseXml(std::string_view text, const XmlHandler& handler) {
     if (parser == nullptr) {
         return "out of memory for the XML parser";
     }
-    ParseState state{&handler, {}};
+    ParseState state{parser, &handler, {}, {}};
     XML_SetUserData(parser, &state);
     XML_SetElementHandler(parser, onStart, onEnd);
     XML_SetCharacterDataHandler(parser, onText);
@@ -74,9 +91,10 @@ std::string parseXml(std::string_view text, const XmlHandler& handler) {
         const std::size_t piece = std::min(kPiece, text.size() - at);
         const bool last = at + piece == text.size();
         if (XML_Parse(parser, text.data() + at, static_cast<int>(piece), last ? 1 : 0) != XML_STATUS_OK) {
-            problem = std::string("the XML does not parse at line ") +
-                      std::to_string(XML_GetCurrentLineNumber(parser)) + ": " +
-                      XML_ErrorString(XML_GetErrorCode(parser));
+            problem = !state.stopped.empty() ? "the XML is refused at " + state.stopped
+                                             : std::string("the XML does not parse at line ") +
+                                                   std::to_string(XML_GetCurrentLineNumber(parser)) + ": " +
+                                                   XML_ErrorString(XML_GetErrorCode(parser));
             break;
         }
         at += piece;

@@ -17,14 +17,21 @@ using XmlAttributes = std::vector<std::pair<std::string_view, std::string_view>>
 std::string_view attributeOf(const XmlAttributes& attributes, std::string_view name);
 
 // What a parse calls back: an element's start with its local name and
-// attributes, its end with the text directly inside it.
+// attributes, its end with the text directly inside it. Each returns ""
+// to go on, or why the document is refused: the parse then stops there.
 struct XmlHandler {
-    std::function<void(std::string_view name, const XmlAttributes& attributes)> start;
-    std::function<void(std::string_view name, std::string_view text)> end;
+    std::function<std::string(std::string_view name, const XmlAttributes& attributes)> start;
+    std::function<std::string(std::string_view name, std::string_view text)> end;
 };
 
+// No export nests elements more than a few levels deep; a document that
+// nests deeper than this is refused rather than held open level by level.
+constexpr std::size_t kDeepestXml = 256;
+
 // Parses the XML document `text` with Expat, namespaces resolved to local
-// names. Returns "" on success, else Expat's reason with the line.
+// names, in time linear in its size. Returns "" on success, else why not
+// with the line: Expat's reason, elements nested deeper than kDeepestXml,
+// or the reason a callback gave.
 std::string parseXml(std::string_view text, const XmlHandler& handler);
 
 }  // namespace luminex

@@ -23,6 +23,7 @@
 #include "io/output_file.h"
 #include "io/output_file_set.h"
 #include "names/analyte_file_names.h"
+#include "names/file_name_key.h"
 #include "numbers/number_text.h"
 #include "report/reporter.h"
 
@@ -337,6 +338,26 @@ void printSummary(std::ostream& out, const FitSettings& settings, const std::vec
     }
 }
 
+// False, after saying which, when two analytes' names would name the same
+// files on a case-insensitive or normalising file system: the rule by which
+// the importer and the converter refuse them.
+bool analyteNamesDiffer(const FitSettings& settings, const std::vector<AnalyteOnDisk>& analytes,
+                        const Reporter& report) {
+    std::vector<std::string_view> names;
+    for (const AnalyteOnDisk& analyte : analytes) {
+        names.push_back(analyte.analyte);
+    }
+    const auto clash = findFileNameClash(names);
+    if (!clash) {
+        return true;
+    }
+    report.explain(folderLabel(settings.inputFolder),
+                   "the analytes " + quoted(names[clash->first]) + " and " + quoted(names[clash->second]) +
+                       " would name the same files on a file system that folds case or normalises names: "
+                       "give one of them another name");
+    return false;
+}
+
 }  // namespace
 
 int runFit(const FitSettings& settings, const std::string& programName, Console& console, const FileSystem& files) {
@@ -348,7 +369,8 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         return kFitRefused;
     }
     std::vector<AnalyteOnDisk> analytes;
-    if (!chooseAnalytes(settings, analytesAmong(names), analytes, report)) {
+    if (!chooseAnalytes(settings, analytesAmong(names), analytes, report) ||
+        !analyteNamesDiffer(settings, analytes, report)) {
         return kFitRefused;
     }
     if (std::none_of(analytes.begin(), analytes.end(), [](const AnalyteOnDisk& a) { return a.hasCalibration; })) {

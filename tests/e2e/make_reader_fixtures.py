@@ -2,6 +2,8 @@
 """Makes the inputs of the import cases that need a damaged or edited
 export, from the sample exports in exports/. Run it from tests/e2e/."""
 import io
+import re
+import struct
 import zipfile
 from xml.sax.saxutils import escape
 from pathlib import Path
@@ -183,3 +185,56 @@ xls = bytearray((exports / "bioplex_per_analyte_5plex.xls").read_bytes())
 number = xls.find(b"\x03\x02\x0e\x00")  # the first NUMBER record: row, column, format, then the double
 xls[number + 10:number + 18] = b"\x00\x00\x00\x00\x00\x00\xf8\x7f"
 write("bad_xls_number_not_finite", "plate.xls", bytes(xls))
+
+# Hostile workbooks, each refused (or read) with the reason a person needs.
+# Elements nested far deeper than any export's.
+write("bad_bioplex_xml_nested_deep", "plate.xml",
+      b'<?xml version="1.0"?>\n<BioPlexManager>\n' + b"<a>" * 1000 + b"</a>" * 1000 + b"\n</BioPlexManager>\n")
+
+
+def parts_of(source):
+    with zipfile.ZipFile(source) as old:
+        return [(info.filename, old.read(info)) for info in old.infolist()]
+
+
+def archive(parts):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as new:
+        for name, data in parts:
+            new.writestr(zipfile.ZipInfo(name, (2020, 1, 1, 0, 0, 0)), data, zipfile.ZIP_DEFLATED)
+    return out.getvalue()
+
+
+# One sheet listed 100,000 times.
+listed = b"".join(b'<sheet name="S%d" sheetId="1" r:id="rId1"/>' % at for at in range(100000))
+write("bad_bioplex_sheet_listed_100000_times", "plate.xlsx", archive(
+    [(name, re.sub(rb"<sheets>.*</sheets>", b"<sheets>" + listed + b"</sheets>", data, flags=re.S)
+      if name == "xl/workbook.xml" else data) for name, data in parts_of(raw)]))
+
+# Ten million shared strings: more cells than a plate's export holds.
+write("bad_bioplex_too_many_cells", "plate.xlsx", archive(
+    [(name, b'<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">' + b"<si/>" * 10000000
+      + b"</sst>" if name == "xl/sharedStrings.xml" else data) for name, data in parts_of(raw)]))
+
+# A part whose name the archive holds twice: read, with a warning.
+parts = parts_of(raw)
+write("bioplex_part_named_twice", "plate.xlsx",
+      archive(parts + [(name, data) for name, data in parts if name == "[Content_Types].xml"]))
+
+
+def encrypted(data, part):
+    """The archive with the entry `part` marked encrypted (bit 0 of its flags,
+    in its local header and in the central directory)."""
+    data = bytearray(data)
+    for signature, flags in ((b"PK\x03\x04", 6), (b"PK\x01\x02", 8)):
+        at = data.find(signature)
+        while at >= 0:
+            name_at = at + (30 if signature == b"PK\x03\x04" else 46)
+            length = int.from_bytes(data[at + (26 if signature == b"PK\x03\x04" else 28):][:2], "little")
+            if bytes(data[name_at:name_at + length]) == part:
+                data[at + flags] |= 1
+            at = data.find(signature, at + 4)
+    return bytes(data)
+
+
+write("bad_bioplex_encrypted_part", "plate.xlsx", encrypted(archive(parts_of(raw)), b"xl/worksheets/sheet1.xml"))

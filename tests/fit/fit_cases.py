@@ -164,6 +164,16 @@ def inputs(root):
                      "Statistic\tNet MFI\r\nInstrument\tFLEXMAP 3D\r\nSerial\tFM3DD12345\r\nSoftware\txPONENT 4.3\r\n"
                      "Run\t2026-11-03T09:41:00\r\nOperator\t\r\nLocation\tlab 2\r\nWells\t22\r\nAnalytes\t1\r\n",
     })
+    # (the cases below draw no noise, so that the ones above keep their bytes)
+    # two analytes whose files would be one file where names fold case
+    fixed = "ID\tName\t%s\tMeasure1\tMeasure2\r\n" + "".join(
+        "S%d\tStandard%d\t%s\t%s\t%s\r\n" % (i + 1, i + 1, c, fmt(curve(c, **P)), fmt(curve(c, **P) * 1.02))
+        for i, c in enumerate(concs))
+    case("refused_analytes_differing_by_case", {"IL-6_calibration.txt": fixed % "IL-6",
+                                                "il-6_calibration.txt": fixed % "il-6"})
+    # a standard listed 31 times: its first 20 repeats told, the other 10 counted
+    case("warnings_standard_listed_again_capped",
+         {"A_calibration.txt": fixed % "A" + "S1\tStandard1\t4000\t%s\t%s\r\n" % (fmt(curve(4000, **P)), fmt(curve(4000, **P))) * 30})
 
     # (these draw their noise last, so that the cases above keep their inputs)
     # one unreadable dilution costs only its sample

@@ -1,12 +1,13 @@
 // Every seed of the fuzz corpora, and every input that once crashed a fuzzer
-// (fuzz/regressions, fuzz/import-regressions), runs through the in-process
-// conversion or import in each build of the suite, the sanitizer build
-// included.
+// (fuzz/regressions, fuzz/import-regressions, fuzz/fit-regressions), runs
+// through the in-process conversion, import or fit in each build of the
+// suite, the sanitizer build included.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "fuzz/fit_fuzz_input.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/import_fuzz_input.h"
 #include "report/exit_status.h"
@@ -45,10 +46,14 @@ TEST(FuzzCorpus, EveryConversionInputEndsWithADocumentedStatus) {
 
 // An import that ends in 0 or 2 also wrote tables the converter reads, with
 // no two sample names sharing an ID unwarned (runImportFuzzInput checks
-// both); the conversion corpus, taken as imports, is one more source of
-// odd inputs for that.
+// both); the workbook fuzzer's seeds are imports too, and the conversion
+// corpus, taken as imports, is one more source of odd inputs for that.
 TEST(FuzzCorpus, EveryImportInputEndsWithADocumentedStatus) {
-    replay({"import-corpus", "import-regressions", "corpus"}, fuzzing::runImportFuzzInput);
+    replay({"import-corpus", "import-regressions", "workbook-corpus", "corpus"}, fuzzing::runImportFuzzInput);
+}
+
+TEST(FuzzCorpus, EveryFitInputEndsWithADocumentedStatus) {
+    replay({"fit-corpus", "fit-regressions"}, fuzzing::runFitFuzzInput);
 }
 
 }  // namespace

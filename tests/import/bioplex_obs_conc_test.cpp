@@ -114,8 +114,8 @@ TEST_P(ObsConc, IsTheInverseOfTheWrittenCurveWithinThePrintedDigits) {
         for (std::size_t row = header; row < sheet->rows.size(); ++row) {
             if (sheet->cell(row, 1) == "Type") {
                 columns.clear();
-                for (std::size_t column = 0; column < sheet->rows[row].size(); ++column) {
-                    columns[sheet->rows[row][column]] = column;
+                for (const WorkbookCell& cell : sheet->rows[row]) {
+                    columns[cell.text] = cell.column;
                 }
                 continue;
             }

@@ -85,8 +85,8 @@ std::map<std::string, Expected> bioplexExpectations(const std::string& name, con
         for (std::size_t row = 0; row < sheet.rows.size(); ++row) {
             if (sheet.cell(row, 1) == "Type" && sheet.cell(row, 0) == "Analyte") {
                 columns.clear();
-                for (std::size_t at = 0; at < sheet.rows[row].size(); ++at) {
-                    columns[sheet.rows[row][at]] = at;
+                for (const WorkbookCell& cell : sheet.rows[row]) {
+                    columns[cell.text] = cell.column;
                 }
             } else if (!columns.empty() && !sheet.cell(row, columns["Type"]).empty()) {
                 rows.emplace_back(columns, row);
@@ -224,14 +224,15 @@ TEST(BioplexXmlRoundTrip, EveryReadingReachesItsLabelsRowInWellOrder) {
     long well = 0;
     std::string region;
     XmlHandler handler;
-    handler.start = [&](std::string_view element, const XmlAttributes& attributes) {
+    handler.start = [&](std::string_view element, const XmlAttributes& attributes) -> std::string {
         if (element == "MemberWell") {
             well = std::stol(std::string(attributeOf(attributes, "WellNumber")));
         } else if (element == "MWAnalyte" || element == "Analyte") {
             region = std::string(attributeOf(attributes, "RegionNumber"));
         }
+        return {};
     };
-    handler.end = [&](std::string_view element, std::string_view text) {
+    handler.end = [&](std::string_view element, std::string_view text) -> std::string {
         if (element == "Label") {
             label = std::string(text);
         } else if (element == "AnalyteName" && !region.empty()) {
@@ -243,6 +244,7 @@ TEST(BioplexXmlRoundTrip, EveryReadingReachesItsLabelsRowInWellOrder) {
         } else if (element == "MWAnalyte" || element == "Analyte") {
             region.clear();
         }
+        return {};
     };
     ASSERT_EQ(parseXml(readFile(kExports / name), handler), "");
     std::map<std::string, Expected> expectations;
