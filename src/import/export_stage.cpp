@@ -111,7 +111,7 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
                        "fields are not separated by commas or semicolons)");
         return false;
     }
-    const std::string& blockName = exportFile.perWellBlock.empty() ? job.settings.statistic : exportFile.perWellBlock;
+    const std::string& blockName = exportFile.perWellBlock;
     const ExportBlock* block = exportFile.block(blockName);
     if (block == nullptr) {
         if (exportFile.blockNames.empty()) {

@@ -12,6 +12,7 @@
 #include "import/import_text.h"
 #include "import/name_patterns.h"
 #include "import/plate.h"
+#include "import/plate_facts.h"
 #include "import/plate_layout.h"
 #include "import/problem.h"
 #include "import/sample_ids.h"
@@ -65,6 +66,8 @@ struct ImportJob {
     ByteBuffer countsTable;
     ByteBuffer controlsTable;
     ByteBuffer curvesTable;  // the instrument's own curves, when the export has them
+    PlateFacts plateFacts;   // what the export says of its plate, for plate.txt and the summary
+    ByteBuffer plateTable;
     std::vector<std::pair<const char*, const ByteBuffer*>> checkTables;
     std::vector<std::string> writtenCheckTables;
 

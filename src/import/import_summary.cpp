@@ -87,24 +87,21 @@ void printSummary(std::ostream& out, const ImportJob& job) {
                                ? " (as UTF-8 text with some bytes of Windows-1252)"
                                : "";
     out << "Read " << shown(job.settings.exportFile) << encoding << '\n';
-    // The readers of other formats than xPONENT's name these themselves.
-    const std::string_view software =
-        exportFile.software.empty() ? exportFile.headerValue("Program", 1) : std::string_view(exportFile.software);
-    const std::string_view instrument =
-        exportFile.instrument.empty() ? exportFile.headerValue("Program", 3) : std::string_view(exportFile.instrument);
-    const std::string_view serial =
-        exportFile.serial.empty() ? exportFile.headerValue("SN") : std::string_view(exportFile.serial);
-    out << "  instrument   " << (instrument.empty() ? "not named" : shown(instrument));
-    if (!serial.empty()) {
-        out << ", serial " << shown(serial);
+    const PlateFacts& facts = job.plateFacts;
+    out << "  instrument   " << (facts.instrument.empty() ? "not named" : shown(facts.instrument));
+    if (!facts.serial.empty()) {
+        out << ", serial " << shown(facts.serial);
     }
     out << '\n';
-    out << "  software     " << (software.empty() ? "not named" : shown(software));
-    if (!exportFile.headerValue("Build").empty()) {
-        out << " " << shown(exportFile.headerValue("Build"));
+    out << "  software     " << (facts.software.empty() ? "not named" : shown(facts.software)) << '\n';
+    out << "  block        " << shown(plate.block->name()) << " (line " << plate.block->line() << ")";
+    if (!exportFile.statisticReason.empty()) {
+        out << ": " << exportFile.statisticReason;
     }
     out << '\n';
-    out << "  block        " << shown(plate.block->name()) << " (line " << plate.block->line() << ")\n";
+    if (!facts.format.empty()) {
+        out << "  format       " << shown(facts.format) << '\n';
+    }
     for (const std::string& line : exportFile.summaryLines) {
         out << shown(line) << '\n';
     }

@@ -7,6 +7,7 @@
 
 #include "import/csv_reader.h"
 #include "import/digits.h"
+#include "import/statistic_choice.h"
 
 namespace luminex {
 
@@ -184,7 +185,10 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
     if (rows.empty()) {
         return {header.line, "the export holds no well rows, only its header"};
     }
-    const std::string statistic = intelliflexStatistic(settings.statistic);
+    // The flat export holds no analysis of the instrument's, so no block
+    // its curves were fitted on.
+    const std::string statistic = intelliflexStatistic(settings.statistic.empty() ? kMedianBlock : settings.statistic);
+    file.statisticReason = settings.statistic.empty() ? kXponentWithoutAnalysis : kChosenByOption;
     std::set<std::string> reporters;
     std::set<std::string> statistics;
     std::vector<std::string> regions;  // in column order
@@ -210,8 +214,10 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
                                                     : "; the export has: " + listOf(reporters))};
     }
     if (statistics.count(statistic) == 0) {
-        return {header.line, "no " + statistic + " columns of " + settings.reporter + " (for --statistic \"" +
-                                 settings.statistic + "\"); the export has: " + listOf(statistics)};
+        return {header.line, "no " + statistic + " columns of " + settings.reporter +
+                                 (settings.statistic.empty() ? std::string(" (the default, Median)")
+                                                             : " (for --statistic \"" + settings.statistic + "\")") +
+                                 "; the export has: " + listOf(statistics)};
     }
     const auto columnOf = [&](const std::string& region, const std::string& stat) {
         for (const StatColumn& column : stats) {
@@ -300,7 +306,7 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
     // "Luminex INTELLIFLEX Bundle - 2.0.1017/Luminex INTELLIFLEX Instrument Control - ...": the bundle.
     const std::string_view software = rows.front().field(columnNamed(header, "SOFTWARE VERSION"));
     file.software = std::string(software.substr(0, software.find('/')));
-    file.summaryLines.push_back("  format       INTELLIFLEX flat CSV");
+    file.format = std::string("INTELLIFLEX flat CSV");
     std::string others;
     for (const std::string& reporter : reporters) {
         if (reporter != settings.reporter) {

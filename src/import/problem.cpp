@@ -18,7 +18,8 @@ void CellWarnings::add(std::size_t line, std::string text) {
 
 void CellWarnings::finish(std::string_view what) {
     if (found_ > kShownOneByOne) {
-        warnings_.push_back({0, "warning: " + std::to_string(found_ - kShownOneByOne) + " more " + std::string(what)});
+        warnings_.push_back(
+            {0, std::string(kind_) + ": " + std::to_string(found_ - kShownOneByOne) + " more " + std::string(what)});
     }
 }
 

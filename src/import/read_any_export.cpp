@@ -6,6 +6,7 @@
 #include "import/instrument_curves.h"
 #include "import/intelliflex_flat.h"
 #include "import/plate_check_tables.h"
+#include "import/statistic_choice.h"
 #include "import/workbook.h"
 
 namespace luminex {
@@ -93,15 +94,38 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
         return readBioplexXml(text.view(), settings, file);
     }
     CsvReader reader(text.data(), text.size(), separator);
-    if (!readExport(reader,
-                    {settings.statistic, kDilutionBlock, kUnitsBlock, kConcentrationBlock, kCountBlock,
-                     kControlExpectedBlock, kControlLowBlock, kControlHighBlock, kInstrumentWarningsBlock,
-                     kAnalysisTypesBlock, kAnalysisCoefficientsBlock, kRSquaredBlock},
-                    file)) {
+    // Without --statistic both blocks a default may take are kept, and the
+    // export's own analysis decides between them.
+    const bool chosen = !settings.statistic.empty();
+    std::vector<std::string> wanted{
+        kDilutionBlock,   kUnitsBlock,       kConcentrationBlock,      kCountBlock,         kControlExpectedBlock,
+        kControlLowBlock, kControlHighBlock, kInstrumentWarningsBlock, kAnalysisTypesBlock, kAnalysisCoefficientsBlock,
+        kRSquaredBlock};
+    if (chosen) {
+        wanted.push_back(settings.statistic);
+    } else {
+        wanted.insert(wanted.end(), {kMedianBlock, kNetMfiBlock});
+    }
+    if (!readExport(reader, wanted, file)) {
         return {reader.unclosedQuoteLine(),
                 "a quote opened here is never closed, so the rest of the file would be one cell"};
     }
     file.curves = curvesOfXponent(file);
+    file.format =
+        file.headerValue("Program", 3) == "Intelliflex" ? "INTELLIFLEX xPONENT-compatible CSV" : "xPONENT CSV";
+    if (chosen) {
+        file.perWellBlock = settings.statistic;
+        file.statisticReason = kChosenByOption;
+    } else if (!holdsXponentAnalysis(file)) {
+        file.perWellBlock = kMedianBlock;
+        file.statisticReason = kXponentWithoutAnalysis;
+    } else if (file.block(kNetMfiBlock) == nullptr) {
+        file.perWellBlock = kMedianBlock;
+        file.statisticReason = kXponentWithoutNetMfi;
+    } else {
+        file.perWellBlock = kNetMfiBlock;
+        file.statisticReason = kFittedOn;
+    }
     return {};
 }
 

@@ -69,9 +69,12 @@ struct ExportFile {
     // adds. Cells it makes up are views into `ownedText`, whose strings
     // never move.
     std::deque<std::string> ownedText;
-    // The name of the per-well block a reader made ("FI"); empty: the
-    // block named by --statistic.
+    // The name of the per-well block taken ("Net MFI", "FI"), chosen by the
+    // reader from --statistic or the export's own analysis.
     std::string perWellBlock;
+    // Why that block, for the summary ("the block the instrument's curves
+    // were fitted on").
+    std::string statisticReason;
     // The ID of each row of the per-well block after its header (an empty
     // one: from the sample's name), when the export says them itself.
     std::vector<std::string> givenIds;
@@ -82,7 +85,10 @@ struct ExportFile {
     std::string instrument;
     std::string serial;
     std::string software;
-    // Lines for the import's summary, each complete ("  format  ...").
+    // What the format is called ("xPONENT CSV", "Bio-Plex Manager
+    // workbook, one sheet per analyte (6 sheets)").
+    std::string format;
+    // Further lines for the import's summary, each complete ("  replicates  ...").
     std::vector<std::string> summaryLines;
 
     // Keeps `text` and returns a view of it that lives as long as the file.

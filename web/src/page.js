@@ -103,7 +103,9 @@ function probe() {
       state.capabilities = data;
       handlers = null;
       warmUpDrawing();
-      element('statistic-hint').textContent = `The command line's default is ${data.defaultStatistic}.`;
+      element('statistic-hint').textContent = data.defaultStatistic
+        ? `The command line's default is ${data.defaultStatistic}.`
+        : 'By default the importer takes the block the instrument\'s curves were fitted on (Net MFI where xPONENT analysed the plate, FI - Bkgd in a Bio-Plex workbook that has it), else Median.';
       if (data.hasFit) {
         const [model, weights, recovery] = data.fitDefaults;
         element('model').value = model;
@@ -218,10 +220,12 @@ function chooseExport(file, sniffed) {
   state.concentrations = { edited: false, cells: new Map() };
   ['export', 'fi', 'exp'].forEach(showChosen);
   const statistic = element('statistic');
-  const blocks = sniffed.blocks.length ? sniffed.blocks : [state.capabilities?.defaultStatistic ?? 'Median'];
-  const preferred = state.capabilities?.defaultStatistic ?? 'Median';
-  statistic.replaceChildren(...blocks.map((block) => new Option(block, block, false, block === preferred)));
-  if (!blocks.includes(preferred)) statistic.prepend(new Option(preferred, preferred, true, true));
+  // The importer's own choice first: an empty value gives no --statistic.
+  const preferred = state.capabilities?.defaultStatistic ?? '';
+  statistic.replaceChildren(...sniffed.blocks.map((block) => new Option(block, block, false, block === preferred)));
+  if (!sniffed.blocks.includes(preferred)) {
+    statistic.prepend(new Option(preferred || 'the importer\'s choice', preferred, true, true));
+  }
   element('import-step').hidden = false;
   element('samples').replaceChildren();
   element('concentrations').replaceChildren();
@@ -756,7 +760,9 @@ function look({ tableLater = false } = {}) {
   const analyte = element('analyte').value;
   const curve = looked.curves.get(analyte);
   const rows = looked.rowsOf(analyte);
-  const statistic = state.chosen.export ? element('statistic').value : '';
+  // The block the import took, as its plate.txt says.
+  const statistic = state.chosen.export
+    ? (/^Statistic\t([^\r\n]*)/m.exec(textOf('plate.txt'))?.[1] ?? element('statistic').value) : '';
   element('undrawn').textContent = drawAnalyte(element('chart'), analyte,
     textOf(`${analyte}${state.capabilities.suffixes[0]}`), curve, rows, statistic);
   element('curve-summary').textContent = !state.capabilities.hasFit ? 'This build of the page has no fitter: the standards alone are drawn.'

@@ -323,11 +323,11 @@ test('a roles file and a concentrations file loaded into the page\'s tables give
   const { page, downloads, finish } = await openPage();
   await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
   await ranToEnd(page);
-  // The per-well blocks of the export are offered, the command line's
-  // default first chosen.
+  // The per-well blocks of the export are offered, the importer's own
+  // choice first chosen.
   assert.deepEqual(await page.$$eval('#statistic option', (options) => options.map((option) => option.value)),
-    ['Median', 'Net MFI', 'Count']);
-  assert.equal(await page.$eval('#statistic', (select) => select.value), 'Median');
+    ['', 'Median', 'Net MFI', 'Count']);
+  assert.equal(await page.$eval('#statistic', (select) => select.value), '');
   await (await page.$('#load-roles')).uploadFile(path.join(namedStandards, 'roles.txt'));
   await page.waitForFunction(() => document.getElementById('roles-note').textContent.startsWith('Loaded'));
   await (await page.$('#load-conc')).uploadFile(path.join(namedStandards, 'concentrations.txt'));

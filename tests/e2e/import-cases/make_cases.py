@@ -30,6 +30,12 @@ def edit(*pairs):
 
 NO_DILUTIONS = BASE[:BASE.index(b'"DataType:","Dilution Factor"')]
 
+# The instrument's own messages, one of each status it writes.
+MESSAGES = (BASE + b'"DataType:","Warnings/Errors"\r\n"Location","Status","Message"\r\n'
+            b'"1,B1","Ok","The acquisition had at least one region that did not reach the specified count."\r\n'
+            b'"1,B2","Warning","The acquisition had at least one region that did not reach the maximum count."\r\n'
+            b'"1,B3","Error","The acquisition was aborted."\r\n\r\n')
+
 CASES = {
     # Samples merged or dropped in silence.
     "ids_default_names_share_an_id": (edit((b'"Standard2"', b'"Standard01"')), [], {}),
@@ -63,6 +69,9 @@ CASES = {
              (b'"sample 1"', b'"-5"')), [], {}),
     "mixed_encodings": (
         edit((b'"antigen 1"', b'"IFN-\xce\xb3"'), (b'"sample 8"', b'"sample \xb5 8"')), [], {}),
+    # Backgrounds as labs name them; the instrument's messages by status.
+    "backgrounds_by_name": (edit((b'"sample 1"', b'"Blank 2"'), (b'"sample 8"', b'"BACKGROUND"')), [], {}),
+    "instrument_messages_by_status": (MESSAGES, [], {}),
     # The tables and the options.
     "option_fi_and_conc_one_file": (BASE, ["--fi", "t.txt", "--conc", "T.txt"], {}),
     "option_short_v": (None, ["-v"], {}),
