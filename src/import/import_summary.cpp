@@ -144,8 +144,9 @@ void printSummary(std::ostream& out, const ImportJob& job) {
         }
     }
     if (imported.concentrations == nullptr && !imported.standards.empty()) {
-        out << shown(job.concPath) << " holds no expected concentrations: fill them in, or import again with "
-            << "--concentrations FILE, before converting\n";
+        out << shown(job.concPath) << " holds no expected concentrations: before converting, fill them in, or "
+            << "import again with --concentrations FILE, --top-concentration VALUE (standards in a dilution series) "
+            << "or --relative-units\n";
     }
 }
 

@@ -180,7 +180,7 @@ TEST_P(BioplexRoundTrip, EveryValueReachesItsIdInItsAnalytesFile) {
 INSTANTIATE_TEST_SUITE_P(SampleWorkbooks, BioplexRoundTrip,
                          ::testing::Values(Sample{"bioplex_per_analyte_5plex.xls", {}, "FI - Bkgd"},
                                            Sample{"bioplex_per_analyte_27plex.xls", {"--statistic", "FI"}, "FI"},
-                                           Sample{"bioplex_per_analyte_4pl.xlsx", {}, "FI"},
+                                           Sample{"bioplex_per_analyte_4pl.xlsx", {}, "FI - Bkgd"},
                                            Sample{"bioplex_raw_and_summary.xlsx", {}, "FI - Bkgd"}),
                          [](const ::testing::TestParamInfo<Sample>& info) { return testNameOf(info.param.file); });
 
