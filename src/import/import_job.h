@@ -53,6 +53,7 @@ struct ImportJob {
     // The plate's design beyond its names: a layout, name patterns, and
     // what they derived (renamed wells' names and computed cells live here,
     // since the plate and the tables point to them).
+    std::string layoutFile;  // the layout taken: --layout's, or the one beside the export; empty: none
     ImportText layoutText;
     PlateLayout layout;
     std::size_t wellsRenamedByLayout = 0;

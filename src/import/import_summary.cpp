@@ -62,7 +62,7 @@ bool reportWarnings(const ImportJob& job, const Reporter& report) {
         const std::vector<Problem>& problems;
     } files[] = {
         {job.settings.rolesFile, job.rolesWarnings},
-        {job.settings.layoutFile, job.layoutWarnings},
+        {job.layoutFile, job.layoutWarnings},
         {job.settings.exportFile, job.exportWarnings},
         {job.concentrationsSource, job.concentrationWarnings},
     };
@@ -107,8 +107,8 @@ void printSummary(std::ostream& out, const ImportJob& job) {
     }
     out << "  analytes     " << plate.analytes.size() << '\n';
     out << "  wells        " << plate.wells.size();
-    if (!job.settings.layoutFile.empty()) {
-        out << ", " << plural(job.wellsRenamedByLayout, "well") << " renamed by " << shown(job.settings.layoutFile);
+    if (!job.layoutFile.empty()) {
+        out << ", " << plural(job.wellsRenamedByLayout, "well") << " renamed by " << shown(job.layoutFile);
     }
     out << '\n';
     out << "  standards    " << plural(imported.standards.size(), "level");

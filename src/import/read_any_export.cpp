@@ -67,19 +67,23 @@ ExportFormat exportFormatOf(const FileSystem& files, const std::string& name) {
     return startsAsOle2(start, have) ? ExportFormat::Xls : ExportFormat::Text;
 }
 
+std::string readWorkbookFile(const FileSystem& files, const std::string& name, ExportFormat format,
+                             Workbook& workbook) {
+    if (format != ExportFormat::Xlsx) {
+        return readXlsWorkbook(name, workbook);
+    }
+    ByteBuffer bytes;
+    std::string problem;
+    if (!readBytes(files, name, bytes, problem)) {
+        return problem;
+    }
+    return readXlsxWorkbook(bytes.data(), bytes.size(), workbook);
+}
+
 Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
                            ExportFile& file) {
     Workbook workbook;
-    std::string problem;
-    if (format == ExportFormat::Xlsx) {
-        ByteBuffer bytes;
-        if (!readBytes(files, settings.exportFile, bytes, problem)) {
-            return {0, problem};
-        }
-        problem = readXlsxWorkbook(bytes.data(), bytes.size(), workbook);
-    } else {
-        problem = readXlsWorkbook(settings.exportFile, workbook);
-    }
+    const std::string problem = readWorkbookFile(files, settings.exportFile, format, workbook);
     if (!problem.empty()) {
         return {0, problem};
     }

@@ -39,11 +39,11 @@ std::vector<std::string_view> wellDilutions(const ExportBlock& block, const Plat
         dilutions[index] = found->second.factor;
         // A well a layout renamed is compared by the name the export gave it.
         if (found->second.sample != plate.exportName(well)) {
-            renamed.add(found->second.line, "warning: well " + std::string(well.well) + " holds " +
-                                                quoted(plate.exportName(well)) + " in the " + quoted(plate.block->name()) +
-                                                " block (line " + std::to_string(plate.lineOf(well)) + ") but " +
-                                                quoted(found->second.sample) + " in the " + quoted(block.name()) +
-                                                " block; its dilution is taken by the well");
+            renamed.add(found->second.line,
+                        "warning: well " + std::string(well.well) + " holds " + quoted(plate.exportName(well)) +
+                            " in the " + quoted(plate.block->name()) + " block (line " +
+                            std::to_string(plate.lineOf(well)) + ") but " + quoted(found->second.sample) + " in the " +
+                            quoted(block.name()) + " block; its dilution is taken by the well");
         }
     }
     renamed.finish("wells hold another sample in the " + quoted(block.name()) + " block");

@@ -224,7 +224,7 @@ describe('the prepared tables', () => {
 
 describe('the instrument exports', () => {
   const EXPORTS = readdirSync(exportsFolder).filter((name) => /\.(csv|xlsx?|xml)$/.test(name)).sort();
-  test('all twelve sample exports are there', () => assert.equal(EXPORTS.length, 12));
+  test('all thirteen sample exports are there', () => assert.equal(EXPORTS.length, 13));
   for (const name of EXPORTS) {
     test(`the page takes ${name} from the export to the files the command lines write`, async () => {
       const expected = nativeSteps({ [name]: path.join(exportsFolder, name) }, withFit([[importer, name], [converter]]));
