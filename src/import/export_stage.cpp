@@ -131,6 +131,7 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
     if (job.settings.decimalComma && format == ExportFormat::Text) {
         useDecimalPoints(job);
     }
+    job.exportWarnings.insert(job.exportWarnings.end(), exportFile.notes.begin(), exportFile.notes.end());
     if (job.exportText.encoding == TextEncoding::Mixed) {
         job.exportWarnings.push_back({job.exportText.firstInvalidLine, kMixedEncodingWarning});
     }

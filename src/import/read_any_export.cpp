@@ -114,6 +114,13 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
         return {reader.unclosedQuoteLine(),
                 "a quote opened here is never closed, so the rest of the file would be one cell"};
     }
+    if (file.secondExportLine != 0) {
+        return {file.secondExportLine,
+                "a second export begins here, after the results of the first (from line " +
+                    std::to_string(file.resultsLine) +
+                    "): the file holds several plates one after the other; split it here and import each "
+                    "export on its own, so that no plate's wells are lost or taken for another's"};
+    }
     file.curves = curvesOfXponent(file);
     file.format =
         file.headerValue("Program", 3) == "Intelliflex" ? "INTELLIFLEX xPONENT-compatible CSV" : "xPONENT CSV";

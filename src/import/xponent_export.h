@@ -9,6 +9,7 @@
 
 #include "import/csv_reader.h"
 #include "import/instrument_curve.h"
+#include "import/problem.h"
 
 namespace luminex {
 
@@ -88,6 +89,11 @@ struct ExportFile {
     // What the format is called ("xPONENT CSV", "Bio-Plex Manager
     // workbook, one sheet per analyte (6 sheets)").
     std::string format;
+    // Notes of how the reader mended the file's shape (a location split
+    // over two fields, a blank row inside a block), for standard error.
+    std::vector<Problem> notes;
+    // The line where a second export begins in the same file; 0: none.
+    std::size_t secondExportLine = 0;
     // Further lines for the import's summary, each complete ("  replicates  ...").
     std::vector<std::string> summaryLines;
 
@@ -105,10 +111,15 @@ struct ExportFile {
 };
 
 // Sorts the records of an export: header lines up to "Results"; then
-// blocks, each starting at a "DataType:" row and ending at an empty row or
-// at the next "DataType:" row; the "-- CRC --" trailer ends the results.
-// Only the blocks named in `wanted` keep their rows, whatever the shape of
-// the others. False when a quote is never closed (`reader` tells where).
+// blocks, each starting at a "DataType:" row and ending at the next
+// "DataType:" row, or at an empty row that no row with a well location
+// follows (a blank row among the rows of wells is skipped, with a note);
+// the "-- CRC --" trailer ends the results. A location written unquoted
+// and so split over two fields ("1(1" and "A1)") is joined, with a note.
+// A second export in the same file (a "Program" or "Results" row after the
+// results began) sets `secondExportLine`. Only the blocks named in
+// `wanted` keep their rows, whatever the shape of the others. False when a
+// quote is never closed (`reader` tells where).
 bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, ExportFile& file);
 
 }  // namespace luminex

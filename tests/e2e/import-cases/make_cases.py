@@ -5,6 +5,7 @@ export once made the importer merge or drop samples, or write tables the
 converter reads otherwise. Their expected/ folders are checked by hand.
 Run from the repository's top folder."""
 import pathlib
+import re
 import shutil
 
 cases_folder = pathlib.Path("tests/e2e/import-cases")
@@ -29,6 +30,12 @@ def edit(*pairs):
 
 
 NO_DILUTIONS = BASE[:BASE.index(b'"DataType:","Dilution Factor"')]
+
+# Locations written unquoted, as a spreadsheet re-saves the file: the comma
+# of "1(1,A1)" then splits it over two fields.
+UNQUOTED_LOCATIONS = re.sub(rb'"(\d+\(1,[A-P]\d+\))"', rb"\1", BASE)
+# A blank row among the Median block's rows of wells.
+BLANK_IN_BLOCK = BASE.replace(b'"3(1,A3)","Standard3"', b'\r\n"3(1,A3)","Standard3"', 1)
 
 # The instrument's own messages, one of each status it writes.
 MESSAGES = (BASE + b'"DataType:","Warnings/Errors"\r\n"Location","Status","Message"\r\n'
@@ -72,6 +79,10 @@ CASES = {
     # Backgrounds as labs name them; the instrument's messages by status.
     "backgrounds_by_name": (edit((b'"sample 1"', b'"Blank 2"'), (b'"sample 8"', b'"BACKGROUND"')), [], {}),
     "instrument_messages_by_status": (MESSAGES, [], {}),
+    # No well lost to the shape of the file.
+    "locations_unquoted_split_over_two_fields": (UNQUOTED_LOCATIONS, [], {}),
+    "blank_row_inside_a_block": (BLANK_IN_BLOCK, [], {}),
+    "bad_two_exports_in_one_file": (BASE + BASE, [], {}),
     # The tables and the options.
     "option_fi_and_conc_one_file": (BASE, ["--fi", "t.txt", "--conc", "T.txt"], {}),
     "option_short_v": (None, ["-v"], {}),
