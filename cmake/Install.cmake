@@ -11,6 +11,9 @@ if(WIN32)
   # One folder to unzip: the programs, the README and the manuals as HTML.
   install(TARGETS ${LUMINEX_PREP_PROGRAMS} RUNTIME DESTINATION . COMPONENT runtime)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT runtime)
+  # The licence of the programs and of every part compiled into them.
+  luminex_prep_write_licence_folder(${CMAKE_CURRENT_BINARY_DIR}/LICENSES)
+  install(DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/LICENSES DESTINATION . COMPONENT runtime)
   # Only the HTML manuals need groff: without it (an MSVC machine, say) the
   # programs still build and the zip carries the manual pages as written.
   find_program(GROFF_PROGRAM groff)
@@ -43,6 +46,12 @@ if(WIN32)
 endif()
 
 install(TARGETS ${LUMINEX_PREP_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+
+# Debian's machine-readable copyright file: the programs' licence and that of
+# every part compiled into them, where Debian policy puts it.
+luminex_prep_write_copyright(${CMAKE_CURRENT_BINARY_DIR}/licences/copyright)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licences/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/luminex-prep
+        COMPONENT runtime)
 
 # `cmake --install` puts the manual pages in place as written; the Debian
 # package carries them compressed, as Debian policy asks, so the compressed

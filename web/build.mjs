@@ -1,10 +1,11 @@
 // Bundles the page into one self-contained HTML file: the WebAssembly module
 // (already inlined into its JavaScript by Emscripten), the worker, Chart.js,
-// fflate, the script and the styles, under a Content-Security-Policy that
+// fflate, the script, the styles and the licences' section (written by
+// cmake/Licences.cmake from third_party/README.md), under a Content-Security-Policy that
 // allows no connection at all and runs no script but this one, named by its
 // hash.
 //
-//   node build.mjs path/to/luminex_prep_web.js path/to/luminex-prep.html
+//   node build.mjs path/to/luminex_prep_web.js path/to/page-licences.html path/to/luminex-prep.html
 import { build } from 'esbuild';
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -12,9 +13,9 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [wasmModule, output] = process.argv.slice(2);
-if (!wasmModule || !output) {
-  console.error('usage: node build.mjs luminex_prep_web.js luminex-prep.html');
+const [wasmModule, licences, output] = process.argv.slice(2);
+if (!wasmModule || !licences || !output) {
+  console.error('usage: node build.mjs luminex_prep_web.js page-licences.html luminex-prep.html');
   process.exit(2);
 }
 
@@ -45,7 +46,9 @@ const page = await build({
 
 // Inline scripts end at the first "</script", wherever it stands.
 const script = page.outputFiles[0].text.replaceAll('</script', '<\\/script');
-const template = readFileSync(path.join(here, 'src', 'page.html'), 'utf8');
+// The licences go in first: the script inserted later may hold any text.
+const template = readFileSync(path.join(here, 'src', 'page.html'), 'utf8')
+  .replace('<!--LICENCES-->', () => readFileSync(licences, 'utf8'));
 const inline = /<script>([\s\S]*)<\/script>/.exec(template)[1].replace('/*SCRIPT*/', () => script);
 const hash = `'sha256-${createHash('sha256').update(inline, 'utf8').digest('base64')}'`;
 const html = template

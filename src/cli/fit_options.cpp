@@ -1,5 +1,6 @@
 #include "cli/fit_options.h"
 
+#include "cli/licence_notice.h"
 #include "cli/long_options.h"
 
 #include "fit/number_text.h"
@@ -227,6 +228,7 @@ void printFitVersion(std::ostream& out) {
     out << "luminex-prep-fit " LUMINEX_PREP_VERSION "\n"
         << "Fits standard curves to the files of luminex-prep and reads concentrations off them.\n"
         << "By the luminex-prep developers; report bugs to the luminex-prep issue tracker.\n";
+    printLicenceNotice(out);
 }
 
 }  // namespace luminex

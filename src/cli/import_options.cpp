@@ -1,5 +1,6 @@
 #include "cli/import_options.h"
 
+#include "cli/licence_notice.h"
 #include "cli/long_options.h"
 
 #include <cstring>
@@ -273,6 +274,7 @@ void printImportVersion(std::ostream& out) {
     out << "luminex-prep-import " << kProjectVersion << "\n"
         << "Reads Luminex instrument exports for luminex-prep.\n"
         << "By the luminex-prep developers; report bugs to the luminex-prep issue tracker.\n";
+    printLicenceNotice(out);
 }
 
 }  // namespace luminex

@@ -434,3 +434,44 @@ test('the page runs no script but its own and forbids every connection', () => {
   assert.match(scripts, /^ 'sha256-[A-Za-z0-9+/=]+' 'wasm-unsafe-eval'$/);
   assert.doesNotMatch(html, /<script[^>]+src=|<link[^>]+href=/);
 });
+
+// The parts third_party/README.md says the page runs, with their licence files.
+function partsInThePage() {
+  const bill = readFileSync(path.join(repository, 'third_party/README.md'), 'utf8');
+  return bill.split(/^### /m).slice(1).map((section) => ({
+    name: section.split('\n')[0].trim(),
+    version: /^- Version: (.*)$/m.exec(section)?.[1],
+    licence: /^- Licence: (.*)$/m.exec(section)?.[1],
+    licenceFile: /^- Licence file: (.*)$/m.exec(section)?.[1],
+    shipped: /^- Shipped in: (.*)$/m.exec(section)?.[1] ?? '',
+  })).filter((part) => /\bpage\b/.test(part.shipped));
+}
+
+test('the page holds, collapsed, its licence and that of every part it runs, without a request', async () => {
+  const { page, finish } = await openPage();
+  const shown = () => page.$eval('#licences', (details) => ({
+    open: details.open,
+    summary: details.querySelector('summary').textContent,
+    headings: [...details.querySelectorAll('h3')].map((heading) => heading.textContent),
+    texts: [...details.querySelectorAll('pre')].map((text) => text.textContent),
+    visible: details.querySelector('pre').checkVisibility(),
+  }));
+  const closed = await shown();
+  assert.equal(closed.summary, 'Licences');
+  assert.equal(closed.open, false);
+  assert.equal(closed.visible, false);
+  const parts = partsInThePage();
+  assert.ok(parts.some((part) => part.name === 'Chart.js') && parts.some((part) => part.name === 'Expat'));
+  assert.match(closed.headings[0], /^luminex-prep \S+: Apache-2\.0$/);
+  assert.deepEqual(closed.headings.slice(1), parts.map((part) => `${part.name} ${part.version}: ${part.licence}`));
+  // Each text as its file has it, but for trailing blanks and blank lines at the ends.
+  const lines = (text) => text.replaceAll('\r', '').split('\n').map((line) => line.trimEnd()).join('\n')
+    .replace(/^\n+/, '').trimEnd();
+  assert.equal(closed.texts[0], lines(readFileSync(path.join(repository, 'LICENSE'), 'utf8')));
+  parts.forEach((part, i) => {
+    assert.equal(closed.texts[i + 1], lines(readFileSync(path.resolve(repository, part.licenceFile), 'utf8')), part.name);
+  });
+  await page.click('#licences summary');
+  assert.equal((await shown()).visible, true);
+  await finish();
+});
