@@ -150,37 +150,42 @@ bool applyLayoutStage(ImportJob& job, const Reporter& report) {
     if (name.empty()) {
         return true;
     }
-    if (job.settings.layoutFile.empty()) {
+    const bool beside = job.settings.layoutFile.empty();
+    if (beside) {
         job.exportWarnings.push_back(
             {0, "note: the plate's layout is taken from " + name +
                     ", the layout beside the export by its name (give --layout FILE to take another)"});
     }
+    // A layout taken by its name alone says so when it is refused.
+    const auto refuse = [&](std::size_t line, const std::string& text) {
+        explainProblem(report, name,
+                       {line, text + (beside ? "; it was taken as the layout beside the export by its name: "
+                                               "correct it, rename it, or give --layout FILE"
+                                             : "")});
+        return false;
+    };
     const ExportFormat format = exportFormatOf(job.files, name);
     char separator = '\t';
     if (format == ExportFormat::Text) {
         if (const auto problem = readImportText(job.files, name, job.layoutText)) {
-            explainProblem(report, name, *problem);
-            return false;
+            return refuse(problem->line, problem->text);
         }
         separator = detectSeparator(job.layoutText.bytes.view());
     } else {
         Workbook workbook;
         const std::string problem = readWorkbookFile(job.files, name, format, workbook);
         if (!problem.empty()) {
-            explainProblem(report, name, {0, problem});
-            return false;
+            return refuse(0, problem);
         }
         if (workbook.sheets.empty()) {
-            explainProblem(report, name, {0, "the workbook has no sheet, so no layout"});
-            return false;
+            return refuse(0, "the workbook has no sheet, so no layout");
         }
         sheetAsText(workbook.sheets.front(), job.layoutText.bytes);
     }
     ByteBuffer& text = job.layoutText.bytes;
     CsvReader reader(text.data(), text.size(), separator);
     if (const LayoutProblem problem = readPlateLayout(reader, job.layout); !problem.text.empty()) {
-        explainProblem(report, name, {problem.line, problem.text});
-        return false;
+        return refuse(problem.line, problem.text);
     }
     Plate& plate = job.plate;
     std::unordered_map<std::string, std::size_t> wellIndex;

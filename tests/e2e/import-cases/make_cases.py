@@ -83,6 +83,8 @@ CASES = {
     "locations_unquoted_split_over_two_fields": (UNQUOTED_LOCATIONS, [], {}),
     "blank_row_inside_a_block": (BLANK_IN_BLOCK, [], {}),
     "bad_two_exports_in_one_file": (BASE + BASE, [], {}),
+    # A layout beside the export by its name is taken, and its refusal says why it was read.
+    "bad_layout_beside_the_export": (BASE, [], {"plate_layout.csv": b"Position,Content\r\nA1,Standard1\r\n"}),
     # The tables and the options.
     "option_fi_and_conc_one_file": (BASE, ["--fi", "t.txt", "--conc", "T.txt"], {}),
     "option_short_v": (None, ["-v"], {}),
