@@ -31,12 +31,11 @@
 #include "io/windows_name_rules.h"
 #include "names/analyte_file_names.h"
 #include "names/windows_file_names.h"
+#include "numbers/number_text.h"
 #include "platform/env.h"
 #include "run/import_settings.h"
 
 #if __has_include("cli/fit_program.h")
-#include <cstdio>
-
 #include "cli/fit_program.h"
 #include "fit/analyte_analysis.h"
 #define LUMINEX_PREP_WEB_HAS_FIT 1
@@ -179,8 +178,8 @@ extern "C" const char* luminex_prep_fit_defaults() {
 #if LUMINEX_PREP_WEB_HAS_FIT
     static const std::string text = [] {
         const luminex::FitChoices defaults;
-        char recovery[64];
-        std::snprintf(recovery, sizeof recovery, "%g:%g", defaults.recovery.low, defaults.recovery.high);
+        const std::string recovery = luminex::formatForReading(defaults.recovery.low, 6) + ":" +
+                                     luminex::formatForReading(defaults.recovery.high, 6);
         return std::string(luminex::modelText(defaults.model)) + "\n" + luminex::weightsText(defaults.weights) + "\n" +
                recovery + "\n";
     }();

@@ -5,8 +5,8 @@
 
 #include "assay/analyte_names.h"
 #include "assay/standard_table.h"
+#include "numbers/plain_number.h"
 #include "report/reporter.h"
-#include "tables/plain_number.h"
 
 namespace luminex {
 

@@ -3,7 +3,7 @@
 #include "cli/licence_notice.h"
 #include "cli/long_options.h"
 
-#include "fit/number_text.h"
+#include "numbers/number_text.h"
 
 #ifndef LUMINEX_PREP_VERSION
 #error "the build defines LUMINEX_PREP_VERSION as the project's version"
@@ -49,8 +49,8 @@ bool parseRecovery(const std::string& text, RecoveryRange& range) {
     const std::size_t colon = text.find(':');
     double low = 0.0;
     double high = 0.0;
-    if (colon == std::string::npos || !parseNumber(text.substr(0, colon), low) ||
-        !parseNumber(text.substr(colon + 1), high) || !(low >= 0.0) || !(low < 100.0) || !(high > 100.0)) {
+    if (colon == std::string::npos || !readNumber(text.substr(0, colon), low) ||
+        !readNumber(text.substr(colon + 1), high) || !(low >= 0.0) || !(low < 100.0) || !(high > 100.0)) {
         return false;
     }
     range = {low, high};
@@ -129,7 +129,7 @@ public:
                 if (name != threshold.longName) {
                     continue;
                 }
-                if (!parseNumber(value, number) || !(number >= 0.0)) {
+                if (!readNumber(value, number) || !(number >= 0.0)) {
                     return usageError("option '--" + name + "' takes a number of at least 0, not '" + value + "'");
                 }
                 settings_.thresholds.*threshold.field = number * threshold.scale;

@@ -1,13 +1,11 @@
 #include "cli/option_scan.h"
 
-#include <algorithm>
 #include <cctype>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "cli/getopt.h"
 #include "cli/help_texts.h"
+#include "numbers/number_text.h"
 #include "report/reporter.h"
 
 namespace luminex {
@@ -15,14 +13,6 @@ namespace luminex {
 namespace {
 
 constexpr const char* kOptionString = "hf:e:b:v";
-
-// atoi's reading of a number without its undefined behaviour on overflow:
-// out-of-range values saturate. The value is handed on and ignored, so
-// nothing more than that is asked of it.
-int integerValueOf(const char* text) {
-    const long value = std::strtol(text, nullptr, 10);
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
-}
 
 }  // namespace
 
@@ -72,7 +62,7 @@ OptionScanResult scanOptions(const std::vector<std::string>& arguments, RunSetti
                 settings.expConcFileName = optarg;
                 break;
             case 'b':
-                settings.linesBeforeHeader = integerValueOf(optarg);
+                settings.linesBeforeHeader = leadingInteger(optarg);
                 break;
             case 'v':
                 printVersion(console.out);

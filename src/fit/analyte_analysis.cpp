@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "fit/number_text.h"
 #include "names/analyte_file_names.h"
+#include "numbers/number_text.h"
 #include "report/reporter.h"
 
 namespace luminex {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "fit/number_text.h"
+#include "numbers/number_text.h"
 #include "report/reporter.h"
 
 namespace luminex {
@@ -42,10 +42,10 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
                                      std::to_string(first->second) + "): its values count twice in the fit"});
             }
             double expected = 0.0;
-            const bool hasExpected = parseNumber(row.lead, expected) && expected > 0.0;
+            const bool hasExpected = readNumber(row.lead, expected) && expected > 0.0;
             for (std::size_t cell = 0; cell < row.values.size(); ++cell) {
                 MeasuredValue value{MeasurementRole::Standard, at, cell + 1, false, 0.0, hasExpected, expected, false};
-                value.isNumber = parseNumber(row.values[cell], value.value);
+                value.isNumber = readNumber(row.values[cell], value.value);
                 const std::string who = "the standard " + replicateText(row, cell + 1);
                 if (!value.isNumber) {
                     leaveOut(row, who + " is " + quoted(row.values[cell]) + ", not a number: left out of the fit");
@@ -82,7 +82,7 @@ AnalyteValues collectValues(const AnalyteFile* calibration, const AnalyteFile* t
             const MeasuredRow& row = file->rows[at];
             for (std::size_t cell = 0; cell < row.values.size(); ++cell) {
                 MeasuredValue value{role, at, cell + 1, false, 0.0, false, 0.0, false};
-                value.isNumber = parseNumber(row.values[cell], value.value);
+                value.isNumber = readNumber(row.values[cell], value.value);
                 collected.values.push_back(value);
             }
         }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fit/markup_text.h"
-#include "fit/number_text.h"
 #include "fit/portable_math.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 

@@ -1,6 +1,6 @@
 #include "fit/dilution_table.h"
 
-#include "fit/number_text.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -22,7 +22,7 @@ DilutionProblem dilutionsFromTable(const TabTable& table, DilutionTable& dilutio
         if (dilutions.unreadable.count(id) != 0) {
             continue;
         }
-        if (!parseNumber(factor, value) || !(value > 0.0)) {
+        if (!readNumber(factor, value) || !(value > 0.0)) {
             dilutions.byId.erase(id);
             dilutions.unreadable[id] = {
                 row.line, "the dilution of \"" + id + "\" is \"" + factor + "\", which is not a positive number"};

@@ -1,6 +1,6 @@
 #include "fit/given_curves.h"
 
-#include "fit/number_text.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -42,7 +42,7 @@ GivenCurvesProblem givenCurvesFromTable(const TabTable& table, GivenCurves& curv
         double coefficients[5];
         bool numbers = true;
         for (std::size_t k = 0; k < 5; ++k) {
-            numbers = parseNumber(cellOf(row, columns[k + 1]), coefficients[k]) && numbers;
+            numbers = readNumber(cellOf(row, columns[k + 1]), coefficients[k]) && numbers;
         }
         if (!numbers) {
             curves.unusable.push_back({analyte, "a coefficient is not a number", row.line});

@@ -4,11 +4,11 @@
 
 #include "fit/curve_svg.h"
 #include "fit/markup_text.h"
-#include "fit/number_text.h"
 #include "fit/plate_map.h"
 #include "fit/plate_qc.h"
 #include "fit/results_tables.h"
 #include "fit/sha256.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -44,7 +44,7 @@ bool isNumberColumn(const char* header) {
 
 void cell(std::string& html, bool numberColumn, const std::string& text) {
     double value = 0.0;
-    if (numberColumn && parseNumber(text, value)) {
+    if (numberColumn && readNumber(text, value)) {
         html += "<td class=\"n\" title=\"";
         appendEscaped(html, text);
         html += "\">";

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "fit/markup_text.h"
-#include "fit/number_text.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -87,7 +87,7 @@ std::string plateMapSvg(const PlateWells& wells, const AnalyteResult& analyte, c
         }
         double beads = 0;
         const bool counted = countColumn != static_cast<std::size_t>(-1) && !well.counts.empty() &&
-                             parseNumber(well.counts[countColumn], beads);
+                             readNumber(well.counts[countColumn], beads);
         const char* fill = !counted                                                  ? "#d0d0d0"
                            : checkBeadCount(beads, thresholds) == CheckVerdict::Fail ? "#e06c62"
                            : checkBeadCount(beads, thresholds) == CheckVerdict::Warn ? "#f2c04c"

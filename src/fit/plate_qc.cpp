@@ -5,7 +5,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "fit/number_text.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -57,7 +57,7 @@ void checkBeads(AnalyteResult& result, const PlateWells& wells, const CheckThres
         const MeasuredRow& row = result.rowOf(value);
         const PlateWellRow* well = wells.replicateOf(row.id, value.replicate);
         double beads = 0;
-        if (well == nullptr || well->counts.empty() || !parseNumber(well->counts[column], beads)) {
+        if (well == nullptr || well->counts.empty() || !readNumber(well->counts[column], beads)) {
             continue;
         }
         const CheckVerdict verdict = checkBeadCount(beads, thresholds);
@@ -74,7 +74,7 @@ void checkBeads(AnalyteResult& result, const PlateWells& wells, const CheckThres
     // Background wells have no value rows, but their beads count as well.
     for (const PlateWellRow& well : wells.wells()) {
         double beads = 0;
-        if (!isBackgroundId(well.id) || well.counts.empty() || !parseNumber(well.counts[column], beads)) {
+        if (!isBackgroundId(well.id) || well.counts.empty() || !readNumber(well.counts[column], beads)) {
             continue;
         }
         const CheckVerdict verdict = checkBeadCount(beads, thresholds);
@@ -91,7 +91,7 @@ void checkBeads(AnalyteResult& result, const PlateWells& wells, const CheckThres
     std::size_t failing = 0;
     for (const PlateWellRow& well : wells.wells()) {
         double beads = 0;
-        if (!well.counts.empty() && parseNumber(well.counts[column], beads)) {
+        if (!well.counts.empty() && readNumber(well.counts[column], beads)) {
             ++counted;
             failing += checkBeadCount(beads, thresholds) == CheckVerdict::Fail ? 1 : 0;
         }
@@ -196,7 +196,7 @@ void checkBackgrounds(AnalyteResult& result, const PlateWells& wells, const Chec
     std::size_t count = 0;
     for (const PlateWellRow& well : wells.wells()) {
         double value = 0;
-        if (!isBackgroundId(well.id) || !parseNumber(well.values[column], value)) {
+        if (!isBackgroundId(well.id) || !readNumber(well.values[column], value)) {
             continue;
         }
         sum += value;

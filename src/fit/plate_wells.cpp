@@ -1,6 +1,6 @@
 #include "fit/plate_wells.h"
 
-#include "fit/number_text.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -145,7 +145,7 @@ std::string controlRangesFromTable(const TabTable& table, std::vector<ControlRan
         range.id = cell(id);
         range.analyte = cell(analyte);
         range.line = line.line;
-        range.hasRange = parseNumber(cell(low), range.low) && parseNumber(cell(high), range.high);
+        range.hasRange = readNumber(cell(low), range.low) && readNumber(cell(high), range.high);
         if (range.hasRange && range.low > range.high) {
             return "line " + std::to_string(line.line) + ": the range's Low is above its High";
         }

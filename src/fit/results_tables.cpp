@@ -1,6 +1,6 @@
 #include "fit/results_tables.h"
 
-#include "fit/number_text.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 

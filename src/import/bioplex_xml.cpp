@@ -8,8 +8,8 @@
 
 #include "import/bioplex_plate.h"
 #include "import/bioplex_workbook.h"
-#include "import/number_text.h"
 #include "import/xml_reader.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -41,9 +41,17 @@ std::string wellName(std::string_view row, std::string_view column) {
 }
 
 // A number as the workbooks show it ("6.20000000000000000E+001" is 62).
-std::string numberText(std::string_view text) {
+// The first number beyond double's range goes to `overflowing`, with the
+// element that holds it, and its text is kept.
+std::string numberText(std::string_view element, std::string_view text, std::string& overflowing) {
     double value = 0;
-    return readNumber(text, value) ? shortestText(value) : std::string(text);
+    if (readNumber(text, value)) {
+        return shortestText(value);
+    }
+    if (overflowing.empty() && isOverflowingNumber(text)) {
+        overflowing = "the element " + std::string(element) + " holds " + std::string(text);
+    }
+    return std::string(text);
 }
 
 }  // namespace
@@ -65,6 +73,7 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
     std::map<std::string, std::string> units;  // by region, from the standard curves
     bool bioplex = false;
     std::size_t outliers = 0;
+    std::string overflowing;
 
     std::vector<std::string> path;
     std::string region;     // of the open Analyte, MWAnalyte or BeadRegion
@@ -113,9 +122,9 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
         } else if (inSample && name == "Description" && path.back() != "Samples") {
             samples.back().description = std::string(value);
         } else if (inSample && name == "Dilution") {
-            samples.back().dilution = numberText(value);
+            samples.back().dilution = numberText(name, value, overflowing);
         } else if (inSample && name == "ExpectedConc" && parent == "Analyte") {
-            samples.back().expected[region] = numberText(value);
+            samples.back().expected[region] = numberText(name, value, overflowing);
         } else if (name == "AnalyteName" && (parent == "Analyte" || parent == "MWAnalyte")) {
             const auto known = std::find_if(analytes.begin(), analytes.end(),
                                             [&](const auto& analyte) { return analyte.first == region; });
@@ -123,7 +132,7 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
                 analytes.emplace_back(region, std::string(value));
             }
         } else if (name == "Reading" && parent == "MWAnalyte" && !wells.empty()) {
-            wells.back().readings[region] = numberText(value);
+            wells.back().readings[region] = numberText(name, value, overflowing);
         } else if (name == "ConcentrationUnits" && parent == "Interpolator" && !value.empty()) {
             units[region] = std::string(value);
         } else if (name == "RegionCount" && parent == "BeadRegion" && !plateWell.empty()) {
@@ -133,6 +142,9 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
     const std::string problem = parseXml(text, handler);
     if (!problem.empty()) {
         return {0, problem};
+    }
+    if (!overflowing.empty()) {
+        return {0, overflowing + ", a number beyond the range of a double"};
     }
     if (!bioplex) {
         return {0, "an XML document, but not Bio-Plex Manager's document export (no BioPlexManager element)"};

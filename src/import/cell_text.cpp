@@ -5,6 +5,7 @@
 
 #include "import/concentrations.h"
 #include "import/digits.h"
+#include "numbers/plain_number.h"
 
 namespace luminex {
 
@@ -36,7 +37,7 @@ bool hasDecimalComma(std::string_view text) {
     }
     std::string withPoint(text);
     withPoint[comma] = '.';
-    return isNumber(withPoint);
+    return isPlainNumber(withPoint);
 }
 
 void useDecimalPoint(ByteBuffer& text, std::string_view cell) {

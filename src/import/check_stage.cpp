@@ -6,7 +6,8 @@
 #include "import/cell_text.h"
 #include "import/import_stages.h"
 #include "import/import_summary.h"
-#include "import/number_text.h"
+#include "numbers/number_text.h"
+#include "numbers/plain_number.h"
 
 namespace luminex {
 
@@ -34,7 +35,7 @@ std::vector<double> standardDilutions(const Plate& plate, const ImportedPlate& i
     return dilutions;
 }
 
-bool isNumberOrMissing(std::string_view value) { return value.empty() || value == "NaN" || isNumber(value); }
+bool isNumberOrMissing(std::string_view value) { return value.empty() || value == "NaN" || isPlainNumber(value); }
 
 std::string decimalCommaHint(std::string_view value, bool decimalComma) {
     return !decimalComma && hasDecimalComma(value)

@@ -1,10 +1,9 @@
 #include "import/concentrations.h"
 
-#include "tables/plain_number.h"
+#include "numbers/number_text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <unordered_set>
 
@@ -46,14 +45,10 @@ ExpectedConcentrations::Row rowOf(std::size_t line, const std::vector<std::size_
     return row;
 }
 
-double valueOf(std::string_view text) { return std::strtod(std::string(text).c_str(), nullptr); }
-
 // Near 1000 times, or near a thousandth: within a factor of three of it.
 bool offByAThousand(double ratio) { return (ratio > 333 && ratio < 3000) || (ratio > 1 / 3000.0 && ratio < 1 / 333.0); }
 
 }  // namespace
-
-bool isNumber(std::string_view text) { return isPlainNumber(text); }
 
 std::optional<Problem> concentrationsFromBlock(const ExportBlock& block, const Plate& plate,
                                                const std::vector<std::string>& ids,
@@ -182,10 +177,10 @@ void checkSeries(const std::vector<std::string>& standards, const std::vector<do
         std::vector<Level> levels;
         for (std::size_t at = 0; at < standards.size(); ++at) {
             const auto row = concentrations.byId.find(standards[at]);
-            if (row != concentrations.byId.end() && isNumber(row->second.values[analyte])) {
-                const std::string_view text = row->second.values[analyte];
-                levels.push_back(
-                    {&standards[at], row->second.line, text, valueOf(text), byDilution ? dilutions[at] : 0});
+            double value = 0;
+            if (row != concentrations.byId.end() && readNumber(row->second.values[analyte], value)) {
+                levels.push_back({&standards[at], row->second.line, row->second.values[analyte], value,
+                                  byDilution ? dilutions[at] : 0});
             }
         }
         if (byDilution) {

@@ -44,11 +44,6 @@ std::optional<Problem> concentrationsFromBlock(const ExportBlock& block, const P
 std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& plate,
                                               ExpectedConcentrations& concentrations);
 
-// True for a number as curve-fitting software reads one: an optional sign,
-// digits with at most one decimal point, an optional exponent. "26.mar"
-// and "12,123.99" are not; neither is an empty cell.
-bool isNumber(std::string_view text);
-
 // Warns of an analyte's expected concentrations that break the falling
 // series of the standards by a factor near 1000, as a decimal point lost in
 // a spreadsheet's round trip makes them, and of values that do not fall

@@ -10,6 +10,7 @@
 #include "import/dilution_series.h"
 #include "import/read_any_export.h"
 #include "import/standard_levels.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -90,8 +91,10 @@ std::vector<double> exportConcentrations(const ExportFile& exportFile, const Pla
     }
     for (std::size_t sample = 0; sample < plate.samples.size(); ++sample) {
         const auto row = rowOfName.find(plate.samples[sample].name);
-        if (row != rowOfName.end() && isNumber(block->cell(row->second, 1))) {
-            concentrations[sample] = std::strtod(std::string(block->cell(row->second, 1)).c_str(), nullptr);
+        // A number beyond double's range stays unknown (0), as text that is
+        // not a number does.
+        if (row != rowOfName.end()) {
+            readNumber(block->cell(row->second, 1), concentrations[sample]);
         }
     }
     return concentrations;

@@ -1,29 +1,16 @@
 #include "import/dilution_series.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
-#include "import/concentrations.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
 namespace {
 
-// A positive finite number, the whole of `text`, in the plain notation
-// isNumber accepts (strtod alone would take "inf", hex and leading spaces).
-bool parsePositive(std::string_view text, double& value) {
-    if (!isNumber(text)) {
-        return false;
-    }
-    const std::string copy(text);
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(copy.c_str(), &end);
-    return errno == 0 && end == copy.c_str() + copy.size() && std::isfinite(value) && value > 0;
-}
+// A positive finite number, the whole of `text`, under the one number rule.
+bool parsePositive(std::string_view text, double& value) { return readNumber(text, value) && value > 0; }
 
 }  // namespace
 
@@ -101,23 +88,6 @@ std::string seriesConcentrations(const std::vector<double>& dilutions, double to
         concentrations.push_back(relativeUnits ? 1 / dilution : top / (dilution / *least));
     }
     return {};
-}
-
-std::string shortestDecimal(double value) {
-    char text[40];
-    int digits = 1;
-    for (; digits < 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value) {
-            break;
-        }
-    }
-    // Plain notation where a person would write it so: "1000", not "1e+03".
-    const int exponent = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    if (exponent >= -5 && exponent < 15 && exponent + 1 > digits) {
-        std::snprintf(text, sizeof text, "%.*g", exponent + 1, value);
-    }
-    return text;
 }
 
 }  // namespace luminex

@@ -38,10 +38,6 @@ std::string parseTopConcentration(std::string_view text, TopConcentration& top);
 std::string seriesConcentrations(const std::vector<double>& dilutions, double top, bool relativeUnits,
                                  std::vector<double>& concentrations);
 
-// The shortest decimal text that reads back as exactly `value`, as a
-// spreadsheet or curve-fitting software reads it ("62.5", "0.01", "1e-07").
-std::string shortestDecimal(double value);
-
 }  // namespace luminex
 
 #endif

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "import/number_text.h"
 #include "import/statistic_choice.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -45,7 +45,7 @@ std::string_view cellFor(const ExportBlock& block, std::string_view label, std::
 // The number in `text` at 17 digits, or empty when it is not one.
 std::string numberOrEmpty(std::string_view text) {
     double value = 0;
-    return readNumber(text, value) ? seventeenDigits(value) : std::string();
+    return readNumber(text, value) ? formatNumber(value) : std::string();
 }
 
 // The numbers of `text` in order, as a person reads them ("-4.65357",
@@ -163,11 +163,11 @@ bool curveOfBioplex(std::string_view line, std::string_view regression, std::str
         regression.find("weighted") != std::string_view::npos) {
         curve.weights = "1/y2";
     }
-    curve.a = seventeenDigits(numbers[0]);
-    curve.b = seventeenDigits(numbers[1] - numbers[0]);
-    curve.c = seventeenDigits(numbers[4]);
-    curve.d = seventeenDigits(numbers[5]);
-    curve.f = five ? seventeenDigits(numbers[6]) : "1";
+    curve.a = formatNumber(numbers[0]);
+    curve.b = formatNumber(numbers[1] - numbers[0]);
+    curve.c = formatNumber(numbers[4]);
+    curve.d = formatNumber(numbers[5]);
+    curve.f = five ? formatNumber(numbers[6]) : "1";
     return true;
 }
 

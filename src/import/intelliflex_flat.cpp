@@ -9,6 +9,7 @@
 #include "import/digits.h"
 #include "import/plate_layout.h"
 #include "import/statistic_choice.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -69,7 +70,8 @@ unsigned long numberAfter(std::string_view name, std::string_view prefix) {
         !isAllDigits(name.substr(prefix.size())) || name.size() - prefix.size() > 9) {
         return 0;
     }
-    return std::stoul(std::string(name.substr(prefix.size())));
+    unsigned long number = 0;
+    return readCount(name.substr(prefix.size()), number) ? number : 0;
 }
 
 // IDs from WELL TYPE for standards, controls and backgrounds whose names do

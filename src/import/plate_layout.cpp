@@ -4,6 +4,7 @@
 
 #include "import/digits.h"
 #include "import/dilution_series.h"
+#include "numbers/number_text.h"
 #include "report/reporter.h"
 
 namespace luminex {
@@ -255,8 +256,8 @@ std::string normalisedWell(std::string_view text) {
     if (row < 'A' || row > 'P' || skipDigits(text, at) == 0 || at != text.size() || text.size() > 4) {
         return {};
     }
-    const unsigned long column = std::stoul(std::string(text.substr(1)));
-    if (column < 1 || column > 24) {
+    unsigned long column = 0;
+    if (!readCount(text.substr(1), column) || column < 1 || column > 24) {
         return {};
     }
     return std::string(1, row) + std::to_string(column);

@@ -5,6 +5,7 @@
 
 #include "import/digits.h"
 #include "import/dilution_series.h"
+#include "numbers/number_text.h"
 #include "report/reporter.h"
 
 namespace luminex {
@@ -39,11 +40,11 @@ std::string numberLevels(std::vector<LevelCandidate>& candidates, const std::str
             allGrouped = false;
             continue;
         }
-        if (!isAllDigits(candidate.levelText) || candidate.levelText.size() > 9) {
+        if (!isAllDigits(candidate.levelText) || candidate.levelText.size() > 9 ||
+            !readCount(candidate.levelText, candidate.level)) {
             return option + " gives " + quoted(candidate.name) + " the level " + quoted(candidate.levelText) +
                    ", which is not a level number";
         }
-        candidate.level = std::stoul(candidate.levelText);
     }
     if (allGrouped) {
         return {};

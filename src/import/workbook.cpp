@@ -3,11 +3,12 @@
 #include <freexl.h>
 #include <unzip.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 
-#include "import/number_text.h"
 #include "import/xml_reader.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
@@ -145,6 +146,15 @@ long rowOfReference(std::string_view reference) {
     return row - 1;
 }
 
+// The name of the cell at 0-based (row, column), as "B7".
+std::string cellName(std::size_t row, std::size_t column) {
+    std::string letters;
+    for (std::size_t rest = column + 1; rest > 0; rest = (rest - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (rest - 1) % 26));
+    }
+    return letters + std::to_string(row + 1);
+}
+
 // The text a number cell shows: the shortest form of its double.
 std::string numberCell(std::string_view text) {
     double value = 0;
@@ -187,6 +197,7 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
     std::string value;
     std::string inlineText;
     bool badReference = false;
+    std::string overflowing;  // the first number cell beyond double's range, and its text
     XmlHandler handler;
     handler.start = [&](std::string_view name, const XmlAttributes& attributes) {
         if (name == "row") {
@@ -229,6 +240,10 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
             } else if (type == "b") {
                 shown = value == "1" ? "TRUE" : "FALSE";
             } else {
+                if (overflowing.empty() && isOverflowingNumber(value)) {
+                    overflowing =
+                        cellName(static_cast<std::size_t>(row), static_cast<std::size_t>(column)) + " holds " + value;
+                }
                 shown = numberCell(value);
             }
             setCell(sheet, static_cast<std::size_t>(row), static_cast<std::size_t>(column), std::move(shown));
@@ -237,6 +252,9 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
     const std::string problem = parseXml(xml, handler);
     if (problem.empty() && badReference) {
         return "a cell reference that names no cell of a sheet";
+    }
+    if (problem.empty() && !overflowing.empty()) {
+        return "the cell " + overflowing + ", a number beyond the range of a double";
     }
     return problem;
 }
@@ -382,7 +400,7 @@ std::string readXlsWorkbook(const std::string& path, Workbook& workbook) {
         WorkbookSheet sheet;
         sheet.name = name == nullptr ? "" : name;
         for (unsigned int row = 0; row < rows && problem.empty(); ++row) {
-            for (unsigned short column = 0; column < columns; ++column) {
+            for (unsigned short column = 0; column < columns && problem.empty(); ++column) {
                 FreeXL_CellValue value;
                 if (freexl_get_cell_value(handle, row, column, &value) != FREEXL_OK) {
                     problem =
@@ -394,6 +412,12 @@ std::string readXlsWorkbook(const std::string& path, Workbook& workbook) {
                         setCell(sheet, row, column, std::to_string(value.value.int_value));
                         break;
                     case FREEXL_CELL_DOUBLE:
+                        if (!std::isfinite(value.value.double_value)) {
+                            problem = "the sheet \"" + sheet.name + "\" has a cell, " + cellName(row, column) +
+                                      ", whose number is not finite (" + shortestText(value.value.double_value) +
+                                      "): the workbook is damaged";
+                            break;
+                        }
                         setCell(sheet, row, column, shortestText(value.value.double_value));
                         break;
                     case FREEXL_CELL_TEXT:

@@ -1,6 +1,5 @@
 #include "names/windows_file_names.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace luminex {
@@ -49,10 +48,9 @@ std::optional<std::string> windowsNameRefusal(std::string_view name) {
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20) {
-            char text[80];
-            std::snprintf(text, sizeof text, "the name holds the control byte 0x%02X, which Windows forbids in names",
-                          byte);
-            return std::string(text);
+            const char* const hex = "0123456789ABCDEF";
+            return std::string("the name holds the control byte 0x") + hex[byte >> 4] + hex[byte & 0xF] +
+                   ", which Windows forbids in names";
         }
         if (std::strchr("\\/:*?\"<>|", c) != nullptr) {
             return std::string("the name holds \"") + c + "\", which Windows forbids in file names";

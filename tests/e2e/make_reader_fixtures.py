@@ -183,3 +183,16 @@ document = ('<?xml version="1.0" encoding="UTF-8"?>\n'
             + sample("Unknown", "X1", "Patient 3", "2", ["", ""], [member(5, 1, [("800", "None"), ("610", "None")])])
             + "</Unknowns>\n</Samples>\n</bpm:BioPlexManager>\n")
 write("bioplex_xml_units_and_excluded_standard", "plate.xml", document.encode())
+
+# Numbers too large for a double, which once crashed the importer: an .xlsx
+# number cell of 1e999, a Bio-Plex XML dilution of 1e999, and an .xls number
+# record holding NaN.
+write("bad_xlsx_number_too_large", "plate.xlsx",
+      rezip(raw, lambda name, part: part.replace(b'<c r="G12" s="2"><v>2.12132</v>', b'<c r="G12" s="2"><v>1e999</v>')
+            if name == "xl/worksheets/sheet1.xml" else part))
+write("bad_bioplex_xml_dilution_too_large", "plate.xml",
+      document.replace('<Dilution>2</Dilution>', '<Dilution>1e999</Dilution>').encode())
+xls = bytearray((exports / "bioplex_per_analyte_5plex.xls").read_bytes())
+number = xls.find(b"\x03\x02\x0e\x00")  # the first NUMBER record: row, column, format, then the double
+xls[number + 10:number + 18] = b"\x00\x00\x00\x00\x00\x00\xf8\x7f"
+write("bad_xls_number_not_finite", "plate.xls", bytes(xls))

@@ -2,8 +2,6 @@
 // reading the per-analyte and side tables, and a whole run in-process.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,9 +11,9 @@
 #include "fit/back_calculation.h"
 #include "fit/dilution_table.h"
 #include "fit/given_curves.h"
-#include "fit/number_text.h"
 #include "fit/sha256.h"
 #include "fit/tab_table.h"
+#include "numbers/number_text.h"
 #include "support/fault_file_system.h"
 #include "support/test_support.h"
 
@@ -90,56 +88,6 @@ TEST(BackCalculation, TargetsAreMultipliedByTheirDilutionAndStandardsAreNot) {
     EXPECT_NEAR(standard.recovery, 120.0, 1e-9);
     // A given curve has no covariance, so no interval.
     EXPECT_FALSE(standard.hasInterval);
-}
-
-TEST(NumberText, ReadsOnlyWholeFiniteDecimalNumbers) {
-    double value = 0.0;
-    for (const char* number : {"1", "-2.5", "+.5", "3.", "1e-3", "6.02E+23"}) {
-        EXPECT_TRUE(parseNumber(number, value)) << number;
-    }
-    for (const char* text : {"", "---", "***", "NaN", "inf", "1,5", " 1", "1 ", "0x10", "1e", "1e999", "."}) {
-        EXPECT_FALSE(parseNumber(text, value)) << text;
-    }
-    EXPECT_EQ(formatNumber(0.1), "0.10000000000000001");
-    EXPECT_EQ(formatNumber(4000.0), "4000");
-}
-
-// The files' characters must not depend on the build: std::to_chars where the
-// standard library has it, printf elsewhere (the page). Both must give these
-// exact characters, and agree with each other, at the edges of the range and
-// of the switch between fixed and exponent forms.
-TEST(NumberText, WritesTheSameCharactersAsPrintfAtTheEdges) {
-    const struct {
-        double value;
-        const char* text;
-    } cases[] = {
-        {0.0, "0"},
-        {-0.0, "-0"},
-        {1.0, "1"},
-        {0.30000000000000004, "0.30000000000000004"},
-        {1e-4, "0.0001"},
-        {1e-5, "1.0000000000000001e-05"},
-        {123456789012345680.0, "1.2345678901234568e+17"},
-        {12345678901234567.0, "12345678901234568"},
-        {9007199254740993.0, "9007199254740992"},
-        {1e16, "10000000000000000"},
-        {1e17, "1e+17"},
-        {-2.5e-300, "-2.5e-300"},
-        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
-        {std::numeric_limits<double>::min(), "2.2250738585072014e-308"},
-        {std::numeric_limits<double>::denorm_min(), "4.9406564584124654e-324"},
-        {0.5, "0.5"},
-        {2.5e-5, "2.5000000000000001e-05"},
-    };
-    for (const auto& entry : cases) {
-        EXPECT_EQ(formatNumber(entry.value), entry.text);
-        char printed[64];
-        std::snprintf(printed, sizeof printed, "%.17g", entry.value);
-        EXPECT_EQ(formatNumber(entry.value), printed);
-        double back = 1.0;
-        ASSERT_TRUE(parseNumber(entry.text, back)) << entry.text;
-        EXPECT_EQ(back, entry.value) << entry.text;
-    }
 }
 
 TEST(Sha256, MatchesTheStandardsTestVectors) {

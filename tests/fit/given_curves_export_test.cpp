@@ -13,10 +13,10 @@
 
 #include "cli/fit_program.h"
 #include "cli/import_program.h"
-#include "fit/number_text.h"
 #include "fit/tab_table.h"
 #include "import/csv_reader.h"
 #include "import/xponent_export.h"
+#include "numbers/number_text.h"
 #include "support/test_support.h"
 
 namespace luminex::testing {
@@ -119,7 +119,7 @@ TEST(GivenCurvesOnAnExport, GiveBackTheInstrumentsResultForEveryWell) {
     for (std::size_t row = 1; row < result->rows(); ++row) {
         for (std::size_t column = 2; column < result->width(0); ++column) {
             double value = 0.0;
-            if (parseNumber(result->cell(row, column), value)) {
+            if (readNumber(result->cell(row, column), value)) {
                 instrument[{wellOf(result->cell(row, 0)), std::string(result->cell(0, column))}] = value;
             }
         }
@@ -138,7 +138,7 @@ TEST(GivenCurvesOnAnExport, GiveBackTheInstrumentsResultForEveryWell) {
         const std::string& well = wells.at(cells[idColumn]).at(std::stoul(cells[replicateColumn]) - 1);
         const auto expected = instrument.find({well, cells[analyteColumn]});
         double ours = 0.0;
-        if (expected == instrument.end() || !parseNumber(cells[concentrationColumn], ours)) {
+        if (expected == instrument.end() || !readNumber(cells[concentrationColumn], ours)) {
             continue;
         }
         ++compared;

@@ -5,16 +5,17 @@
 
 #include "import/concentrations.h"
 #include "import/plate.h"
+#include "numbers/plain_number.h"
 
 namespace luminex {
 namespace {
 
 TEST(Cells, NumbersAreWhatCurveFittingReadsAsNumbers) {
     for (const char* number : {"12", "-3.5", "+0.25", ".5", "5.", "5.08052634252909E-05", "1e3"}) {
-        EXPECT_TRUE(isNumber(number)) << number;
+        EXPECT_TRUE(isPlainNumber(number)) << number;
     }
     for (const char* other : {"", "26.mar", "12,123.99", "1,5", "NaN", "1e", "--1", "1.2.3", " 1"}) {
-        EXPECT_FALSE(isNumber(other)) << other;
+        EXPECT_FALSE(isPlainNumber(other)) << other;
     }
 }
 

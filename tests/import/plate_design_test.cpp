@@ -11,6 +11,7 @@
 #include "import/name_patterns.h"
 #include "import/plate_layout.h"
 #include "import/standard_levels.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "import/instrument_curves.h"
-#include "import/number_text.h"
+#include "numbers/number_text.h"
 
 namespace luminex::testing {
 namespace {

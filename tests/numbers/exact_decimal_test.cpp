@@ -1,4 +1,4 @@
-#include "fit/exact_decimal.h"
+#include "numbers/exact_decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -72,42 +72,28 @@ TEST(ExactDecimal, LeavesWhatItCannotDoExactlyToTheCaller) {
     EXPECT_FALSE(appendFixedExactly(out, 1.0, 18));
     EXPECT_FALSE(appendGeneralExactly(out, 1.0, 0));
     EXPECT_EQ(out, "kept");
-    double value = 42.0;
-    EXPECT_FALSE(readDecimalExactly("12345678901234567890", value));  // 20 digits
-    EXPECT_FALSE(readDecimalExactly("1e39", value));
-    EXPECT_FALSE(readDecimalExactly("1e-22", value));
-    EXPECT_FALSE(readDecimalExactly("1e-400", value));
-    EXPECT_EQ(value, 42.0);
+    EXPECT_FALSE(appendScientificExactly(out, 1e-300, 16));
+    EXPECT_FALSE(appendScientificExactly(out, 1.0, 17));
 }
 
-TEST(ExactDecimal, ReadsWhatStrtodReads) {
+// The ranges exact_decimal.h states, a decade inside and outside each end.
+TEST(ExactDecimal, WritesOverTheRangesItsHeaderStates) {
     const struct {
-        const char* text;
         double value;
+        bool fixed;
+        int digits;
+        bool exact;
     } cases[] = {
-        {"0", 0.0},
-        {"-0", -0.0},
-        {"+12", 12.0},
-        {"0.1", 0.1},
-        {"000.00250", 0.0025},
-        {"12345.5", 12345.5},
-        {"1e22", 1e22},
-        {"1E-21", 1e-21},
-        {"-3.5e+2", -350.0},
-        {".5", 0.5},
-        {"5.", 5.0},
-        {"9007199254740992", 9007199254740992.0},
-        {"9007199254740993", 9007199254740992.0},  // a tie: to even
-        {"9007199254740995", 9007199254740996.0},
-        {"0.18108742516584617", 0.18108742516584617},
-        {"1234567890123456789e19", 1234567890123456789e19},
-        {"0.000000000000000000000000001e6", 1e-21},
+        {1e-5, false, 17, true}, {1e-7, false, 17, false}, {1e-18, false, 4, true},  {1e-20, false, 4, false},
+        {1e37, false, 17, true}, {1e39, false, 17, false}, {1e20, true, 17, true},   {1e22, true, 17, false},
+        {1e37, true, 0, true},   {1e39, true, 0, false},   {1e-300, true, 17, true},
     };
     for (const auto& c : cases) {
-        double value = 0.0;
-        ASSERT_TRUE(readDecimalExactly(c.text, value)) << c.text;
-        EXPECT_EQ(value, c.value) << c.text;
-        EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
+        std::string out;
+        const bool written = c.fixed ? appendFixedExactly(out, c.value, c.digits)
+                                     : appendGeneralExactly(out, c.value, c.digits) &&
+                                           appendScientificExactly(out, c.value, c.digits - 1);
+        EXPECT_EQ(written, c.exact) << c.value << (c.fixed ? " fixed " : " general ") << c.digits;
     }
 }
 
@@ -145,15 +131,13 @@ TEST(ExactDecimal, AgreesWithTheStandardLibraryOnManyValues) {
                     ASSERT_EQ(ours, std::string(reference, written.ptr)) << value << " %." << digits << "f";
                 }
             }
-            for (const int digits : {6, 17}) {
-                const auto written =
-                    std::to_chars(reference, reference + sizeof reference, value, std::chars_format::general, digits);
-                double read = 0.0;
-                double expected = 0.0;
-                std::from_chars(reference, written.ptr, expected);
-                if (readDecimalExactly(std::string_view(reference, written.ptr - reference), read)) {
+            for (const int decimals : {0, 3, 16}) {
+                const auto written = std::to_chars(reference, reference + sizeof reference, value,
+                                                   std::chars_format::scientific, decimals);
+                std::string ours;
+                if (appendScientificExactly(ours, value, decimals)) {
                     ++handled;
-                    ASSERT_EQ(read, expected) << reference;
+                    ASSERT_EQ(ours, std::string(reference, written.ptr)) << value << " %." << decimals << "e";
                 }
             }
         }

@@ -1,4 +1,4 @@
-#include "tables/plain_number.h"
+#include "numbers/plain_number.h"
 
 #include <cstddef>
 

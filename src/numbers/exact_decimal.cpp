@@ -1,4 +1,4 @@
-#include "fit/exact_decimal.h"
+#include "numbers/exact_decimal.h"
 
 #include <cmath>
 #include <cstdint>
@@ -169,18 +169,13 @@ bool appendFixedExactly(std::string& out, double value, int decimals) {
     return true;
 }
 
-bool appendGeneralExactly(std::string& out, double value, int precision) {
-    if (precision < 1 || precision > 17) {
-        return false;
-    }
-    const Binary binary = decompose(value);
-    if (binary.significand == 0) {
-        out += binary.negative ? "-0" : "0";
-        return true;
-    }
-    // The significand rounded to `precision` digits, and the exponent X of
-    // its first digit once rounded.
-    int exponent = decimalExponentEstimate(binary);
+namespace {
+
+// The nonzero `binary` rounded to `precision` (1 to 17) significant digits,
+// written to `digits` (room for 24), and the decimal exponent of the first
+// digit once rounded. False when a step would not fit in 128 bits.
+bool roundedDigits(const Binary& binary, int precision, char* digits, int& exponent) {
+    exponent = decimalExponentEstimate(binary);
     Wide rounded = 0;
     if (!scaledAndRounded(binary, precision - 1 - exponent, rounded)) {
         return false;
@@ -200,7 +195,48 @@ bool appendGeneralExactly(std::string& out, double value, int precision) {
         return false;
     }
     char digitText[24];
-    const char* digits = digitsBefore(digitText + precision, rounded, precision);
+    const char* first = digitsBefore(digitText + precision, rounded, precision);
+    std::memcpy(digits, first, static_cast<std::size_t>(precision));
+    return true;
+}
+
+// Writes printf's style e from `count` digits: one digit, the rest after a
+// point, and an exponent of at least two digits. Returns the end.
+char* writeStyleE(char* at, const char* digits, int count, int exponent) {
+    *at++ = digits[0];
+    if (count > 1) {
+        *at++ = '.';
+        for (int i = 1; i < count; ++i) {
+            *at++ = digits[i];
+        }
+    }
+    *at++ = 'e';
+    *at++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude >= 100) {
+        *at++ = static_cast<char>('0' + magnitude / 100);
+    }
+    *at++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *at++ = static_cast<char>('0' + magnitude % 10);
+    return at;
+}
+
+}  // namespace
+
+bool appendGeneralExactly(std::string& out, double value, int precision) {
+    if (precision < 1 || precision > 17) {
+        return false;
+    }
+    const Binary binary = decompose(value);
+    if (binary.significand == 0) {
+        out += binary.negative ? "-0" : "0";
+        return true;
+    }
+    char digits[24];
+    int exponent = 0;
+    if (!roundedDigits(binary, precision, digits, exponent)) {
+        return false;
+    }
     // Without the trailing zeros of the fraction, nor a point ending it.
     int significant = precision;
     while (significant > 1 && digits[significant - 1] == '0') {
@@ -238,116 +274,29 @@ bool appendGeneralExactly(std::string& out, double value, int precision) {
         out.append(text, at);
         return true;
     }
-    // Style e: one digit, the rest after a point, and an exponent of at
-    // least two digits.
-    *at++ = digits[0];
-    if (significant > 1) {
-        *at++ = '.';
-        for (int i = 1; i < significant; ++i) {
-            *at++ = digits[i];
-        }
-    }
-    *at++ = 'e';
-    *at++ = exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude >= 100) {
-        *at++ = static_cast<char>('0' + magnitude / 100);
-    }
-    *at++ = static_cast<char>('0' + magnitude / 10 % 10);
-    *at++ = static_cast<char>('0' + magnitude % 10);
-    out.append(text, at);
+    out.append(text, writeStyleE(at, digits, significant, exponent));
     return true;
 }
 
-bool readDecimalExactly(std::string_view text, double& value) {
-    std::size_t at = 0;
-    const bool negative = at < text.size() && text[at] == '-';
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
-        ++at;
+bool appendScientificExactly(std::string& out, double value, int decimals) {
+    if (decimals < 0 || decimals > 16) {
+        return false;
     }
-    std::uint64_t significand = 0;
-    int significantDigits = 0;
+    const Binary binary = decompose(value);
+    char digits[24];
     int exponent = 0;
-    bool afterPoint = false;
-    for (; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c == '.') {
-            afterPoint = true;
-            continue;
-        }
-        if (c < '0' || c > '9') {
-            break;
-        }
-        if (afterPoint) {
-            --exponent;
-        }
-        if (significantDigits == 0 && c == '0') {
-            continue;
-        }
-        if (significantDigits == 19) {
-            return false;
-        }
-        significand = significand * 10 + static_cast<std::uint64_t>(c - '0');
-        ++significantDigits;
+    if (binary.significand == 0) {
+        std::memset(digits, '0', sizeof digits);
+    } else if (!roundedDigits(binary, decimals + 1, digits, exponent)) {
+        return false;
     }
-    if (at < text.size()) {
-        // The exponent part: "e", an optional sign, digits.
-        ++at;
-        const bool negativeExponent = at < text.size() && text[at] == '-';
-        if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
-            ++at;
-        }
-        int written = 0;
-        for (; at < text.size(); ++at) {
-            if (written > 100000) {
-                return false;
-            }
-            written = written * 10 + (text[at] - '0');
-        }
-        exponent += negativeExponent ? -written : written;
+    // A sign, 17 digits, a point and "e-308".
+    char text[32];
+    char* at = text;
+    if (binary.negative) {
+        *at++ = '-';
     }
-    // significand * 10^exponent as a 128-bit integer times a power of two,
-    // with whether anything lies below it, rounded once to 53 bits.
-    if (significand == 0) {
-        value = negative ? -0.0 : 0.0;
-        return true;
-    }
-    Wide scaled = significand;
-    int binaryExponent = 0;
-    bool below = false;
-    if (exponent >= 0) {
-        if (exponent > 38 || bitLength(scaled) + bitLength(kPowersOfTen.value[exponent]) > kWideBits) {
-            return false;
-        }
-        scaled *= kPowersOfTen.value[exponent];
-    } else {
-        if (-exponent > 21) {
-            return false;
-        }
-        // At least 55 bits of quotient: 53, one to round by, one spare.
-        const Wide divisor = kPowersOfTen.value[-exponent];
-        const int shift = 56 + bitLength(divisor) - bitLength(scaled);
-        if (shift > 0) {
-            scaled <<= shift;
-            binaryExponent = -shift;
-        }
-        below = scaled % divisor != 0;
-        scaled /= divisor;
-    }
-    const int length = bitLength(scaled);
-    if (length > 53) {
-        const int dropped = length - 53;
-        const Wide droppedBits = scaled & ((Wide{1} << dropped) - 1);
-        const Wide half = Wide{1} << (dropped - 1);
-        scaled >>= dropped;
-        binaryExponent += dropped;
-        if (droppedBits > half || (droppedBits == half && (below || (scaled & 1) != 0))) {
-            ++scaled;
-        }
-    }
-    // Exact: at most 54 bits (2^53 after rounding up) and a normal exponent.
-    const double magnitude = std::ldexp(static_cast<double>(static_cast<std::uint64_t>(scaled)), binaryExponent);
-    value = negative ? -magnitude : magnitude;
+    out.append(text, writeStyleE(at, digits, decimals + 1, exponent));
     return true;
 }
 
@@ -355,7 +304,7 @@ bool readDecimalExactly(std::string_view text, double& value) {
 
 bool appendFixedExactly(std::string&, double, int) { return false; }
 bool appendGeneralExactly(std::string&, double, int) { return false; }
-bool readDecimalExactly(std::string_view, double&) { return false; }
+bool appendScientificExactly(std::string&, double, int) { return false; }
 
 #endif
 
