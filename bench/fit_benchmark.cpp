@@ -67,7 +67,9 @@ std::vector<Analyte> generateStudy(std::size_t analytes) {
 void fitStudy(benchmark::State& state) {
     const std::vector<Analyte> study = generateStudy(1000);
     std::size_t unfitted = 0;
+    std::size_t resolved = 0;  // five-parameter optima that ran off, in the last pass
     for (auto _ : state) {
+        resolved = 0;
         double sum = 0;
         for (const Analyte& analyte : study) {
             const luminex::CurveFit fit = luminex::fitCurve(analyte.standards, luminex::CurveModel::FiveParameter,
@@ -76,17 +78,19 @@ void fitStudy(benchmark::State& state) {
                 ++unfitted;
                 continue;
             }
+            resolved += fit.resolution != luminex::CurveResolution::None ? 1 : 0;
             if (state.range(0) == 0)
                 continue;
             for (double value : analyte.targets) {
                 const luminex::CurveInverse inverse = luminex::invertCurve(fit.curve, value);
-                const luminex::ConcentrationInterval interval = luminex::concentrationInterval(fit, value);
+                const luminex::ConcentrationInterval interval = luminex::concentrationInterval(fit, value, 1);
                 sum += inverse.concentration + interval.low;
             }
         }
         benchmark::DoNotOptimize(sum);
     }
     state.counters["unfitted"] = static_cast<double>(unfitted);
+    state.counters["resolved"] = static_cast<double>(resolved);
 }
 BENCHMARK(fitStudy)->ArgName("targets")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -6,8 +6,8 @@ in duplicate and TARGETS targets in duplicate, written as luminex-prep writes
 its per-analyte files, with a dilutions.txt. The values come from rising
 five-parameter curves with 5% noise, from a fixed seed, so every run of this
 script makes the same bytes. The program runs RUNS times into an empty output
-folder each time; the median wall time, its processor time and its peak
-memory are printed.
+folder each time; the median wall time, its processor time, its peak
+memory and the sizes of the report and of the curve pictures are printed.
 
   python3 bench/fit_program_benchmark.py build-bench [--analytes 1000]
       [--targets 100] [--runs 5] [--data DIR]
@@ -81,12 +81,16 @@ def main():
         peaks.append(after.ru_maxrss / 1024)
         if done.returncode not in (0, 2):
             sys.exit("luminex-prep-fit ended with status %d" % done.returncode)
+        report = os.path.getsize(os.path.join(output, "report.html")) / 1e6
+        pictures = sum(os.path.getsize(os.path.join(output, name)) for name in os.listdir(output)
+                       if name.endswith("_curve.svg")) / 1e6
         shutil.rmtree(output)
     size = sum(os.path.getsize(os.path.join(study, name)) for name in os.listdir(study)) / 1e6
     print("%d analytes x (10 levels in duplicate, %d targets in duplicate), %.1f MB in" %
           (arguments.analytes, arguments.targets, size))
     print("wall s median %.3f (runs %s)" % (statistics.median(walls), " ".join("%.3f" % w for w in walls)))
     print("CPU s median %.3f, peak MB %.1f" % (statistics.median(cpus), max(peaks)))
+    print("report.html %.1f MB, curve pictures %.1f MB together" % (report, pictures))
     if arguments.data is None:
         shutil.rmtree(data)
 

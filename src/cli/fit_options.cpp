@@ -24,6 +24,7 @@ const LongOption kOptions[] = {
     {"cv-target", 0, true},       {"cv-standard", 0, true},
     {"cv-above", 0, true},        {"background-above", 0, true},
     {"repeat-fraction", 0, true}, {"qc-status", 0, true},
+    {"loq-cv", 0, true},          {"r2-below", 0, true},
 };
 
 // The thresholds of the plate's checks, by option.
@@ -40,6 +41,7 @@ const ThresholdOption kThresholdOptions[] = {
     {"cv-above", &CheckThresholds::cvAbove, 1},
     {"background-above", &CheckThresholds::backgroundAbove, 1},
     {"repeat-fraction", &CheckThresholds::repeatFraction, 0.01},
+    {"r2-below", &CheckThresholds::rSquaredBelow, 1},
 };
 
 using Outcome = OptionOutcome;
@@ -107,6 +109,12 @@ public:
                     "(such as 80:120), not '" +
                     value + "'");
             }
+        } else if (name == "loq-cv") {
+            double percent = 0.0;
+            if (!readNumber(value, percent) || !(percent >= 0.0)) {
+                return usageError("option '--loq-cv' takes a percentage of at least 0, not '" + value + "'");
+            }
+            settings_.choices.loqCvPercent = percent;
         } else if (name == "dilutions") {
             settings_.dilutionsFile = value;
         } else if (name == "curves") {
@@ -192,6 +200,8 @@ void printFitHelp(std::ostream& out, const std::string& programName) {
         << "                          inverse of its square; none: ordinary least squares\n"
         << "      --recovery=LOW:HIGH the recoveries in percent that bound the limits of\n"
         << "                          quantification (default: 70:130)\n"
+        << "      --loq-cv=P          the largest %CV of a level's back-calculated\n"
+        << "                          replicates within the limits (default: 20)\n"
         << "      --dilutions=FILE    the samples' dilution factors, a table with the\n"
         << "                          columns ID and Dilution (default: dilutions.txt in\n"
         << "                          the folder, if there; else every dilution is 1)\n"
@@ -211,12 +221,16 @@ void printFitHelp(std::ostream& out, const std::string& programName) {
         << "      --background-above=V  a background well above V fails (100)\n"
         << "      --repeat-fraction=P an analyte with P% or more of its wells failing\n"
         << "                          the bead count is to be repeated (30)\n"
+        << "      --r2-below=R        a curve whose R2 is below R is a poor fit (0.98)\n"
         << "      --qc-status=0       failed checks leave the status at 0 (default: 2)\n"
         << "  -h, --help              show this help and exit\n"
         << "  -V, --version           show the version and exit\n"
         << "\n"
-        << "Flags: missing, < and > (beyond the curve's asymptotes), extrapolated\n"
-        << "(outside the standards), below LLOQ, above ULOQ, no curve.\n"
+        << "Flags: missing, < and > (beyond the curve's asymptotes), hook (at or past\n"
+        << "the readings of a hooked series' falling top levels), extrapolated\n"
+        << "(outside the standards), below LLOQ, above ULOQ, no LOQ (no limits of\n"
+        << "quantification), no interval (the curve's covariance cannot be estimated),\n"
+        << "no curve.\n"
         << "\n"
         << "Exit status: 0 every analyte fitted; 1 a usage error; 2 written, but a\n"
         << "person must look (an analyte without a curve, values left out of a fit, a\n"

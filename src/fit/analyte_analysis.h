@@ -22,6 +22,7 @@ struct FitChoices {
     CurveModel model = CurveModel::FiveParameter;
     CurveWeights weights = CurveWeights::InverseSquare;
     RecoveryRange recovery;
+    double loqCvPercent = 20.0;   // the largest replicate CV of a level within the limits of quantification
     bool useGivenCurves = false;  // read values off the given curves instead of the fit
 };
 
@@ -80,6 +81,10 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
 
 // The model's name as the files write it ("5pl", "4pl") and for people ("5PL").
 const char* modelText(CurveModel model);
+// curves.txt's Model of a fit: modelText of the model asked, "4pl" where a
+// five-parameter fit that ran off was resolved to the 4PL, "5pl F bounded"
+// where its F was held at a bound.
+std::string fittedModelText(const CurveFit& fit);
 // "1/y2" or "none".
 const char* weightsText(CurveWeights weights);
 

@@ -12,12 +12,18 @@ const char* flagText(ValueFlag flag) {
             return "<";
         case ValueFlag::BeyondHighConcentrations:
             return ">";
+        case ValueFlag::Hook:
+            return "hook";
         case ValueFlag::Extrapolated:
             return "extrapolated";
         case ValueFlag::BelowLloq:
             return "below LLOQ";
         case ValueFlag::AboveUloq:
             return "above ULOQ";
+        case ValueFlag::NoLimits:
+            return "no LOQ";
+        case ValueFlag::NoInterval:
+            return "no interval";
         case ValueFlag::NoCurve:
             return "no curve";
     }
@@ -48,23 +54,29 @@ BackCalculated backCalculate(const CurveInUse& curve, const CurveFit* fit, const
     const double factor = value.role == MeasurementRole::Standard ? 1.0 : dilution;
     result.hasConcentration = true;
     result.concentration = undiluted * factor;
-    if (curve.hasRange && (undiluted < curve.lowestStandard || undiluted > curve.highestStandard)) {
+    if (curve.hooked && (curve.hookRising ? value.value >= curve.hookValue : value.value <= curve.hookValue)) {
+        result.flag = ValueFlag::Hook;
+    } else if (curve.hasRange && (undiluted < curve.lowestStandard || undiluted > curve.highestStandard)) {
         result.flag = ValueFlag::Extrapolated;
     } else if (curve.limits.found && undiluted < curve.limits.lower) {
         result.flag = ValueFlag::BelowLloq;
     } else if (curve.limits.found && undiluted > curve.limits.upper) {
         result.flag = ValueFlag::AboveUloq;
+    } else if (curve.hasRange && !curve.limits.found) {
+        result.flag = ValueFlag::NoLimits;
     }
     if (value.role == MeasurementRole::Standard && value.hasExpected) {
         result.hasRecovery = true;
         result.recovery = 100.0 * undiluted / value.expected;
     }
     if (fit != nullptr) {
-        const ConcentrationInterval interval = concentrationInterval(*fit, value.value);
+        const ConcentrationInterval interval = concentrationInterval(*fit, value.value, 1);
         if (interval.valid) {
             result.hasInterval = true;
             result.low = interval.low * factor;
             result.high = interval.high * factor;
+        } else if (result.flag == ValueFlag::None) {
+            result.flag = ValueFlag::NoInterval;
         }
     }
     return result;

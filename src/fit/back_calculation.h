@@ -14,15 +14,19 @@ enum class ValueFlag {
     Missing,                   // the cell is not a number
     BeyondLowConcentrations,   // "<": at or beyond the curve's asymptote of low concentrations
     BeyondHighConcentrations,  // ">": at or beyond its asymptote of high concentrations
+    Hook,                      // at or beyond the turn of a hooked curve: the falling part cannot be read
     Extrapolated,              // outside the range of the standards in the fit (before dilution)
     BelowLloq,
     AboveUloq,
-    NoCurve,  // the analyte has no curve, so no value of it has a concentration
+    NoLimits,    // within the standards, but the curve has no limits of quantification
+    NoInterval,  // the fit's covariance cannot be estimated, so there is no interval
+    NoCurve,     // the analyte has no curve, so no value of it has a concentration
 };
-constexpr int kValueFlagCount = 8;
+constexpr int kValueFlagCount = 11;
 
-// The flag as the files write it: "", "missing", "<", ">", "extrapolated",
-// "below LLOQ", "above ULOQ", "no curve".
+// The flag as the files write it: "", "missing", "<", ">", "hook",
+// "extrapolated", "below LLOQ", "above ULOQ", "no LOQ", "no interval",
+// "no curve".
 const char* flagText(ValueFlag flag);
 
 // The curve an analyte's values are read off, with what the flags need.
@@ -33,6 +37,12 @@ struct CurveInUse {
     double lowestStandard = 0.0;
     double highestStandard = 0.0;
     QuantificationLimits limits{false, 0.0, 0.0};
+    // A hooked series of standards (its top levels fall back): a value at or
+    // beyond hookValue, in the curve's direction (above it for a rising
+    // curve), could lie on the falling part, and is flagged Hook.
+    bool hooked = false;
+    bool hookRising = true;
+    double hookValue = 0.0;
 };
 
 struct BackCalculated {
@@ -41,7 +51,7 @@ struct BackCalculated {
     double concentration = 0.0;  // times the dilution for targets; back-fitted for standards
     bool hasRecovery = false;    // standards with an expected concentration and a concentration
     double recovery = 0.0;       // 100 * back-fitted / expected
-    bool hasInterval = false;    // a 95% interval from the fit's covariance, times the dilution
+    bool hasInterval = false;    // the 95% inverse-prediction interval of one reading, times the dilution
     double low = 0.0;
     double high = 0.0;
 };

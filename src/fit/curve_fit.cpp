@@ -28,6 +28,10 @@ constexpr int kMaxIterations = 1000;
 constexpr int kSettleSteps = 30;
 constexpr double kSettled = 1e-7;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Restarts of the solver from where it stopped, and the relative gain
+// below which a restart counts as having gained nothing.
+constexpr int kPolishRestarts = 4;
+constexpr double kPolished = 1e-10;
 
 // log(1 + e^s) without overflow.
 double softplus(double s) { return s > 0 ? s + portableLog1p(portableExp(-s)) : portableLog1p(portableExp(s)); }
@@ -44,6 +48,7 @@ double logistic(double s) {
 // square root of the weight.
 struct Problem {
     int parameters;  // 5 or 4
+    double fixedF;   // f where parameters is 4 (1 for the four-parameter curve)
     std::vector<double> logConcentration;
     std::vector<double> value;
     std::vector<double> rootWeight;
@@ -124,7 +129,8 @@ bool solveLinear(const Problem& problem, const std::vector<double>& plus, double
 
 struct Solution {
     Parameters theta;
-    double sumOfSquares;  // NaN when the start's curve is not finite
+    double sumOfSquares;   // NaN when the start's curve is not finite
+    bool stalled = false;  // stopped on a long valley (settled, or out of steps), not at a minimum
 };
 
 // Levenberg-Marquardt from theta, until the gradient vanishes, no step
@@ -202,7 +208,7 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
             // whose sum of squares, stop changing: that curve is the fit.
             double& before = history[static_cast<std::size_t>(accepted % kSettleSteps)];
             if (accepted >= kSettleSteps && before - cost <= kSettled * cost)
-                return {theta, cost};
+                return {theta, cost, true};
             before = cost;
             ++accepted;
         } else {
@@ -214,7 +220,7 @@ Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
                 return {theta, cost};
         }
     }
-    return {theta, cost};
+    return {theta, cost, true};
 }
 
 // Starting shapes from the data: the midpoint c at several places across the
@@ -232,7 +238,7 @@ std::vector<Solution> startingPoints(const Problem& problem) {
     // over the standards' span: a curve whose transition takes the span.
     const double slopeUnit = 6.0 / span;
     const std::vector<double> slopes = {-6.0, -3.0, -1.5, -0.6, -0.25, 0.25, 0.6, 1.5, 3.0, 6.0};
-    std::vector<double> asymmetries = {1.0};
+    std::vector<double> asymmetries = {problem.fixedF};
     if (five)
         asymmetries = {0.03, 0.1, 0.3, 1.0, 3.0, 10.0};
     constexpr int kMidpoints = 5;
@@ -326,16 +332,88 @@ double weightedSumOfSquares(const LogisticCurve& curve, const std::vector<CurveP
     return sum;
 }
 
+namespace {
+
+// The lowest sum of squares from the starts, refined and then polished:
+// where the solver stalled on a long valley (its sum settling, or its steps
+// used up, before the gradient vanished), it is restarted from where it
+// stopped (fresh damping and scaling) until a restart gains nothing, so
+// that the fit ends at the valley's own minimum. False when no start led to
+// a finite curve with b > 0, c > 0, f > 0 and d != 0.
+bool solve(const Problem& problem, Solution& best) {
+    std::vector<Solution> starts = startingPoints(problem);
+    const std::size_t refined = std::min<std::size_t>(starts.size(), problem.parameters == 5 ? 4 : 3);
+    std::stable_sort(starts.begin(), starts.end(), lessCost);
+    const auto usable = [](const Solution& solution) {
+        if (!std::isfinite(solution.sumOfSquares) || !solution.theta.allFinite())
+            return false;
+        const LogisticCurve curve = toCurve(solution.theta);
+        return curve.c > 0.0 && std::isfinite(curve.c) && curve.f > 0.0 && std::isfinite(curve.f) && curve.b > 0.0 &&
+               curve.d != 0.0;
+    };
+    bool found = false;
+    for (std::size_t k = 0; k < refined; ++k) {
+        // A start that used up its iterations still counts: on a valley
+        // that runs off to infinity it is where the sum of squares went
+        // lowest, as the instrument's own coefficients are on such curves.
+        const Solution solution = levenbergMarquardt(problem, starts[k].theta);
+        if (usable(solution) && (!found || solution.sumOfSquares < best.sumOfSquares)) {
+            best = solution;
+            found = true;
+        }
+    }
+    for (int restart = 0; found && best.stalled && restart < kPolishRestarts; ++restart) {
+        const Solution polished = levenbergMarquardt(problem, best.theta);
+        if (!usable(polished) || !(polished.sumOfSquares < best.sumOfSquares))
+            break;
+        const bool gained = best.sumOfSquares - polished.sumOfSquares > kPolished * best.sumOfSquares;
+        best = polished;
+        if (!gained)
+            break;
+    }
+    return found;
+}
+
+// A five-parameter curve that ran off: a parameter not finite, the
+// asymmetry past its bounds, or a covariance that cannot be estimated.
+bool ranOff(const LogisticCurve& curve, const std::array<double, 25>& covariance) {
+    return !std::isfinite(curve.a) || !std::isfinite(curve.b) || !std::isfinite(curve.c) || !std::isfinite(curve.d) ||
+           !(curve.f >= kLowestAsymmetry) || !(curve.f <= kHighestAsymmetry) || std::isnan(covariance[0]);
+}
+
+// The fifth parameter adds nothing when the four-parameter curve's sum of
+// squares is not significantly higher: the F statistic of the nested
+// models, (S4 - S5) / (S5 / (n - 5)), at most the 95% quantile of F(1, n - 5),
+// which is Student's t 97.5% quantile squared.
+bool fifthParameterAddsNothing(double fourSum, double fiveSum, std::size_t points) {
+    if (points <= 5)
+        return true;
+    const double t = studentQuantile975(points - 5);
+    return !(fourSum - fiveSum > t * t * fiveSum / static_cast<double>(points - 5));
+}
+
+}  // namespace
+
 CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, CurveWeights weights) {
     CurveFit fit{};
     fit.points = points.size();
     fit.levels = distinctLevels(points);
     fit.model = model;
     fit.weights = weights;
+    fit.resolution = CurveResolution::None;
     fit.covariance.fill(0.0);
     const int parameters = model == CurveModel::FiveParameter ? 5 : 4;
+    fit.parameters = static_cast<std::size_t>(parameters);
+    if (fit.levels == 0) {
+        fit.outcome = FitOutcome::NoPoints;
+        return fit;
+    }
     if (fit.levels < static_cast<std::size_t>(parameters)) {
         fit.outcome = FitOutcome::TooFewLevels;
+        return fit;
+    }
+    if (fit.points <= static_cast<std::size_t>(parameters)) {
+        fit.outcome = FitOutcome::TooFewPoints;
         return fit;
     }
     const auto [lowIt, highIt] = std::minmax_element(
@@ -345,7 +423,7 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         return fit;
     }
 
-    Problem problem{parameters, {}, {}, {}};
+    Problem problem{parameters, 1.0, {}, {}, {}};
     problem.logConcentration.reserve(points.size());
     problem.value.reserve(points.size());
     problem.rootWeight.reserve(points.size());
@@ -355,36 +433,52 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         problem.rootWeight.push_back(std::sqrt(pointWeight(point.value, weights)));
     }
 
-    std::vector<Solution> starts = startingPoints(problem);
-    const std::size_t refined = std::min<std::size_t>(starts.size(), parameters == 5 ? 4 : 3);
-    std::stable_sort(starts.begin(), starts.end(), lessCost);
-    bool found = false;
     Solution best{Parameters::Zero(), kNaN};
-    for (std::size_t k = 0; k < refined; ++k) {
-        // A start that used up its iterations still counts: on a valley
-        // that runs off to infinity it is where the sum of squares went
-        // lowest, as the instrument's own coefficients are on such curves.
-        const Solution solution = levenbergMarquardt(problem, starts[k].theta);
-        if (!std::isfinite(solution.sumOfSquares) || !solution.theta.allFinite())
-            continue;
-        const LogisticCurve curve = toCurve(solution.theta);
-        if (!(curve.c > 0.0) || !std::isfinite(curve.c) || !(curve.f > 0.0) || !std::isfinite(curve.f) ||
-            !(curve.b > 0.0) || curve.d == 0.0) {
-            continue;
-        }
-        if (!found || solution.sumOfSquares < best.sumOfSquares) {
-            best = solution;
-            found = true;
-        }
-    }
-    if (!found) {
+    if (!solve(problem, best)) {
         fit.outcome = FitOutcome::NotConverged;
         return fit;
     }
+    double sumOfSquares = weightedSumOfSquares(toCurve(best.theta), points, weights);
+    fit.covariance = covarianceOf(problem, best.theta, sumOfSquares);
+    if (parameters == 5 && ranOff(toCurve(best.theta), fit.covariance)) {
+        // The five-parameter optimum runs off (or does not pin its
+        // parameters down). The 4PL where the fifth parameter adds nothing;
+        // else f held where the fit took it, or at the bound it ran past,
+        // and the other four fitted. A candidate whose covariance can be
+        // estimated is preferred, so that its values have intervals.
+        fit.unresolved = toCurve(best.theta);
+        fit.unresolvedSumOfSquares = best.sumOfSquares;
+        Problem four = problem;
+        four.parameters = 4;
+        Solution fourBest{Parameters::Zero(), kNaN};
+        const bool fourAdequate =
+            solve(four, fourBest) && fifthParameterAddsNothing(fourBest.sumOfSquares, best.sumOfSquares, points.size());
+        Problem held = four;
+        held.fixedF = std::min(std::max(fit.unresolved.f, kLowestAsymmetry), kHighestAsymmetry);
+        Solution heldBest{Parameters::Zero(), kNaN};
+        const bool heldFound = solve(held, heldBest);
+        const auto estimable = [](const Problem& candidate, const Solution& solution) {
+            return !std::isnan(covarianceOf(candidate, solution.theta, solution.sumOfSquares)[0]);
+        };
+        const bool fourEstimable = fourAdequate && estimable(four, fourBest);
+        const bool heldEstimable = heldFound && estimable(held, heldBest);
+        if (fourEstimable || (fourAdequate && !heldEstimable)) {
+            fit.resolution = CurveResolution::FourParameter;
+            problem = four;
+            best = fourBest;
+        } else if (heldFound) {
+            fit.resolution = CurveResolution::HeldAsymmetry;
+            problem = held;
+            best = heldBest;
+        }
+        fit.parameters = static_cast<std::size_t>(problem.parameters);
+        sumOfSquares = weightedSumOfSquares(toCurve(best.theta), points, weights);
+        fit.covariance = covarianceOf(problem, best.theta, sumOfSquares);
+    }
 
     const LogisticCurve curve = toCurve(best.theta);
-    const double sumOfSquares = weightedSumOfSquares(curve, points, weights);
     if (!std::isfinite(sumOfSquares)) {
+        fit.covariance.fill(0.0);
         fit.outcome = FitOutcome::NotConverged;
         return fit;
     }
@@ -404,11 +498,10 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         total += pointWeight(point.value, weights) * deviation * deviation;
     }
     fit.rSquared = 1.0 - fit.weightedSumOfSquares / total;
-    fit.covariance = covarianceOf(problem, best.theta, fit.weightedSumOfSquares);
     return fit;
 }
 
-ConcentrationInterval concentrationInterval(const CurveFit& fit, double value) {
+ConcentrationInterval concentrationInterval(const CurveFit& fit, double value, std::size_t replicates) {
     const ConcentrationInterval none{false, 0.0, 0.0};
     if (fit.outcome != FitOutcome::Fitted || std::isnan(fit.covariance[0]))
         return none;
@@ -433,9 +526,16 @@ ConcentrationInterval concentrationInterval(const CurveFit& fit, double value) {
             variance += gradient[row] * fit.covariance[static_cast<std::size_t>(row * 5 + column)] * gradient[column];
         }
     }
+    const std::size_t parameters = fit.parameters;
+    if (replicates != 0) {
+        // The reading's own variance, s^2 / w(y) of one reading, over the
+        // readings averaged; dg/dy is -gradient[0] (y enters as y - a).
+        const double readingVariance = fit.weightedSumOfSquares / static_cast<double>(fit.points - parameters) /
+                                       (pointWeight(value, fit.weights) * static_cast<double>(replicates));
+        variance += gradient[0] * gradient[0] * readingVariance;
+    }
     if (!std::isfinite(variance) || variance < 0.0)
         return none;
-    const std::size_t parameters = fit.model == CurveModel::FiveParameter ? 5 : 4;
     const double halfWidth = studentQuantile975(fit.points - parameters) * std::sqrt(variance);
     const double low = inverse.concentration * portableExp(-halfWidth);
     const double high = inverse.concentration * portableExp(halfWidth);

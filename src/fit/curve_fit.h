@@ -30,9 +30,24 @@ struct CurvePoint {
 
 enum class FitOutcome {
     Fitted,
+    NoPoints,        // no point to fit
     TooFewLevels,    // fewer distinct concentrations than the model has parameters
+    TooFewPoints,    // no more points than the model has parameters: no degree of freedom left
     NoDynamicRange,  // the largest value is not positive, or less than 1.5 times the smallest
     NotConverged,    // no start led to a finite curve
+};
+
+// The bounds of the asymmetry f within which a five-parameter fit stands
+// as it is; past them (or with a covariance that cannot be estimated) it
+// ran off, and is resolved (see fitCurve).
+constexpr double kLowestAsymmetry = 0.05;
+constexpr double kHighestAsymmetry = 20.0;
+
+// How a five-parameter fit that ran off was resolved.
+enum class CurveResolution {
+    None,           // it did not run off (or was not a five-parameter fit)
+    FourParameter,  // the fifth parameter added nothing: the 4PL fit (f = 1) is the curve
+    HeldAsymmetry,  // f held where the fit took it (at the bound it ran past), the other four fitted
 };
 
 struct CurveFit {
@@ -49,21 +64,42 @@ struct CurveFit {
     std::size_t levels;  // distinct concentrations among them (always set)
     // The covariance of the estimates of (a, b, c, d, f), row-major 5 x 5:
     // s^2 (J' W J)^-1 with s^2 = weightedSumOfSquares / (points - parameters)
-    // and J the Jacobian in these parameters. The f row and column are zero
-    // for FourParameter. All NaN when it cannot be estimated (no degrees of
-    // freedom left, or J' W J singular).
+    // and J the Jacobian in the estimated parameters. The f row and column
+    // are zero where f was not estimated. All NaN when it cannot be
+    // estimated (J' W J singular).
     std::array<double, 25> covariance;
     CurveModel model;      // as asked (always set)
     CurveWeights weights;  // as asked (always set)
+    // The parameters estimated: 5, or 4 for FourParameter and for a
+    // resolved fit (always set).
+    std::size_t parameters;
+    CurveResolution resolution;
+    // Where resolution is not None: the five-parameter fit as it ran off,
+    // and its sum of squares.
+    LogisticCurve unresolved;
+    double unresolvedSumOfSquares;
 };
+
+// True when the fit's covariance can be estimated, so that its values have
+// intervals. REQUIRES: outcome Fitted.
+inline bool hasCovariance(const CurveFit& fit) { return fit.covariance[0] == fit.covariance[0]; }
 
 // Fits the curve by weighted least squares: the global minimum of
 // weightedSumOfSquares over b > 0, c > 0, f > 0 (FourParameter: f = 1) is
 // sought from a grid of starting shapes derived from the data, the best of
-// which are refined by Levenberg-Marquardt. Where the sum of squares has no
-// minimum but falls towards a limit as parameters run off to infinity (five
-// parameters on data that show no asymptote), the fit is where it settled
-// or where 1000 steps took it, with the extreme parameters that implies.
+// which are refined by Levenberg-Marquardt and polished (restarted where it
+// stopped until a restart gains no more than 1e-10 of the sum). Where the
+// five-parameter minimum runs off (f outside [kLowestAsymmetry,
+// kHighestAsymmetry], a parameter not finite, or a covariance that cannot
+// be estimated: data that show no asymptote), the fit is resolved: the 4PL
+// where the fifth parameter adds nothing by the F-test of the nested models
+// at 5% on the weighted sums of squares, else f held where the fit took it
+// (clamped to those bounds) and the other four parameters fitted; of the
+// two, one whose covariance can be estimated is preferred (resolution says
+// which; unresolved keeps the five-parameter curve). A resolved curve whose
+// covariance still cannot be estimated is kept, without intervals.
+// No curve (outcome not Fitted) for no points, fewer levels than
+// parameters, no more points than parameters, no dynamic range.
 // REQUIRES: every point has a finite concentration > 0 and a finite value
 // (the caller leaves out, and says so, the points that have not). Values at
 // or below 0 are allowed under either weights: the instrument fits them
@@ -76,18 +112,27 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
 // Same REQUIRES as fitCurve.
 double weightedSumOfSquares(const LogisticCurve& curve, const std::vector<CurvePoint>& points, CurveWeights weights);
 
-// A 95% interval for the concentration at a value: the delta method on the
-// fit's parameter covariance, applied to the logarithm of the concentration
-// (so both ends are positive), with Student's t quantile for the fit's
-// degrees of freedom. valid is false (low = high = 0) when the fit is not
-// Fitted, its covariance is not estimable, or the value has no concentration
-// (invertCurve says it is not Inside).
+// A 95% inverse-prediction interval for the concentration at a value: where
+// the concentration of a sample that reads `value` lies, given both the
+// curve's uncertainty and the reading's own noise. On the logarithm of the
+// concentration (so both ends are positive), log x = g(y; theta), by the
+// delta method:
+//   var(log x) = grad_theta g' Cov grad_theta g + (dg/dy)^2 s^2 / (w(y) n),
+// Cov the fit's parameter covariance, s^2 = weightedSumOfSquares / (points -
+// parameters), w(y) = pointWeight(value) (so a reading's variance is s^2 y^2
+// under 1/y2 weights and s^2 without), n = `replicates`, the number of
+// readings averaged into `value`; half-width Student's t for the fit's
+// degrees of freedom times the root of that. `replicates` 0 leaves the
+// reading's noise out: the interval of the curve's inverse at a value known
+// exactly. valid is false (low = high = 0) when the fit is not Fitted, its
+// covariance is not estimable, or the value has no concentration
+// (invertCurve says it is not Inside). Pure.
 struct ConcentrationInterval {
     bool valid;
     double low;
     double high;
 };
-ConcentrationInterval concentrationInterval(const CurveFit& fit, double value);
+ConcentrationInterval concentrationInterval(const CurveFit& fit, double value, std::size_t replicates);
 
 }  // namespace luminex
 

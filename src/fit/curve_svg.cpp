@@ -24,17 +24,16 @@ constexpr int kCurveSteps = 240;
 
 constexpr const char* kFitColour = "#1f5fa8";
 constexpr const char* kGivenColour = "#b8560f";
-constexpr const char* kStandardColour = "#1b1b1b";
-constexpr const char* kTargetColour = "#2e8b3a";
 constexpr const char* kLimitColour = "#8a2be2";
 
-std::string coordinate(double value) { return formatFixed(value, 2); }
+// One decimal of a pixel is finer than any screen shows, and a plate's
+// pictures hold hundreds of thousands of coordinates.
+std::string coordinate(double value) { return formatFixed(value, 1); }
 
-// Appends `text`, then the coordinate, straight onto the picture: a plate's
-// pictures hold hundreds of thousands of them.
+// Appends `text`, then the coordinate, straight onto the picture.
 void appendAfter(std::string& svg, std::string_view text, double value) {
     svg += text;
-    appendFixed(svg, value, 2);
+    appendFixed(svg, value, 1);
 }
 
 // A log axis from 10^low to 10^high, low < high whole numbers.
@@ -82,56 +81,69 @@ std::string decadeLabel(int power) {
     return "1e" + std::to_string(power);
 }
 
-void line(std::string& svg, double x1, double y1, double x2, double y2, const char* colour, const char* extra = "") {
-    appendAfter(svg, "<line x1=\"", x1);
-    appendAfter(svg, "\" y1=\"", y1);
-    appendAfter(svg, "\" x2=\"", x2);
-    appendAfter(svg, "\" y2=\"", y2);
-    svg += "\" stroke=\"";
-    svg += colour;
-    svg += "\"";
-    svg += extra;
-    svg += "/>\n";
-}
-
 void text(std::string& svg, double x, double y, const char* anchor, std::string_view content, const char* extra = "") {
     svg += "<text x=\"" + coordinate(x) + "\" y=\"" + coordinate(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">";
     appendEscaped(svg, content);
     svg += "</text>\n";
 }
 
-void axes(std::string& svg, const LogAxis& x, const LogAxis& y) {
+void pathElement(std::string& svg, const std::string& d, const char* attributes) {
+    if (d.empty()) {
+        return;
+    }
+    svg += "<path d=\"" + d + "\" " + attributes + "/>\n";
+}
+
+void axes(std::string& svg, const LogAxis& x, const LogAxis& y, const CurveAxisNames& names) {
     const double bottom = y.from;
     const double top = y.to;
     const double left = x.from;
     const double right = x.to;
     svg += "<rect x=\"" + coordinate(left) + "\" y=\"" + coordinate(top) + "\" width=\"" + coordinate(right - left) +
            "\" height=\"" + coordinate(bottom - top) + "\" fill=\"none\" stroke=\"#666666\"/>\n";
+    // The grid and the ticks each as one path: a line element apiece would
+    // make them most of a small picture's bytes.
+    std::string grid;
+    std::string ticks;
     const bool minorX = x.high - x.low <= 8;
     const bool minorY = y.high - y.low <= 8;
     for (int power = x.low; power <= x.high; ++power) {
         const double at = x.at(portablePow(10.0, power));
-        line(svg, at, bottom, at, top, "#dddddd");
-        line(svg, at, bottom, at, bottom + 6, "#666666");
+        appendAfter(grid, grid.empty() ? "M" : "M", at);
+        appendAfter(grid, " ", top);
+        appendAfter(grid, "V", bottom);
+        appendAfter(ticks, "M", at);
+        appendAfter(ticks, " ", bottom);
+        ticks += "v6";
         text(svg, at, bottom + 20, "middle", decadeLabel(power));
         for (int step = 2; minorX && power < x.high && step <= 9; ++step) {
-            const double minor = x.at(step * portablePow(10.0, power));
-            line(svg, minor, bottom, minor, bottom + 3, "#666666");
+            appendAfter(ticks, "M", x.at(step * portablePow(10.0, power)));
+            appendAfter(ticks, " ", bottom);
+            ticks += "v3";
         }
     }
     for (int power = y.low; power <= y.high; ++power) {
         const double at = y.at(portablePow(10.0, power));
-        line(svg, left, at, right, at, "#dddddd");
-        line(svg, left - 6, at, left, at, "#666666");
+        appendAfter(grid, "M", left);
+        appendAfter(grid, " ", at);
+        appendAfter(grid, "H", right);
+        appendAfter(ticks, "M", left - 6);
+        appendAfter(ticks, " ", at);
+        ticks += "h6";
         text(svg, left - 9, at + 4, "end", decadeLabel(power));
         for (int step = 2; minorY && power < y.high && step <= 9; ++step) {
-            const double minor = y.at(step * portablePow(10.0, power));
-            line(svg, left - 3, minor, left, minor, "#666666");
+            appendAfter(ticks, "M", left - 3);
+            appendAfter(ticks, " ", y.at(step * portablePow(10.0, power)));
+            ticks += "h3";
         }
     }
-    text(svg, (left + right) / 2, bottom + 40, "middle", "concentration");
-    svg += "<text transform=\"translate(16 " + coordinate((top + bottom) / 2) +
-           ") rotate(-90)\" text-anchor=\"middle\">value</text>\n";
+    pathElement(svg, grid, "stroke=\"#dddddd\"");
+    pathElement(svg, ticks, "stroke=\"#666666\"");
+    text(svg, (left + right) / 2, bottom + 40, "middle", names.concentration);
+    svg +=
+        "<text transform=\"translate(16 " + coordinate((top + bottom) / 2) + ") rotate(-90)\" text-anchor=\"middle\">";
+    appendEscaped(svg, names.value);
+    svg += "</text>\n";
 }
 
 // The curve as a path over the x axis; pieces where it has no positive
@@ -149,7 +161,7 @@ void curvePath(std::string& svg, const LogisticCurve& curve, const LogAxis& x, c
             drawing = false;
             continue;
         }
-        appendAfter(path, drawing ? " L" : (path.empty() ? "M" : " M"), x.at(portablePow(10.0, power)));
+        appendAfter(path, drawing ? " " : "M", x.at(portablePow(10.0, power)));
         appendAfter(path, " ", y.at(value));
         drawing = true;
     }
@@ -158,34 +170,127 @@ void curvePath(std::string& svg, const LogisticCurve& curve, const LogAxis& x, c
     }
 }
 
-void legendEntry(std::string& svg, double& x, double y, const std::string& mark, const char* label) {
+// The kinds of mark, each drawn as one path of many pieces.
+enum MarkKind { kStandardInFit, kStandardLeftOut, kStandardAtOrBelowZero, kTarget, kFlaggedTarget, kMarkKinds };
+
+// Appends the outline of a mark of `kind` centred on (x, y).
+void appendMark(std::string& d, MarkKind kind, double x, double y) {
+    switch (kind) {
+        case kStandardInFit:
+        case kStandardLeftOut:
+            appendAfter(d, "M", x - 4);
+            appendAfter(d, " ", y);
+            d += "a4 4 0 1 0 8 0a4 4 0 1 0-8 0";
+            break;
+        case kStandardAtOrBelowZero:  // pointing down at the edge it stands for
+            appendAfter(d, "M", x - 5);
+            appendAfter(d, " ", y - 8);
+            d += "h10l-5 8z";
+            break;
+        case kTarget:
+            appendAfter(d, "M", x);
+            appendAfter(d, " ", y - 4);
+            d += "l4 4-4 4-4-4z";
+            break;
+        case kFlaggedTarget:
+            appendAfter(d, "M", x - 4);
+            appendAfter(d, " ", y - 4);
+            d += "h8v8h-8z";
+            break;
+        case kMarkKinds:
+            break;
+    }
+}
+
+const char* markAttributes(MarkKind kind) {
+    switch (kind) {
+        case kStandardInFit:
+            return "fill=\"#1b1b1b\"";
+        case kStandardLeftOut:
+            return "fill=\"none\" stroke=\"#1b1b1b\"";
+        case kStandardAtOrBelowZero:
+            return "fill=\"#ffffff\" stroke=\"#1b1b1b\" stroke-width=\"1.5\"";
+        case kTarget:
+            return "fill=\"#2e8b3a\"";
+        case kFlaggedTarget:
+            return "fill=\"#c0262d\"";
+        case kMarkKinds:
+            break;
+    }
+    return "";
+}
+
+const char* markLabel(MarkKind kind) {
+    switch (kind) {
+        case kStandardInFit:
+            return "standard";
+        case kStandardLeftOut:
+            return "left out of the fit";
+        case kStandardAtOrBelowZero:
+            return "standard at or below 0";
+        case kTarget:
+            return "sample";
+        case kFlaggedTarget:
+            return "flagged sample";
+        case kMarkKinds:
+            break;
+    }
+    return "";
+}
+
+void legendEntry(std::string& svg, double& x, double y, const std::string& mark, std::string_view label) {
     svg += mark;
     text(svg, x + 10, y + 4, "start", label);
-    x += 22 + 7.0 * static_cast<double>(std::string_view(label).size());
+    x += 24 + 6.5 * static_cast<double>(label.size());
+}
+
+std::string legendLine(double x, double y, const char* colour, bool dashed) {
+    return "<path d=\"M" + coordinate(x - 8) + " " + coordinate(y) + "h14\" stroke=\"" + colour +
+           "\" stroke-width=\"2\"" + (dashed ? " stroke-dasharray=\"6 4\"" : "") + "/>\n";
 }
 
 }  // namespace
 
-std::string curveSvg(const AnalyteResult& analyte) {
-    // The points: standards at their expected concentration, targets (with a
-    // concentration) at theirs before dilution.
+CurveAxisNames curveAxisNames(const std::string& statistic, const AnalyteUnits& units, const std::string& analyte) {
+    CurveAxisNames names;
+    if (!statistic.empty()) {
+        names.value = statistic;
+    }
+    const auto unit = units.byAnalyte.find(analyte);
+    if (hasRelativeUnits(units, analyte)) {
+        names.concentration = "concentration (relative units)";
+    } else if (unit != units.byAnalyte.end() && !unit->second.empty()) {
+        names.concentration = "concentration (" + unit->second + ")";
+    }
+    return names;
+}
+
+std::string curveSvg(const AnalyteResult& analyte, const CurveAxisNames& names) {
+    // The points: standards at their expected concentration, targets and
+    // controls (with a concentration) at theirs before dilution.
     struct Mark {
         double x;
-        double y;
-        MeasurementRole role;
-        bool inFit;
+        double y;  // at or below 0: drawn on the bottom edge
+        MarkKind kind;
     };
     std::vector<Mark> marks;
     for (std::size_t at = 0; at < analyte.values.size(); ++at) {
         const MeasuredValue& value = analyte.values[at];
-        if (!value.isNumber || !(value.value > 0.0)) {
+        if (!value.isNumber || !std::isfinite(value.value)) {
             continue;
         }
-        if (value.role == MeasurementRole::Standard && value.hasExpected) {
-            marks.push_back({value.expected, value.value, value.role, value.inFit});
-        } else if (value.role != MeasurementRole::Standard && analyte.results[at].hasConcentration) {
-            marks.push_back(
-                {analyte.results[at].concentration / analyte.dilutions[at], value.value, value.role, false});
+        if (value.role == MeasurementRole::Standard) {
+            if (value.hasExpected) {
+                const MarkKind kind = !(value.value > 0.0) ? kStandardAtOrBelowZero
+                                      : value.inFit        ? kStandardInFit
+                                                           : kStandardLeftOut;
+                marks.push_back({value.expected, value.value, kind});
+            }
+        } else if (value.value > 0.0 && analyte.results[at].hasConcentration) {
+            const bool flagged = analyte.results[at].flag != ValueFlag::None ||
+                                 (at < analyte.checks.valueChecks.size() && !analyte.checks.valueChecks[at].empty());
+            marks.push_back({analyte.results[at].concentration / analyte.dilutions[at], value.value,
+                             flagged ? kFlaggedTarget : kTarget});
         }
     }
     std::vector<double> xs;
@@ -204,14 +309,14 @@ std::string curveSvg(const AnalyteResult& analyte) {
     std::string svg;
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + coordinate(kWidth) + "\" height=\"" +
            coordinate(kHeight) + "\" viewBox=\"0 0 " + coordinate(kWidth) + " " + coordinate(kHeight) +
-           "\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#1b1b1b\">\n";
+           "\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#1b1b1b\" role=\"img\">\n";
     svg += "<title>";
-    appendEscaped(svg, analyte.analyte);
+    appendEscaped(svg, analyte.analyte + ": " + names.value + " against " + names.concentration);
     svg += "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     std::string heading = analyte.analyte + ": " + analyte.outcome;
     text(svg, kLeft, 24, "start", heading, " font-size=\"15\" font-weight=\"bold\"");
-    axes(svg, x, y);
+    axes(svg, x, y, names);
 
     const bool fitted = analyte.fitTried && analyte.fit.outcome == FitOutcome::Fitted;
     const bool givenInUse = analyte.inUse.present && !analyte.inUseIsFit;
@@ -225,65 +330,39 @@ std::string curveSvg(const AnalyteResult& analyte) {
         for (const auto& [limit, label] :
              {std::pair{analyte.inUse.limits.lower, "LLOQ"}, std::pair{analyte.inUse.limits.upper, "ULOQ"}}) {
             const double at = x.at(limit);
-            line(svg, at, y.from, at, y.to, kLimitColour, " stroke-dasharray=\"3 3\"");
+            svg += "<path d=\"M" + coordinate(at) + " " + coordinate(y.from) + "V" + coordinate(y.to) + "\" stroke=\"" +
+                   kLimitColour + "\" stroke-dasharray=\"3 3\"/>\n";
             text(svg, at, y.to - 4, "middle", label, " fill=\"#8a2be2\"");
         }
     }
+    std::string outlines[kMarkKinds];
     for (const Mark& mark : marks) {
-        const double px = x.at(mark.x);
-        const double py = y.at(mark.y);
-        if (mark.role == MeasurementRole::Standard) {
-            appendAfter(svg, "<circle cx=\"", px);
-            appendAfter(svg, "\" cy=\"", py);
-            svg += "\" r=\"4\" stroke=\"";
-            svg += kStandardColour;
-            svg += "\" fill=\"";
-            svg += mark.inFit ? kStandardColour : "none";
-            svg += "\"/>\n";
-        } else {
-            appendAfter(svg, "<path d=\"M", px);
-            appendAfter(svg, " ", py - 4);
-            appendAfter(svg, " L", px + 4);
-            appendAfter(svg, " ", py);
-            appendAfter(svg, " L", px);
-            appendAfter(svg, " ", py + 4);
-            appendAfter(svg, " L", px - 4);
-            appendAfter(svg, " ", py);
-            svg += " Z\" fill=\"";
-            svg += kTargetColour;
-            svg += "\"/>\n";
-        }
+        appendMark(outlines[mark.kind], mark.kind, x.at(mark.x),
+                   mark.kind == kStandardAtOrBelowZero ? y.from : y.at(mark.y));
+    }
+    // Samples first, so that the standards the curve is drawn through stay
+    // on top where they meet.
+    for (const MarkKind kind : {kTarget, kFlaggedTarget, kStandardLeftOut, kStandardInFit, kStandardAtOrBelowZero}) {
+        pathElement(svg, outlines[kind], markAttributes(kind));
     }
 
-    // The legend, under the axis title.
+    // The legend, under the axis title: the kinds of mark this picture holds.
     double legendX = kLeft;
     const double legendY = kHeight - 14;
-    legendEntry(svg, legendX, legendY,
-                std::string("<circle cx=\"") + coordinate(legendX) + "\" cy=\"" + coordinate(legendY) +
-                    "\" r=\"4\" fill=\"" + kStandardColour + "\"/>\n",
-                "standard");
-    legendEntry(svg, legendX, legendY,
-                std::string("<circle cx=\"") + coordinate(legendX) + "\" cy=\"" + coordinate(legendY) +
-                    "\" r=\"4\" fill=\"none\" stroke=\"" + kStandardColour + "\"/>\n",
-                "left out");
-    legendEntry(svg, legendX, legendY,
-                "<path d=\"M" + coordinate(legendX) + " " + coordinate(legendY - 4) + " L" + coordinate(legendX + 4) +
-                    " " + coordinate(legendY) + " L" + coordinate(legendX) + " " + coordinate(legendY + 4) + " L" +
-                    coordinate(legendX - 4) + " " + coordinate(legendY) + " Z\" fill=\"" + kTargetColour + "\"/>\n",
-                "target");
+    for (const MarkKind kind : {kStandardInFit, kStandardLeftOut, kStandardAtOrBelowZero, kTarget, kFlaggedTarget}) {
+        if (outlines[kind].empty() && kind != kStandardInFit) {
+            continue;
+        }
+        std::string mark;
+        appendMark(mark, kind, legendX, kind == kStandardAtOrBelowZero ? legendY + 4 : legendY);
+        legendEntry(svg, legendX, legendY, "<path d=\"" + mark + "\" " + markAttributes(kind) + "/>\n",
+                    markLabel(kind));
+    }
     if (fitted) {
-        legendEntry(svg, legendX, legendY,
-                    "<line x1=\"" + coordinate(legendX - 8) + "\" y1=\"" + coordinate(legendY) + "\" x2=\"" +
-                        coordinate(legendX + 6) + "\" y2=\"" + coordinate(legendY) + "\" stroke=\"" + kFitColour +
-                        "\" stroke-width=\"2\"" + (givenInUse ? " stroke-dasharray=\"6 4\"" : "") + "/>\n",
-                    "fit");
+        legendEntry(svg, legendX, legendY, legendLine(legendX, legendY, kFitColour, givenInUse), "fit");
     }
     if (analyte.hasGiven) {
-        legendEntry(svg, legendX, legendY,
-                    "<line x1=\"" + coordinate(legendX - 8) + "\" y1=\"" + coordinate(legendY) + "\" x2=\"" +
-                        coordinate(legendX + 6) + "\" y2=\"" + coordinate(legendY) + "\" stroke=\"" + kGivenColour +
-                        "\" stroke-width=\"2\"" + (givenInUse ? "" : " stroke-dasharray=\"6 4\"") + "/>\n",
-                    "given curve");
+        legendEntry(svg, legendX, legendY, legendLine(legendX, legendY, kGivenColour, !givenInUse), "given curve");
     }
     svg += "</svg>\n";
     return svg;

@@ -74,6 +74,14 @@ SeriesOrder checkSeriesOrder(const std::vector<double>& means, bool rising) {
     return order;
 }
 
+CheckVerdict checkCurveRSquared(double rSquared, const CheckThresholds& thresholds) {
+    return rSquared < thresholds.rSquaredBelow ? CheckVerdict::Fail : CheckVerdict::Pass;
+}
+
+CheckVerdict checkLevelsFailingRecovery(std::size_t failing, std::size_t levels) {
+    return 3 * failing > levels ? CheckVerdict::Fail : CheckVerdict::Pass;
+}
+
 CheckVerdict checkControl(double concentration, double low, double high) {
     return std::isfinite(concentration) && concentration >= low && concentration <= high ? CheckVerdict::Pass
                                                                                          : CheckVerdict::Fail;

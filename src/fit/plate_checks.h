@@ -20,6 +20,7 @@ struct CheckThresholds {
     double recoveryHigh = 130;
     double backgroundAbove = 100;
     double repeatFraction = 0.30;  // of an analyte's wells failing the bead count
+    double rSquaredBelow = 0.98;   // a curve's R2 below this is a poor fit
 };
 
 enum class CheckVerdict { Pass, Warn, Fail };
@@ -32,6 +33,8 @@ constexpr const char* kBackground = "background";
 constexpr const char* kOutOfOrder = "out of order";
 constexpr const char* kHook = "high-dose hook";
 constexpr const char* kControlRange = "control range";
+constexpr const char* kPoorFit = "poor fit";
+constexpr const char* kOutweighs = "outweighs the curve";
 
 // A bead count of one well and analyte: fail below beadsFailBelow, warn
 // below beadsWarnBelow.
@@ -66,6 +69,11 @@ struct SeriesOrder {
     std::vector<std::size_t> hook;        // the levels of the hook, rising
 };
 SeriesOrder checkSeriesOrder(const std::vector<double>& means, bool rising);
+
+// A curve is a poor fit when its R2 is below rSquaredBelow, or when more
+// than a third of its standard levels fail recovery.
+CheckVerdict checkCurveRSquared(double rSquared, const CheckThresholds& thresholds);
+CheckVerdict checkLevelsFailingRecovery(std::size_t failing, std::size_t levels);
 
 // A control's back-calculated concentration against its range [low, high].
 CheckVerdict checkControl(double concentration, double low, double high);

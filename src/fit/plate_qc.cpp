@@ -134,17 +134,22 @@ void checkReplicates(AnalyteResult& result, const PlateWells& wells, const Check
 }
 
 void checkStandards(AnalyteResult& result, const PlateWells& wells, const CheckThresholds& thresholds) {
-    // Recovery, value by value.
+    // Recovery, value by value. A standard beyond an asymptote of the curve
+    // has no concentration, so no recovery: it fails, whichever asymptote.
     for (std::size_t at = 0; at < result.values.size(); ++at) {
         const BackCalculated& back = result.results[at];
-        if (result.values[at].role != MeasurementRole::Standard || !back.hasRecovery ||
-            checkRecovery(back.recovery, thresholds) == CheckVerdict::Pass) {
+        const MeasuredValue& value = result.values[at];
+        const bool beyond =
+            back.flag == ValueFlag::BeyondLowConcentrations || back.flag == ValueFlag::BeyondHighConcentrations;
+        if (value.role != MeasurementRole::Standard || !value.hasExpected ||
+            !(beyond || (back.hasRecovery && checkRecovery(back.recovery, thresholds) == CheckVerdict::Fail))) {
             continue;
         }
-        const MeasuredRow& row = result.rowOf(result.values[at]);
+        const MeasuredRow& row = result.rowOf(value);
         markValue(result.checks, at, kRecovery);
         result.checks.findings.push_back(
-            {kRecovery, row.id, row.name, wellOf(wells, row, result.values[at].replicate), reading(back.recovery) + "%",
+            {kRecovery, row.id, row.name, wellOf(wells, row, value.replicate),
+             beyond ? std::string(flagText(back.flag)) : reading(back.recovery) + "%",
              reading(thresholds.recoveryLow) + "-" + reading(thresholds.recoveryHigh) + "%", CheckVerdict::Fail});
     }
     // The levels in order of rising concentration, each with its values.
@@ -185,6 +190,115 @@ void checkStandards(AnalyteResult& result, const PlateWells& wells, const CheckT
     };
     report(order.outOfOrder, kOutOfOrder);
     report(order.hook, kHook);
+}
+
+// The curve as a whole: its R2, and the share of its levels whose mean
+// recovery fails (a level with a replicate beyond an asymptote fails).
+void checkCurve(AnalyteResult& result, const CheckThresholds& thresholds) {
+    if (!result.inUse.present) {
+        return;
+    }
+    if (result.hasRSquared && checkCurveRSquared(result.rSquared, thresholds) == CheckVerdict::Fail) {
+        result.checks.findings.push_back({kPoorFit, "", "", "", "R2 " + reading(result.rSquared),
+                                          "R2 " + reading(thresholds.rSquaredBelow), CheckVerdict::Fail});
+    }
+    struct Level {
+        double sum = 0;
+        std::size_t count = 0;
+        bool beyond = false;
+    };
+    std::map<double, Level> levels;
+    for (std::size_t at = 0; at < result.values.size(); ++at) {
+        const MeasuredValue& value = result.values[at];
+        const BackCalculated& back = result.results[at];
+        if (value.role != MeasurementRole::Standard || !value.hasExpected || !value.isNumber) {
+            continue;
+        }
+        Level& level = levels[value.expected];
+        if (back.hasRecovery) {
+            level.sum += back.recovery;
+            ++level.count;
+        } else {
+            level.beyond = true;
+        }
+    }
+    std::size_t failing = 0;
+    for (const auto& [expected, level] : levels) {
+        const bool fails =
+            level.beyond || level.count == 0 ||
+            checkRecovery(level.sum / static_cast<double>(level.count), thresholds) == CheckVerdict::Fail;
+        failing += fails ? 1 : 0;
+    }
+    if (!levels.empty() && checkLevelsFailingRecovery(failing, levels.size()) == CheckVerdict::Fail) {
+        result.checks.findings.push_back(
+            {kPoorFit, "", "", "",
+             std::to_string(failing) + " of " + std::to_string(levels.size()) + " levels failing recovery", "a third",
+             CheckVerdict::Fail});
+    }
+}
+
+// A standard at or below 0 keeps the instrument's weight (1 for a 0, 1/y^2
+// for a negative value), which beside the 1/y^2 of real readings can
+// outweigh all the readings above 0 together and force the curve through
+// it. Each such value is named, with how far the concentrations move when the curve
+// is fitted without it (the targets' and controls', else the standards').
+void checkOutweighing(AnalyteResult& result, const PlateWells& wells) {
+    if (!result.inUseIsFit || result.fit.weights != CurveWeights::InverseSquare) {
+        return;
+    }
+    // The weight of the curve's readings above 0, against which each value
+    // at or below it is weighed.
+    double readings = 0.0;
+    for (const CurvePoint& point : result.points) {
+        readings += point.value > 0.0 ? pointWeight(point.value, CurveWeights::InverseSquare) : 0.0;
+    }
+    std::size_t point = 0;
+    for (std::size_t at = 0; at < result.values.size(); ++at) {
+        const MeasuredValue& value = result.values[at];
+        if (!value.inFit) {
+            continue;
+        }
+        const std::size_t index = point++;
+        const double weight = pointWeight(value.value, CurveWeights::InverseSquare);
+        if (value.value > 0.0 || !(weight >= readings)) {
+            continue;
+        }
+        std::vector<CurvePoint> without = result.points;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(index));
+        const CurveFit refit = fitCurve(without, result.fit.model, CurveWeights::InverseSquare);
+        std::string moved = "no curve without it";
+        if (refit.outcome == FitOutcome::Fitted) {
+            double largest = 0.0;
+            bool any = false;
+            for (const bool samples : {true, false}) {
+                for (std::size_t other = 0; other < result.values.size(); ++other) {
+                    const MeasuredValue& v = result.values[other];
+                    const BackCalculated& back = result.results[other];
+                    if ((v.role == MeasurementRole::Standard) == samples || !back.hasConcentration) {
+                        continue;
+                    }
+                    const CurveInverse again = invertCurve(refit.curve, v.value);
+                    if (again.side != CurveSide::Inside) {
+                        continue;
+                    }
+                    const double before = back.concentration / (samples ? result.dilutions[other] : 1.0);
+                    largest = std::max(largest, std::fabs(again.concentration / before - 1.0));
+                    any = true;
+                }
+                if (any) {
+                    moved = std::string("without it the ") + (samples ? "samples'" : "standards'") +
+                            " concentrations move by up to " + reading(100.0 * largest) + "%";
+                    break;
+                }
+            }
+        }
+        const MeasuredRow& row = result.rowOf(value);
+        markValue(result.checks, at, kOutweighs);
+        result.checks.findings.push_back({kOutweighs, row.id, row.name, wellOf(wells, row, value.replicate),
+                                          row.values[value.replicate - 1] + " weighs " + reading(weight) +
+                                              ", the readings above 0 together " + reading(readings) + "; " + moved,
+                                          "their weight", CheckVerdict::Fail});
+    }
 }
 
 void checkBackgrounds(AnalyteResult& result, const PlateWells& wells, const CheckThresholds& thresholds) {
@@ -271,6 +385,8 @@ void checkAnalyte(AnalyteResult& result, const PlateWells& wells, const std::vec
     checkBeads(result, wells, thresholds);
     checkReplicates(result, wells, thresholds);
     checkStandards(result, wells, thresholds);
+    checkCurve(result, thresholds);
+    checkOutweighing(result, wells);
     checkBackgrounds(result, wells, thresholds);
     checkControls(result, wells, ranges);
 }

@@ -145,10 +145,13 @@ std::string controlRangesFromTable(const TabTable& table, std::vector<ControlRan
         range.id = cell(id);
         range.analyte = cell(analyte);
         range.line = line.line;
-        range.hasRange = readNumber(cell(low), range.low) && readNumber(cell(high), range.high);
-        if (range.hasRange && range.low > range.high) {
+        const bool both = readNumber(cell(low), range.low) && readNumber(cell(high), range.high);
+        if (both && range.low > range.high) {
             return "line " + std::to_string(line.line) + ": the range's Low is above its High";
         }
+        // Low = High is a single value, as exports write where no range was
+        // entered: no range to judge a control by.
+        range.hasRange = both && range.low < range.high;
         ranges.push_back(std::move(range));
     }
     return {};

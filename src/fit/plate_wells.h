@@ -58,7 +58,7 @@ private:
 struct ControlRangeRow {
     std::string id;
     std::string analyte;
-    bool hasRange = false;
+    bool hasRange = false;  // Low and High are numbers and Low < High; else the control is not judged
     double low = 0;
     double high = 0;
     std::size_t line = 0;

@@ -39,7 +39,11 @@ const std::vector<CurveColumn>& curveColumns() {
         {"Analyte", [](const AnalyteResult& a, const FitChoices&, std::string& out) { out += a.analyte; }},
         {"Model",
          [](const AnalyteResult& a, const FitChoices& choices, std::string& out) {
-             out += a.inUseIsFit || !a.hasGiven ? modelText(choices.model) : a.given.model;
+             if (a.inUseIsFit) {
+                 out += fittedModelText(a.fit);
+             } else {
+                 out += a.hasGiven ? a.given.model : modelText(choices.model);
+             }
          }},
         {"Weights",
          [](const AnalyteResult& a, const FitChoices& choices, std::string& out) {

@@ -11,6 +11,7 @@
 #include "fit/dilution_table.h"
 #include "fit/given_curves.h"
 #include "fit/html_report.h"
+#include "fit/plate_description.h"
 #include "fit/plate_qc.h"
 #include "fit/plate_wells.h"
 #include "fit/results_tables.h"
@@ -33,6 +34,7 @@ constexpr const char* kFiFileName = "fi.txt";
 constexpr const char* kCountsFileName = "counts.txt";
 constexpr const char* kControlsFileName = "controls.txt";
 constexpr const char* kConcentrationFileName = "exp_conc.txt";
+constexpr const char* kPlateFileName = "plate.txt";
 constexpr const char* kCurveSvgSuffix = "_curve.svg";
 
 std::string folderLabel(const std::string& folder) { return folder.empty() ? "." : folder; }
@@ -134,8 +136,8 @@ bool writeResultFile(const FileSystem& files, const std::string& folder, const s
 // they never come from different runs; false, after saying why and what
 // each name holds now, when the set could not be put in place.
 bool writeResults(const FileSystem& files, const std::string& folder, const std::vector<AnalyteResult>& results,
-                  const FitChoices& choices, const std::vector<FitNote>& notes, const PlateWells& wells,
-                  const CheckThresholds& thresholds, const AnalyteUnits& units, const Reporter& report) {
+                  const std::vector<std::string>& pictures, const ReportContext& context, const Reporter& report) {
+    const FitChoices& choices = context.choices;
     OutputFileSet set(files);
     OutputFile* curves = nullptr;
     OutputFile* concentrations = nullptr;
@@ -155,7 +157,7 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     ByteBuffer qcTable;
     writeQcTable(qcTable, results);
     checks->append(qcTable.view());
-    writeHtmlReport(*page, results, choices, notes, wells, thresholds, units);
+    writeHtmlReport(*page, results, pictures, context);
     const OutputSetCommit committed = set.commit();
     const std::string outcome = explainOutputSetCommit(committed);
     if (committed.ok()) {
@@ -166,6 +168,30 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     }
     report.explain(committed.failedPath, outcome);
     return false;
+}
+
+// Ranges with Low = High, or without both numbers, are no ranges: their
+// controls are not judged (a finding for each would bury the real ones),
+// and one note says so, naming the first few lines.
+void noteRangesThatAreNone(const std::vector<ControlRangeRow>& ranges, const std::string& path,
+                           std::vector<FitNote>& notes) {
+    constexpr std::size_t kNamed = 5;
+    std::size_t none = 0;
+    std::string lines;
+    for (const ControlRangeRow& range : ranges) {
+        if (range.hasRange) {
+            continue;
+        }
+        if (++none <= kNamed) {
+            lines += (none == 1 ? "" : ", ") + std::to_string(range.line);
+        }
+    }
+    if (none != 0) {
+        notes.push_back({FitNote::Kind::Note, path, 0,
+                         plural(none, "range") + " (line" + (none == 1 ? " " : "s ") + lines +
+                             (none > kNamed ? ", ..." : "") + (none == 1 ? ") has" : ") have") +
+                             " Low = High or lacks a number: no range, so its control is not judged for that analyte"});
+    }
 }
 
 struct Counts {
@@ -387,6 +413,7 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
             report.explain(controlsPath, problem);
             return kFitRefused;
         }
+        noteRangesThatAreNone(controlRanges, controlsPath, notes);
     }
     // The units row of the expected concentration file, when it is there,
     // only to name relative units: the fit does not depend on it.
@@ -400,6 +427,20 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         } else {
             notes.push_back({FitNote::Kind::Note, concentrationPath, read.line,
                              read.reason + ": the units of its units row are not shown"});
+        }
+    }
+    // plate.txt, when the importer wrote one, names the plate and the
+    // statistic in the report; without it the report says so.
+    PlateDescription plate;
+    const std::string platePath = pathInFolder(settings.inputFolder, kPlateFileName);
+    if (files.exists(platePath)) {
+        TabTable table;
+        const TabTableRead read = readTabTable(files, platePath, table);
+        const std::string problem = read.read ? plateDescriptionFromTable(table, plate) : read.reason;
+        if (!problem.empty()) {
+            plate = PlateDescription();
+            notes.push_back(
+                {FitNote::Kind::Note, platePath, read.line, problem + ": the report does not name the plate"});
         }
     }
     CheckThresholds thresholds = settings.thresholds;
@@ -458,14 +499,20 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
             return kFitRefused;
         }
     }
-    const FitChoices& choices = settings.choices;
-    if (!writeResults(files, settings.outputFolder, results, choices, notes, wells, thresholds, units, report)) {
+    // Each picture is built once, for the report and for its own file.
+    std::vector<std::string> pictures;
+    pictures.reserve(results.size());
+    for (const AnalyteResult& analyte : results) {
+        pictures.push_back(curveSvg(analyte, curveAxisNames(plate.statistic, units, analyte.analyte)));
+    }
+    const ReportContext context{settings.choices, notes, wells, thresholds, units, plate};
+    if (!writeResults(files, settings.outputFolder, results, pictures, context, report)) {
         return kFitRefused;
     }
     for (std::size_t at = 0; at < results.size(); ++at) {
         if (!writeResultFile(
-                files, settings.outputFolder, written[4 + at],
-                [&](OutputFile& file) { file.append(curveSvg(results[at])); }, report)) {
+                files, settings.outputFolder, written[4 + at], [&](OutputFile& file) { file.append(pictures[at]); },
+                report)) {
             return kFitRefused;
         }
     }

@@ -63,7 +63,9 @@ def write(name, plate):
     for i, s, _, v in plate["wells"]:
         replicates.setdefault((i, s), []).append(number(v))
     head = f"ID\tName\t{ANALYTE}\tMeasure1\tMeasure2\tMeasure3"
-    calibration = [head] + [f"S{n + 1}\tStandard{n + 1}\t{LEVELS[n]:.10g}\t" + "\t".join(replicates[(f"S{n + 1}", f"Standard{n + 1}")])
+    standard = plate.get("standard", lambda n: n + 1)
+    calibration = [head] + [f"S{standard(n)}\tStandard{standard(n)}\t{LEVELS[n]:.10g}\t" +
+                            "\t".join(replicates[(f"S{standard(n)}", f"Standard{standard(n)}")])
                             for n in range(len(LEVELS))]
     (folder / f"{ANALYTE}_calibration.txt").write_bytes((crlf.join(calibration) + crlf).encode())
     target = [head] + [f"{i}\t{s}\t1\t" + "\t".join(replicates[(i, s)]) for i, s in samples if i.startswith("X")]
@@ -103,6 +105,21 @@ def cases():
         plate["counts"][well] = 30
     plate["counts"]["E1"] = 30
     yield "checks_plate_to_be_repeated", plate
+    # A break at the sixth level (G wells) with the standards numbered from
+    # the lowest level up (S1 the most dilute): the level judged is the
+    # concentrations' neighbour, whatever the IDs' numbers say.
+    plate = with_value(with_value(base(), "G1", value(LEVELS[4]) * 1.06), "G2", value(LEVELS[4]) * 1.04)
+    plate["args"] = ["--recovery", "1:100000"]
+    plate["range"] = (300, 900)
+    plate["standard"] = lambda n: len(LEVELS) - n
+    plate["wells"] = [(f"S{len(LEVELS) + 1 - int(i[1:])}", f"Standard{len(LEVELS) + 1 - int(i[1:])}", w, v)
+                      if i.startswith("S") else (i, sn, w, v) for i, sn, w, v in plate["wells"]]
+    yield "checks_standards_out_of_order_numbered_upwards", plate
+    # A range with Low = High, as exports write where none was entered: no
+    # range, a note, and the control is not judged (nor failed) by it.
+    plate = base()
+    plate["range"] = (500, 500)
+    yield "checks_control_range_that_is_none", plate
     plate = with_value(base(), "B1", value(LEVELS[0]) * 1.15)
     yield "checks_recovery_with_qc_status_0", dict(plate, args=["--qc-status", "0"])
 

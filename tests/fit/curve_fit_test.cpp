@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fit/logistic_curve.h"
 #include "fit/quantification_limits.h"
 #include "fit/reference_fits.h"
+#include "fit/student_quantile.h"
 
 namespace luminex {
 namespace {
@@ -67,7 +69,7 @@ TEST_P(ReferenceCase, IntervalsMatchTheDeltaMethod) {
     const CurveFit fit = fitCurve(ref.points, ref.model, ref.weights);
     ASSERT_EQ(fit.outcome, FitOutcome::Fitted);
     for (const auto& [value, low, high] : ref.intervals) {
-        const ConcentrationInterval interval = concentrationInterval(fit, value);
+        const ConcentrationInterval interval = concentrationInterval(fit, value, 0);
         ASSERT_TRUE(interval.valid) << value;
         const double estimate = invertCurve(fit.curve, value).concentration;
         EXPECT_LT(interval.low, estimate);
@@ -76,6 +78,25 @@ TEST_P(ReferenceCase, IntervalsMatchTheDeltaMethod) {
         // derivatives differ in their last digits.
         EXPECT_NEAR(std::log(interval.high / interval.low), std::log(high / low), 0.01 * std::log(high / low)) << value;
         EXPECT_LE(relative(std::sqrt(interval.low * interval.high), std::sqrt(low * high)), 1e-3) << value;
+
+        // A single reading adds its own variance, s^2 / w(y), carried to log
+        // concentration by the slope of the inverse (here numerically).
+        const ConcentrationInterval reading = concentrationInterval(fit, value, 1);
+        const ConcentrationInterval mean = concentrationInterval(fit, value, 4);
+        ASSERT_TRUE(reading.valid && mean.valid) << value;
+        const std::size_t parameters = ref.model == CurveModel::FiveParameter ? 5 : 4;
+        const double s2 = fit.weightedSumOfSquares / static_cast<double>(ref.points.size() - parameters);
+        const double step = 1e-6 * value;
+        const double slope = (std::log(invertCurve(fit.curve, value + step).concentration) -
+                              std::log(invertCurve(fit.curve, value - step).concentration)) /
+                             (2 * step);
+        const double curveHalf = std::log(interval.high / interval.low) / 2;
+        const double quantile = studentQuantile975(ref.points.size() - parameters);
+        for (const auto& [got, n] : {std::pair{reading, 1.0}, std::pair{mean, 4.0}}) {
+            const double wanted = std::sqrt(curveHalf * curveHalf + quantile * quantile * slope * slope * s2 /
+                                                                        (pointWeight(value, ref.weights) * n));
+            EXPECT_NEAR(std::log(got.high / got.low) / 2, wanted, 1e-4 * wanted) << value << " n " << n;
+        }
     }
 }
 
@@ -147,14 +168,17 @@ TEST(CurveFit, OutcomeWhereNoCurveCanBeFitted) {
         nothing.push_back({concentration, -2.0});
     nothing.push_back({243.0, 0.0});
     const std::vector<OutcomeCase> cases = {
-        {"no points", {}, CurveModel::FiveParameter, FitOutcome::TooFewLevels, 0},
+        {"no points", {}, CurveModel::FiveParameter, FitOutcome::NoPoints, 0},
         {"four levels for five parameters", pointsOf(rising, {10, 100, 1000, 10000}, 3), CurveModel::FiveParameter,
          FitOutcome::TooFewLevels, 4},
         {"three levels for four parameters", pointsOf(rising, {10, 100, 1000}, 3), CurveModel::FourParameter,
          FitOutcome::TooFewLevels, 3},
         {"four levels for four parameters", pointsOf(rising, {10, 100, 1000, 10000}, 2), CurveModel::FourParameter,
          FitOutcome::Fitted, 4},
-        {"five levels once each", pointsOf(rising, five, 1), CurveModel::FiveParameter, FitOutcome::Fitted, 5},
+        // As many points as parameters: the curve would pass through them
+        // (R2 = 1) with no degree of freedom left to judge it by.
+        {"five levels once each", pointsOf(rising, five, 1), CurveModel::FiveParameter, FitOutcome::TooFewPoints, 5},
+        {"five levels once each, 4PL", pointsOf(rising, five, 1), CurveModel::FourParameter, FitOutcome::Fitted, 5},
         {"flat: 1400 is less than 1.5 x 1000", flat, CurveModel::FiveParameter, FitOutcome::NoDynamicRange, 6},
         {"nothing above zero", nothing, CurveModel::FourParameter, FitOutcome::NoDynamicRange, 6},
     };
@@ -165,20 +189,20 @@ TEST(CurveFit, OutcomeWhereNoCurveCanBeFitted) {
         EXPECT_EQ(fit.levels, c.levels) << c.name;
         if (c.outcome != FitOutcome::Fitted) {
             EXPECT_EQ(fit.curve.b, 0.0) << c.name;
-            EXPECT_FALSE(concentrationInterval(fit, 1000.0).valid) << c.name;
+            EXPECT_FALSE(concentrationInterval(fit, 1000.0, 1).valid) << c.name;
         }
     }
 }
 
-// With as many points as parameters there is no residual variance to
-// estimate: the curve passes through the points, the interval is not given.
-TEST(CurveFit, NoIntervalWithoutDegreesOfFreedom) {
+// Two degrees of freedom left: a covariance, and intervals however wide.
+TEST(CurveFit, IntervalsWithOneDegreeOfFreedom) {
     const LogisticCurve rising{20, 20000, 300, -1.3, 0.8};
-    const CurveFit fit = fitCurve(pointsOf(rising, {10, 100, 1000, 10000, 100000}, 1), CurveModel::FiveParameter,
-                                  CurveWeights::InverseSquare);
+    std::vector<CurvePoint> points = pointsOf(rising, {10, 100, 1000, 10000, 100000}, 1);
+    points.push_back({1000.0, 1.02 * points[2].value});
+    const CurveFit fit = fitCurve(points, CurveModel::FourParameter, CurveWeights::InverseSquare);
     ASSERT_EQ(fit.outcome, FitOutcome::Fitted);
-    EXPECT_TRUE(std::isnan(fit.covariance[0]));
-    EXPECT_FALSE(concentrationInterval(fit, 5000.0).valid);
+    EXPECT_EQ(fit.parameters, 4u);
+    EXPECT_TRUE(concentrationInterval(fit, 5000.0, 1).valid);
 }
 
 // Standards at or below zero are fitted as the instrument fits them: a
@@ -216,12 +240,13 @@ TEST(CurveFit, HighDoseHookFallsOutsideTheLimits) {
         double top = 0;
         for (const CurvePoint& point : ref.points)
             top = std::max(top, point.concentration);
-        const QuantificationLimits limits = quantificationLimits(fit.curve, ref.points, RecoveryRange{});
+        const QuantificationLimits limits = quantificationLimits(fit.curve, ref.points, QuantificationRule{});
         ASSERT_TRUE(limits.found);
         EXPECT_LT(limits.upper, top / 3 / 2);  // below the two hooked levels of the 3-fold series
         for (const CurvePoint& point : ref.points) {
             if (point.concentration >= top / 3 / 2) {
-                EXPECT_LT(recoveryPercent(fit.curve, point), 70.0) << point.concentration;
+                double percent = 0.0;
+                EXPECT_TRUE(!recoveryPercent(fit.curve, point, percent) || percent < 70.0) << point.concentration;
             }
         }
     }

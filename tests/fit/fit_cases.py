@@ -82,7 +82,8 @@ def inputs(root):
     hook[1] = (hook[1][0], [fmt(curve(concs[2], **P) * 0.95), fmt(curve(concs[2], **P) * 0.97)])
     case("edge_high_dose_hook", {
         "Hook_calibration.txt": cal("Hook", hook),
-        "Hook_target.txt": tgt("Hook", targets(P, [20.0, 1500.0])),
+        # donor 3 reads as the hooked top standard does (its truth far above it)
+        "Hook_target.txt": tgt("Hook", targets(P, [20.0, 1500.0]) + [("donor 3", hook[0][1])]),
     })
     # values beyond the asymptotes: above the top, below the bottom
     case("edge_beyond_asymptotes", {
@@ -137,6 +138,29 @@ def inputs(root):
         "IL-6_target.txt": tgt("IL-6", targets(P, [30.0])),
         "exp_conc.txt": "Program\txPONENT\r\n\r\nID\tName\tDescription\tIgG\tIL-6\r\nunits\t\t\t1/dilution\tpg/mL\r\n"
                         "S1\tStandard1\t\t4000\t4000\r\n\r\nID\tName\tDescription\tIgG\tIL-6\r\n",
+    })
+    # as many points as the 5PL's parameters, and four levels for five parameters
+    case("edge_too_few_points", {
+        "Five_calibration.txt": cal("Five", standards(P, concs[:5], reps=1)),
+        "Four_calibration.txt": cal("Four", standards(P, concs[:4])),
+    })
+    # no standard has an expected concentration
+    case("edge_no_expected_concentrations", {
+        "Blank_calibration.txt": cal("Blank", [("", ["100.0", "110.0"]), ("n/a", ["900.0", "950.0"])]),
+    })
+    # the report's heading from plate.txt (rows in another order, a field it
+    # does not know, one left empty), its axes from the statistic and the
+    # units row, a standard at 0 and targets flagged below the LLOQ and beyond
+    zero2 = standards(P, concs)
+    zero2[7] = (zero2[7][0], ["0", zero2[7][1][1]])
+    case("report_plate_and_units", {
+        "IL-6_calibration.txt": cal("IL-6", zero2),
+        "IL-6_target.txt": tgt("IL-6", targets(P, [30.0, 300.0]) + [("donor 3", [fmt(curve(1.0, **P)), "5.0"])]),
+        "exp_conc.txt": "Program\txPONENT\r\n\r\nID\tName\tDescription\tIL-6\r\nunits\t\t\tpg/mL\r\n"
+                        "S1\tStandard1\t\t4000\r\n",
+        "plate.txt": "Field\tValue\r\nPlate\tPlate 7 & <friends>\r\nExport\tplate7.csv\r\nFormat\txPONENT CSV\r\n"
+                     "Statistic\tNet MFI\r\nInstrument\tFLEXMAP 3D\r\nSerial\tFM3DD12345\r\nSoftware\txPONENT 4.3\r\n"
+                     "Run\t2026-11-03T09:41:00\r\nOperator\t\r\nLocation\tlab 2\r\nWells\t22\r\nAnalytes\t1\r\n",
     })
 
 

@@ -2,6 +2,7 @@
 // reading the per-analyte and side tables, and a whole run in-process.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,32 @@ TEST(BackCalculation, TheFirstFlagThatAppliesWins) {
                                                c.flag != ValueFlag::BeyondHighConcentrations)
             << c.what;
     }
+    // On a hooked series a reading at or above the hooked levels' lowest could
+    // lie past the turn: read off the rising part it would look quantified.
+    CurveInUse hooked = curve;
+    hooked.hooked = true;
+    hooked.hookValue = curveValue(kRising, 100.0);
+    EXPECT_EQ(backCalculate(hooked, nullptr, valueOf(MeasurementRole::Target, 100.0), 1.0).flag, ValueFlag::Hook);
+    EXPECT_EQ(backCalculate(hooked, nullptr, valueOf(MeasurementRole::Target, 99.0), 1.0).flag, ValueFlag::None);
+    // Without limits of quantification a value within the standards is not
+    // left looking quantified.
+    CurveInUse withoutLimits = curve;
+    withoutLimits.limits = {false, 0.0, 0.0};
+    EXPECT_EQ(backCalculate(withoutLimits, nullptr, valueOf(MeasurementRole::Target, 30.0), 1.0).flag,
+              ValueFlag::NoLimits);
+    EXPECT_EQ(backCalculate(withoutLimits, nullptr, valueOf(MeasurementRole::Target, 2000.0), 1.0).flag,
+              ValueFlag::Extrapolated);
+    // A fit whose covariance cannot be estimated gives no interval, and says so.
+    CurveFit singular{};
+    singular.outcome = FitOutcome::Fitted;
+    singular.curve = kRising;
+    singular.points = 20;
+    singular.parameters = 5;
+    singular.covariance.fill(std::nan(""));
+    const BackCalculated unsure = backCalculate(curve, &singular, valueOf(MeasurementRole::Target, 30.0), 1.0);
+    EXPECT_FALSE(unsure.hasInterval);
+    EXPECT_EQ(unsure.flag, ValueFlag::NoInterval);
+    EXPECT_EQ(backCalculate(curve, &singular, valueOf(MeasurementRole::Target, 2.0), 1.0).flag, ValueFlag::BelowLloq);
     CurveInUse none;
     EXPECT_EQ(backCalculate(none, nullptr, valueOf(MeasurementRole::Target, 30.0), 1.0).flag, ValueFlag::NoCurve);
     EXPECT_EQ(backCalculate(none, nullptr, missing, 1.0).flag, ValueFlag::Missing);

@@ -168,6 +168,7 @@ struct ExportCase {
     std::size_t curves;
     std::size_t minimumResultsJudged;
     std::size_t curvesWhereInstrumentStoppedShort;
+    std::size_t curvesResolved;  // whose five-parameter optimum runs off
 };
 
 class InstrumentExport : public ::testing::TestWithParam<ExportCase> {};
@@ -184,14 +185,26 @@ TEST_P(InstrumentExport, FitsAtLeastAsWellAndGivesItsResults) {
     double worstDeviation = 0.0;
     std::size_t judged = 0;
     std::size_t curvesShort = 0;
+    std::size_t curvesResolved = 0;
     for (const Analyte& analyte : analytes) {
         const std::vector<CurvePoint> points = standardPoints(analyte);
         const CurveFit fit = fitCurve(points, CurveModel::FiveParameter, CurveWeights::InverseSquare);
         ASSERT_EQ(fit.outcome, FitOutcome::Fitted) << analyte.name;
         const double instrumentSum = weightedSumOfSquares(analyte.instrument, points, CurveWeights::InverseSquare);
-        const double ratio = fit.weightedSumOfSquares / instrumentSum;
+        // Where the five-parameter optimum runs off (the instrument's curve
+        // runs off with it), the curve is resolved on purpose; the optimum
+        // it ran off to is still at least the instrument's.
+        const bool resolved = fit.resolution != CurveResolution::None;
+        const double ratio = (resolved ? fit.unresolvedSumOfSquares : fit.weightedSumOfSquares) / instrumentSum;
         EXPECT_LE(ratio, 1.001) << analyte.name;
         worstRatio = std::max(worstRatio, ratio);
+        if (resolved) {
+            ++curvesResolved;
+            std::printf("%s: the 5PL runs off (F = %g, D = %g; the instrument's F = %g): resolved, %s\n",
+                        analyte.name.c_str(), fit.unresolved.f, fit.unresolved.d, analyte.instrument.f,
+                        fit.resolution == CurveResolution::FourParameter ? "4PL" : "F held");
+            continue;
+        }
 
         // Its Results can be ours only where its curve is at the optimum
         // too: on a valley that runs off to infinity it stopped short.
@@ -225,6 +238,7 @@ TEST_P(InstrumentExport, FitsAtLeastAsWellAndGivesItsResults) {
     }
     EXPECT_GE(judged, param.minimumResultsJudged);
     EXPECT_EQ(curvesShort, param.curvesWhereInstrumentStoppedShort);
+    EXPECT_EQ(curvesResolved, param.curvesResolved);
     std::printf(
         "%s: %zu curves, worst WSS ratio to the instrument's %.7f, %zu where it stopped short; "
         "%zu Results judged, worst deviation %.3g\n",
@@ -259,9 +273,9 @@ TEST(InstrumentStandards, KeptAtOrBelowZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, InstrumentExport,
-                         ::testing::Values(ExportCase{"lx200_30plex_damaged_concentrations.csv", true, 30, 1943, 0},
-                                           ExportCase{"flexmap3d_quan_native.csv", false, 3, 187, 1},
-                                           ExportCase{"flexmap3d_quan_excel_resaved.csv", false, 3, 160, 0}));
+                         ::testing::Values(ExportCase{"lx200_30plex_damaged_concentrations.csv", true, 30, 1851, 0, 1},
+                                           ExportCase{"flexmap3d_quan_native.csv", false, 3, 187, 0, 1},
+                                           ExportCase{"flexmap3d_quan_excel_resaved.csv", false, 3, 160, 0, 1}));
 
 }  // namespace
 }  // namespace luminex

@@ -24,6 +24,13 @@ TEST(PlateChecks, ThresholdsAtTheirEdges) {
     EXPECT_TRUE(plateToBeRepeated(30, 100, defaults));
     EXPECT_FALSE(plateToBeRepeated(29, 100, defaults));
     EXPECT_FALSE(plateToBeRepeated(0, 0, defaults));
+    // A poor fit: R2 below 0.98, or more than a third of the levels failing
+    // recovery (a damaged concentration column fitted "30 of 30" before).
+    EXPECT_EQ(checkCurveRSquared(0.9799, defaults), CheckVerdict::Fail);
+    EXPECT_EQ(checkCurveRSquared(0.98, defaults), CheckVerdict::Pass);
+    EXPECT_EQ(checkLevelsFailingRecovery(3, 9), CheckVerdict::Pass);
+    EXPECT_EQ(checkLevelsFailingRecovery(4, 9), CheckVerdict::Fail);
+    EXPECT_EQ(checkLevelsFailingRecovery(0, 0), CheckVerdict::Pass);
 
     CheckThresholds strict;
     strict.beadsFailBelow = 50;

@@ -1,8 +1,10 @@
 // The fitter's report and curve pictures, opened from file:// in headless
 // Chromium: they make no request at all, break no rule of their own
 // Content-Security-Policy, and show what they hold (the style sheet allowed
-// by its hash applied, one picture per analyte, the flagged rows marked,
-// both curves where a curves file was given).
+// by its hash applied, the plate and its verdict on the first screen at
+// 1366 x 768, one picture per analyte with its axes named, the flagged
+// results marked, each well's role and bead count, both curves where a
+// curves file was given, the notes collapsed).
 //
 //   LUMINEX_PREP_FIT=build/src/luminex-prep-fit node --test tests/fit/
 //
@@ -86,17 +88,68 @@ test('the report of a normal plate opens offline under its own policy', async ()
     policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
     header: getComputedStyle(document.querySelector('th')).backgroundColor,
     pictures: document.querySelectorAll('figure > svg').length,
-    beyond: getComputedStyle(document.querySelector('tr.beyond td')).backgroundColor,
-    rows: ['Curves', 'Concentrations'].map((title) => [...document.querySelectorAll('h2')]
-      .find((heading) => heading.textContent === title).nextElementSibling.querySelectorAll('tr').length),
+    flagged: getComputedStyle(document.querySelector('td.flag')).backgroundColor,
+    analytes: [...document.querySelectorAll('h2 + table tr')].length,
+    samples: document.querySelectorAll('div.wide tr').length,
+    notes: [...document.querySelectorAll('h2')].at(-1).nextElementSibling.textContent,
   }));
   assert.match(shown.policy, /^default-src 'none'; style-src 'sha256-[A-Za-z0-9+/]+='; base-uri 'none'; form-action 'none'$/);
   assert.equal(shown.header, 'rgb(240, 240, 240)', 'the style sheet allowed by its hash is applied');
   assert.equal(shown.pictures, 2);
-  assert.equal(shown.beyond, 'rgb(249, 214, 213)', 'a value beyond an asymptote is highlighted');
-  // The curves table (header and 2 analytes) and the concentrations table
-  // (header and 56 values).
-  assert.deepEqual(shown.rows, [3, 57]);
+  assert.equal(shown.flagged, 'rgb(255, 243, 205)', 'a flagged result is highlighted');
+  // The analytes table (header and 2 analytes) and the results (header and
+  // 6 samples).
+  assert.equal(shown.analytes, 3);
+  assert.equal(shown.samples, 7);
+  assert.equal(shown.notes, 'None.');
+  await page.close();
+});
+
+test('the first screen names the plate and its verdict, and the picture its statistic and unit', async () => {
+  const folder = fit('report_plate_and_units');
+  const { page, url, requests, complaints } = await open(path.join(folder, 'report.html'));
+  assert.deepEqual(requests, [url]);
+  assert.deepEqual(complaints, []);
+  await page.setViewport({ width: 1366, height: 768 });
+  const shown = await page.evaluate(() => {
+    const onFirstScreen = (element) => element.getBoundingClientRect().bottom <= window.innerHeight;
+    const verdict = document.querySelector('p.verdict');
+    const picture = document.querySelector('figure > svg');
+    return {
+      title: document.querySelector('h1').textContent,
+      facts: document.querySelector('p.facts').textContent,
+      verdict: verdict.textContent.split(' \u00b7 ')[0],
+      firstScreen: [document.querySelector('h1'), verdict, document.querySelector('h2 + table')].map(onFirstScreen),
+      axes: [...picture.querySelectorAll('text')].map((text) => text.textContent)
+        .filter((text) => text.includes('MFI') || text.startsWith('concentration')),
+      legend: [...picture.querySelectorAll('text')].map((text) => text.textContent)
+        .filter((text) => /^(standard|sample|flagged|fit$)/.test(text)),
+      notesOpen: [...document.querySelectorAll('details')].map((details) => details.open),
+      notesShown: [...document.querySelectorAll('details summary')].map((summary) => summary.textContent),
+    };
+  });
+  assert.equal(shown.title, 'Plate 7 & <friends>');
+  assert.match(shown.facts, /Instrument FLEXMAP 3D, serial FM3DD12345 .*Run 2026-11-03 09:41:00 .*Statistic Net MFI/);
+  assert.doesNotMatch(shown.facts, /Operator|lab 2/, 'an empty field and one the report does not know are left out');
+  assert.equal(shown.verdict, 'Plate: not judged (no bead counts)');
+  assert.deepEqual(shown.firstScreen, [true, true, true]);
+  assert.deepEqual(shown.axes, ['concentration (pg/mL)', 'Net MFI']);
+  assert.deepEqual(shown.legend, ['standard', 'standard at or below 0', 'sample', 'flagged sample', 'fit']);
+  assert.deepEqual(shown.notesOpen, [false], 'the notes start collapsed');
+  assert.deepEqual(shown.notesShown, ['2 notes']);
+  await page.close();
+});
+
+test('the plate map writes each well\'s role and bead count in its cell', async () => {
+  const folder = fit('checks_low_beads');
+  const { page, url, requests, complaints } = await open(path.join(folder, 'report.html'));
+  assert.deepEqual(requests, [url]);
+  assert.deepEqual(complaints, []);
+  const cells = await page.evaluate(() => [...document.querySelectorAll('svg[aria-label^="roles"] g')]
+    .map((well) => [...well.querySelectorAll('text')].map((text) => text.textContent).join(' ')));
+  assert.ok(cells.length > 0);
+  assert.ok(cells.every((cell) => /^[SXBC] (\d+(\.\d+)?|-)$/.test(cell)), cells.join(', '));
+  assert.ok(['S', 'X', 'B', 'C'].every((role) => cells.some((cell) => cell.startsWith(role))), cells.join(', '));
   await page.close();
 });
 
@@ -123,11 +176,12 @@ test('with a curves file the picture shows the given curve beside the fit', asyn
   // IL-6 has standards, so its fit is drawn beside the given curve; Orphan
   // has only the given curve.
   const curves = await page.evaluate(() => [...document.querySelectorAll('figure > svg')]
-    .map((svg) => [svg.querySelector('title').textContent, svg.querySelectorAll('path[stroke-width="2"]').length]));
+    .map((svg) => [svg.querySelector('title').textContent.split(':')[0],
+      svg.querySelectorAll('path[fill="none"][stroke-width="2"]').length]));
   assert.deepEqual(curves, [['IL-6', 2], ['Orphan', 1]]);
   const tables = await page.evaluate(() => [...document.querySelectorAll('td')].map((td) => td.textContent)
     .filter((text) => text.startsWith('given') || text.startsWith('fit')));
-  // The curves table's two outcomes, then IL-6's coefficients of both curves.
-  assert.deepEqual(tables, ['given', 'given', 'fit', 'given (in use)']);
+  // The analytes table's two curves, then IL-6's coefficients of both.
+  assert.deepEqual(tables, ['given 5pl', 'given 5pl', 'fit', 'given (in use)']);
   await page.close();
 });
