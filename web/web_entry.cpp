@@ -27,6 +27,9 @@
 #include "cli/import_program.h"
 #include "cli/program.h"
 #include "cli/standard_console.h"
+#include "import/csv_reader.h"
+#include "import/import_text.h"
+#include "import/sample_ids.h"
 #include "io/memory_file_system.h"
 #include "io/windows_name_rules.h"
 #include "names/analyte_file_names.h"
@@ -38,6 +41,7 @@
 #if __has_include("cli/fit_program.h")
 #include "cli/fit_program.h"
 #include "fit/analyte_analysis.h"
+#include "fit/plate_checks.h"
 #define LUMINEX_PREP_WEB_HAS_FIT 1
 #else
 #define LUMINEX_PREP_WEB_HAS_FIT 0
@@ -202,4 +206,84 @@ extern "C" const char* luminex_prep_windows_name_refusal(const char* name) {
 extern "C" const char* luminex_prep_default_statistic() {
     static const luminex::ImportSettings defaults;
     return defaults.statistic.c_str();
+}
+
+// The bead counts the fitter's check fails below and warns below, one a
+// line; empty without the fitter.
+extern "C" const char* luminex_prep_bead_thresholds() {
+#if LUMINEX_PREP_WEB_HAS_FIT
+    static const std::string text = [] {
+        const luminex::CheckThresholds defaults;
+        return luminex::formatForReading(defaults.beadsFailBelow, 6) + "\n" +
+               luminex::formatForReading(defaults.beadsWarnBelow, 6) + "\n";
+    }();
+    return text.c_str();
+#else
+    return "";
+#endif
+}
+
+// A roles file of `size` bytes at `bytes` read as the importer reads it
+// (its encodings, comments and header line): "ok" and then each name and
+// its ID, separated by a tab, in the file's order; or "refused", the line
+// and the reason, each on a line of its own. Valid until the next call.
+extern "C" const char* luminex_prep_read_roles(const char* bytes, std::size_t size) {
+    static std::string answer;
+    luminex::MemoryFileSystem files;
+    const std::string name = "roles";
+    files.put(name, std::string(bytes, size));
+    luminex::ImportText text;
+    std::optional<luminex::Problem> problem = luminex::readImportText(files, name, text);
+    luminex::RolesFile roles;
+    if (!problem) {
+        luminex::CsvReader reader(text.bytes.data(), text.bytes.size(), '\t');
+        problem = luminex::readRoles(reader, roles);
+    }
+    if (problem) {
+        answer = "refused\n" + std::to_string(problem->line) + "\n" + problem->text + "\n";
+        return answer.c_str();
+    }
+    std::vector<std::pair<std::size_t, std::string>> lines;
+    for (const auto& [sample, mapping] : roles) {
+        lines.emplace_back(mapping.line, std::string(sample) + "\t" + mapping.id);
+    }
+    std::sort(lines.begin(), lines.end());
+    answer = "ok\n";
+    for (const auto& line : lines) {
+        answer += line.second;
+        answer += '\n';
+    }
+    return answer.c_str();
+}
+
+// The role the programs read in an ID by each printable ASCII character it
+// may begin with, one "CHARACTER<TAB>ROLE" a line (standard, control,
+// background, target), so that the page shows roles as the programs read
+// them.
+extern "C" const char* luminex_prep_id_roles() {
+    static const std::string text = [] {
+        std::string lines;
+        for (char c = '!'; c <= '~'; ++c) {
+            const char* role = "control";
+            switch (luminex::roleOfId(std::string(1, c))) {
+                case luminex::SampleRole::Standard:
+                    role = "standard";
+                    break;
+                case luminex::SampleRole::Target:
+                    role = "target";
+                    break;
+                case luminex::SampleRole::Background:
+                    role = "background";
+                    break;
+                case luminex::SampleRole::Control:
+                    break;
+            }
+            lines += c;
+            lines += '\t';
+            lines += role;
+            lines += '\n';
+        }
+        return lines;
+    }();
+    return text.c_str();
 }

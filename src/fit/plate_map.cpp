@@ -4,6 +4,7 @@
 
 #include "fit/markup_text.h"
 #include "numbers/number_text.h"
+#include "tables/row.h"
 
 namespace luminex {
 
@@ -56,22 +57,7 @@ std::set<std::string> failedWells(const AnalyteResult& analyte) {
 }  // namespace
 
 char wellRoleLetter(const std::string& id) {
-    if (id.empty()) {
-        return ' ';
-    }
-    switch (id[0]) {
-        case 'S':
-        case 's':
-            return 'S';
-        case 'X':
-        case 'x':
-            return 'X';
-        case 'B':
-        case 'b':
-            return 'B';
-        default:
-            return 'C';
-    }
+    return isStandardId(id) ? 'S' : isTargetId(id) ? 'X' : isBackgroundId(id) ? 'B' : isControlId(id) ? 'C' : ' ';
 }
 
 std::string plateMapSvg(const PlateWells& wells, const AnalyteResult& analyte, const CheckThresholds& thresholds) {

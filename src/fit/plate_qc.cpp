@@ -6,17 +6,13 @@
 #include <unordered_map>
 
 #include "numbers/number_text.h"
+#include "tables/row.h"
 
 namespace luminex {
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-bool isControlId(const std::string& id) {
-    return !id.empty() && std::string("SsXxBb").find(id[0]) == std::string::npos;
-}
-bool isBackgroundId(const std::string& id) { return !id.empty() && (id[0] == 'B' || id[0] == 'b'); }
 
 std::string reading(double value) { return formatForReading(value); }
 

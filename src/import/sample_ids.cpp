@@ -142,7 +142,7 @@ SampleRole roleOfId(std::string_view id) {
     if (isTargetId(id)) {
         return SampleRole::Target;
     }
-    return !id.empty() && (id[0] == 'B' || id[0] == 'b') ? SampleRole::Background : SampleRole::Control;
+    return isBackgroundId(id) ? SampleRole::Background : SampleRole::Control;
 }
 
 unsigned long long levelOf(std::string_view id) {

@@ -63,6 +63,11 @@ constexpr std::size_t kFirstAnalyteColumn = 3;
 
 inline bool isStandardId(std::string_view id) { return !id.empty() && (id[0] == 'S' || id[0] == 's'); }
 inline bool isTargetId(std::string_view id) { return !id.empty() && (id[0] == 'X' || id[0] == 'x'); }
+inline bool isBackgroundId(std::string_view id) { return !id.empty() && (id[0] == 'B' || id[0] == 'b'); }
+// Any other ID that is not empty names a control.
+inline bool isControlId(std::string_view id) {
+    return !id.empty() && !isStandardId(id) && !isTargetId(id) && !isBackgroundId(id);
+}
 
 }  // namespace luminex
 

@@ -12,10 +12,27 @@ Chart.register(ScatterController, LineController, LinearScale, LogarithmicScale,
   Legend);
 
 const TABLE_ROWS = 500;
+// The concentrations table's columns of measured and computed numbers, shown
+// short (the others, as IDs and wells, as they are).
+const NUMERIC_COLUMNS = new Set(['Value', 'Concentration', 'Expected', 'Recovery', 'Low95', 'High95', 'CV', 'Mean', 'SD']);
 const COLOURS = { standard: '#1a5fb4', curve: '#1c1c1c', target: '#2e7d32', flagged: '#e66100', limit: '#a51d2d' };
 let chart = null;
 // One formatter for every tick: making one is slower than formatting.
 const GROUPED = new Intl.NumberFormat('en');
+const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+
+// A number of the programs' files as the page shows it: 4 significant
+// digits (the integer part whole), so that a table reads at a glance; the
+// files keep every digit. Any other text as it is.
+export function shownNumber(text) {
+  const value = typeof text === 'number' ? text : NUMBER.test(text ?? '') ? Number(text) : NaN;
+  if (!Number.isFinite(value)) return typeof text === 'number' ? String(text) : text ?? '';
+  if (Math.abs(value) >= 1e4 && Math.abs(value) < 1e21) return String(Math.round(value));
+  return String(Number(value.toPrecision(4)));
+}
+
+// A power of ten as a log axis's tick: 0.0001, never 0.
+const powerOfTen = (value) => (value >= 1 ? GROUPED.format(value) : String(Number(value.toPrecision(1))));
 
 // Chart.js compiles its drawing code and measures its fonts on its first
 // chart: one drawn off the page while the programs load spares the first
@@ -45,6 +62,7 @@ const logRange = (values) => {
 
 // Draws `analyte`: `calibration` is its calibration file's text, `curve` its
 // row of curves.txt (or undefined), `rows` its rows of concentrations.txt.
+// Returns { chart: whether anything was drawn, note: the values not drawn }.
 export function drawAnalyte(canvas, analyte, calibration, curve, rows, statistic) {
   if (chart) chart.destroy();
   chart = null;
@@ -72,7 +90,13 @@ export function drawAnalyte(canvas, analyte, calibration, curve, rows, statistic
   }
   const plain = targets.filter((t) => !t.row.Flag);
   const flagged = targets.filter((t) => t.row.Flag);
-  const targetPoint = ({ row, point }) => ({ ...point, label: `${row.ID} ${row.Name}${row.Flag ? ` (${row.Flag})` : ''}` });
+  const targetPoint = ({ row, point }) => ({
+    ...point,
+    label: `${row.ID} ${row.Name}${row.Flag ? ` (${row.Flag})` : ''}`,
+    at: row.Dilution && Number(row.Dilution) !== 1
+      ? `${shownNumber(point.x)} in the well, diluted 1:${shownNumber(row.Dilution)} (${shownNumber(row.Concentration)} in the sample, as the table gives it)`
+      : `${shownNumber(point.x)}`,
+  });
   if (plain.length) {
     datasets.push({ label: 'targets', data: plain.map(targetPoint), backgroundColor: COLOURS.target,
       borderColor: COLOURS.target, pointStyle: 'triangle', pointRadius: 4 });
@@ -84,7 +108,7 @@ export function drawAnalyte(canvas, analyte, calibration, curve, rows, statistic
   const yRange = logRange(ys);
   for (const [name, value] of [['LLOQ', curve?.LLOQ], ['ULOQ', curve?.ULOQ]]) {
     if (Number.isFinite(value) && value > 0 && yRange) {
-      datasets.push({ label: `${name} ${value.toPrecision(4)}`, data: [{ x: value, y: yRange[0] / 1.5, label: name },
+      datasets.push({ label: `${name} ${shownNumber(value)}`, data: [{ x: value, y: yRange[0] / 1.5, label: name },
         { x: value, y: yRange[1] * 1.5, label: name }], showLine: true, pointRadius: 0, borderColor: COLOURS.limit,
       borderDash: name === 'LLOQ' ? [6, 4] : [2, 3], borderWidth: 1.5 });
     }
@@ -92,9 +116,22 @@ export function drawAnalyte(canvas, analyte, calibration, curve, rows, statistic
   canvas.setAttribute('aria-label', `${analyte}: ${standardPoints.length} standard values`
     + `${curve?.fitted ? ', the fitted curve' : ''}, ${targets.length} target values on it; measured value against `
     + 'concentration, both on logarithmic axes');
+  const undrawnNote = () => {
+    const counts = [...undrawn].map(([reason, count]) => `${count} ${reason}`);
+    return counts.length === 0 ? '' : `Standard values not drawn (not a number above zero): ${counts.join(', ')}.`;
+  };
+  if (standardPoints.length === 0 && targets.length === 0) return { chart: false, note: undrawnNote() };
   const tick = (value) => {
     const exponent = Math.log10(value);
-    return Math.abs(exponent - Math.round(exponent)) < 1e-9 ? GROUPED.format(value) : '';
+    return Math.abs(exponent - Math.round(exponent)) < 1e-9 ? powerOfTen(value) : '';
+  };
+  const tooltip = (item) => {
+    const { raw } = item;
+    if (raw.label === 'fitted curve' || raw.label === 'LLOQ' || raw.label === 'ULOQ') {
+      return `${raw.label}: concentration ${shownNumber(raw.x)}`;
+    }
+    const at = raw.at ?? `${shownNumber(raw.x)} expected`;
+    return `${raw.label}: concentration ${at}; ${statistic || 'value'} ${shownNumber(raw.y)}`;
   };
   chart = new Chart(canvas, {
     type: 'scatter',
@@ -111,16 +148,17 @@ export function drawAnalyte(canvas, analyte, calibration, curve, rows, statistic
       },
       plugins: {
         legend: { position: 'top', labels: { boxWidth: 14, font: { size: 12 } } },
-        tooltip: { callbacks: { label: (item) => `${item.raw.label}: ${item.raw.x.toPrecision(5)}, ${item.raw.y}` } },
+        tooltip: { callbacks: { label: tooltip } },
       },
     },
   });
-  const counts = [...undrawn].map(([reason, count]) => `${count} ${reason}`);
-  return counts.length === 0 ? 'Every standard value is drawn.'
-    : `Standard values not drawn (not a number above zero): ${counts.join(', ')}.`;
+  return { chart: true, note: undrawnNote() };
 }
 
 const WELL = /^([A-Pa-p])(\d{1,2})$/;
+const ROLE_MARKS = { standard: 'S', control: 'C', background: 'B', target: '', other: '?' };
+const BEAD_COLOURS = { none: '#eee', fail: '#f29b8f', warn: '#f8d57e', pass: '#9fd78f' };
+const BEAD_MARKS = { none: '–', fail: '✕', warn: '!', pass: '' };
 
 // A plate map of the wells, coloured by bead count when `counts` (well →
 // count) is known, else by role; `failing` wells are outlined.
@@ -154,19 +192,25 @@ export function drawPlate(container, wells, counts, failing, thresholds) {
         continue;
       }
       const count = counts?.get(well.well);
-      let colour = roleColours[roleOf(well.id)];
+      const role = roleOf(well.id);
+      let colour = roleColours[role];
+      // A mark as well as a colour: the role's letter, or how the bead
+      // count fares.
+      let mark = ROLE_MARKS[role];
       let title = `${name}: ${well.id} ${well.name}`;
       if (counts) {
-        colour = !Number.isFinite(count) ? '#eee' : count < thresholds.fail ? '#f29b8f' : count < thresholds.warn ? '#f8d57e' : '#9fd78f';
+        const fares = !Number.isFinite(count) ? 'none' : count < thresholds.fail ? 'fail' : count < thresholds.warn ? 'warn' : 'pass';
+        colour = BEAD_COLOURS[fares];
+        mark = BEAD_MARKS[fares];
         title += `, ${Number.isFinite(count) ? count : 'no'} beads`;
       }
-      const div = cell(`well${failing.has(well.well) ? ' failing' : ''}`, '', title);
+      const div = cell(`well${failing.has(well.well) ? ' failing' : ''}`, mark, title);
       div.style.background = colour;
     }
   }
   return counts
-    ? `Bead counts: red below ${thresholds.fail}, yellow below ${thresholds.warn}, green from ${thresholds.warn}; wells with a QC finding are outlined.`
-    : 'Wells by role: blue standards, purple controls, grey backgrounds, green targets. (Bead counts show when the import wrote counts.txt.)';
+    ? `Bead counts: ✕ red below ${thresholds.fail}, ! yellow below ${thresholds.warn}, plain green from ${thresholds.warn}, – none; wells with a QC finding are outlined. Hover a well for its sample and count.`
+    : 'Wells by role: S blue standards, C purple controls, B grey backgrounds, plain green targets. (Bead counts show when the import wrote counts.txt.)';
 }
 
 // The concentrations table: `rows` filtered by `keep`, sorted by `sort`
@@ -195,7 +239,10 @@ export function fillTable(table, columns, rows, keep, sort, onSort) {
     const tr = document.createElement('tr');
     for (const column of columns) {
       const td = document.createElement('td');
-      td.textContent = row[column];
+      const text = row[column];
+      const shown = NUMERIC_COLUMNS.has(column) ? shownNumber(text) : text;
+      td.textContent = shown;
+      if (shown !== text) td.title = text;
       if ((column === 'Flag' || column === 'QC') && row[column]) td.className = 'flagged';
       tr.appendChild(td);
     }

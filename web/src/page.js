@@ -6,14 +6,18 @@
 import workerSource from 'worker-source';
 import { commandText, isProblemLine, outcomeOf } from './commands.js';
 import { readCounts, readCurves } from './fit_results.js';
-import { drawAnalyte, drawPlate, fillTable, warmUpDrawing } from './look.js';
+import { drawAnalyte, drawPlate, fillTable, shownNumber, warmUpDrawing } from './look.js';
 import { LARGEST_INPUT, sniff } from './sniff.js';
 import {
   concentrationsFileText, levelOf, readExpected, readHeaded, readSamples, readWells, ROLE_LETTERS,
-  roleOf, rolesFileText, splitDelimited,
+  roleOf, rolesFileText, setIdRoles, splitDelimited, suggestedRoles,
 } from './tables.js';
 
-const DEFAULT_NAMES = { fi: 'fi.txt', exp: 'exp_conc.txt' };
+const DEFAULT_NAMES = { fi: 'fi.txt', exp: 'exp_conc.txt', layout: 'layout.csv' };
+// The importer's choices for finding the standards, each an option of its
+// command line, in the order the page passes them.
+const PATTERNS = [['pattern-standards', '--standards'], ['pattern-controls', '--controls'],
+  ['pattern-backgrounds', '--backgrounds'], ['pattern-targets', '--targets']];
 // The files the page writes for the importer, named apart from every file
 // the programs write.
 const ROLES_FILE = 'roles.txt';
@@ -22,7 +26,6 @@ const COMMANDS_FILE = 'luminex-prep-commands.txt';
 const FIT_FILES = { curves: 'curves.txt', concentrations: 'concentrations.txt', qc: 'qc.txt', counts: 'counts.txt' };
 const PROGRAMS = { import: 'luminex-prep-import', convert: 'luminex-prep', fit: 'luminex-prep-fit' };
 const STEP_TITLES = { import: 'Importing', convert: 'Converting', fit: 'Fitting and checking' };
-const BEAD_THRESHOLDS = { fail: 35, warn: 50 };
 const PREVIEW_LINES = 100;
 
 const element = (id) => document.getElementById(id);
@@ -30,11 +33,16 @@ const workerUrl = URL.createObjectURL(new Blob([workerSource], { type: 'text/jav
 
 const state = {
   capabilities: null,
-  chosen: { export: null, fi: null, exp: null },
+  chosen: { export: null, fi: null, exp: null, layout: null },
   sniffed: null,
-  // The IDs the importer gives each name by itself: a roles file lists the
-  // names whose ID differs from these.
+  // The IDs the importer gave each name by itself, and those a person gave
+  // (typed, loaded or applied from the importer's suggestion): a roles file
+  // lists the latter.
   importerIds: null,
+  roleEdits: new Map(),
+  // The roles lines the importer's summary suggested, and the block it read.
+  suggested: [],
+  blockRead: '',
   samples: [],
   analytes: [],
   expected: new Map(),
@@ -101,6 +109,7 @@ function probe() {
   handlers = {
     capabilities: (data) => {
       state.capabilities = data;
+      setIdRoles(data.idRoles);
       handlers = null;
       warmUpDrawing();
       element('statistic-hint').textContent = data.defaultStatistic
@@ -168,9 +177,15 @@ function refreshRunButton() {
   if (state.ran.length === 0) setNext('Ready to run.', { action: 'Run' });
 }
 
+// Takes the files dropped or chosen on `zone`; an export dropped together
+// with a text table takes that table as its layout.
 async function take(zone, files) {
-  for (const id of ['export-note', 'fi-note', 'exp-note']) note(id, '');
+  for (const id of ['export-note', 'fi-note', 'exp-note', 'layout-note']) note(id, '');
   if (files.length === 0) return;
+  if (zone === 'layout') {
+    takeLayout(files);
+    return;
+  }
   if (state.running) {
     note(`${zone}-note`, `${files[0].name} was not taken: the page is still working on ${
       (state.chosen.export ?? state.chosen.fi).name}. Drop it again when the bar at the top says the run is done.`);
@@ -186,7 +201,21 @@ async function take(zone, files) {
       + 'Convert this plate with the command line.');
     return;
   }
+  if (zone === 'export' && files.length === 2 && !state.running) {
+    const kinds = await Promise.all(files.map((f) => (f.size > LARGEST_INPUT ? { kind: 'large' } : sniff(f))));
+    const at = kinds.findIndex((k) => k.kind === 'export');
+    if (at >= 0 && kinds[1 - at].kind === 'table') {
+      chooseExport(files[at], kinds[at], files[1 - at]);
+      note('layout-note', `Taken as the layout of ${files[at].name}.`, 'info');
+      return;
+    }
+  }
   const sniffed = await sniff(file);
+  if (sniffed.kind === 'binary') {
+    note(`${zone}-note`, `${several}${file.name} is not a text file (its first bytes hold a zero byte, as a picture's or `
+      + 'a program\'s do, and it is no workbook): it was not taken.');
+    return;
+  }
   if (sniffed.kind === 'export') {
     if (zone !== 'export') {
       note('export-note', `${several}${file.name} was dropped as a prepared table, but it is an instrument export `
@@ -209,35 +238,87 @@ function showChosen(kind) {
   const file = state.chosen[kind];
   element(`${kind}-chosen`).textContent = file ? `${file.name} (${formatSize(file.size)})` : 'none chosen';
   element(`${kind}-zone`).classList.toggle('taken', Boolean(file));
+  if (kind === 'layout') element('layout-remove').hidden = !file;
 }
 
-function chooseExport(file, sniffed) {
+// A layout goes with an export: given after it, the run starts again with it.
+async function takeLayout(files) {
+  const [file] = files;
+  if (state.running) {
+    note('layout-note', `${file.name} was not taken: the page is still working. Drop it again when the run is done.`);
+    return;
+  }
+  const sniffed = file.size > LARGEST_INPUT ? { kind: 'large' } : await sniff(file);
+  if (sniffed.kind !== 'table') {
+    note('layout-note', `${file.name} is not a layout: ${sniffed.kind === 'export' ? 'it is an instrument export, which '
+      + 'goes into the export\'s box' : sniffed.kind === 'large' ? 'it is over 2 GiB' : 'it is not a text file'}.`);
+    return;
+  }
+  state.chosen.layout = file;
+  showChosen('layout');
+  if (files.length > 1) note('layout-note', `The page took the first file, ${file.name}.`, 'info');
+  if (!state.chosen.export) {
+    note('layout-note', `${file.name} is kept for the export: a layout goes with an instrument export.`, 'info');
+    return;
+  }
+  run();
+}
+
+function leaveLayoutOut() {
+  if (state.running) return;
+  state.chosen.layout = null;
+  showChosen('layout');
+  note('layout-note', '');
+  if (state.chosen.export) run();
+}
+
+// A new export drops the last one's layout; one given before any export
+// stays for it.
+function chooseExport(file, sniffed, layout = state.chosen.export ? null : state.chosen.layout) {
   clearResults();
-  state.chosen = { export: file, fi: null, exp: null };
+  state.chosen = { export: file, fi: null, exp: null, layout };
   state.sniffed = sniffed;
   state.importerIds = null;
+  state.roleEdits = new Map();
+  state.suggested = [];
+  state.blockRead = '';
   state.samples = [];
   state.concentrations = { edited: false, cells: new Map() };
-  ['export', 'fi', 'exp'].forEach(showChosen);
-  const statistic = element('statistic');
-  // The importer's own choice first: an empty value gives no --statistic.
-  const preferred = state.capabilities?.defaultStatistic ?? '';
-  statistic.replaceChildren(...sniffed.blocks.map((block) => new Option(block, block, false, block === preferred)));
-  if (!sniffed.blocks.includes(preferred)) {
-    statistic.prepend(new Option(preferred || 'the importer\'s choice', preferred, true, true));
-  }
+  ['export', 'fi', 'exp', 'layout'].forEach(showChosen);
+  fillStatistics(sniffed);
   element('import-step').hidden = false;
+  element('suggested').hidden = true;
   element('samples').replaceChildren();
   element('concentrations').replaceChildren();
   run();
+}
+
+// The blocks offered: those the export holds, the command line's default
+// first chosen; a workbook's or an XML document's blocks are not read before
+// the import, which takes its own, so the one choice is the importer's,
+// named once the import has said which block it read.
+function fillStatistics(sniffed) {
+  const statistic = element('statistic');
+  // The importer's own choice first: an empty value gives no --statistic.
+  const preferred = state.capabilities?.defaultStatistic ?? '';
+  const choice = new Option(preferred || 'the one the importer takes for this export', preferred, true, true);
+  if (sniffed.blocks.length === 0) {
+    statistic.replaceChildren(choice);
+    return;
+  }
+  const { blocks } = sniffed;
+  statistic.replaceChildren(...blocks.map((block) => new Option(block, block, false, block === preferred)));
+  if (!blocks.includes(preferred)) statistic.prepend(choice);
 }
 
 function chooseTable(kind, file) {
   state.sniffed = null;
   if (state.chosen.export) {
     state.chosen.export = null;
+    state.chosen.layout = null;
     element('import-step').hidden = true;
     showChosen('export');
+    showChosen('layout');
   }
   clearResults();
   state.chosen[kind] = file;
@@ -272,9 +353,17 @@ function setUpZone(kind) {
 // programs' files or a command line would read it as an option.
 const unusableInputName = (name) => name === '' || name === '.' || name === '..' || /[/\\\u0000]/.test(name)
   || name.startsWith('-');
+const TAKEN_NAMES = new Set([DEFAULT_NAMES.fi, DEFAULT_NAMES.exp, ROLES_FILE, CONCENTRATIONS_FILE, COMMANDS_FILE,
+  'dilutions.txt', 'instrument_curves.txt', 'controls.txt', 'plate.txt', 'report.html', 'results.txt',
+  ...Object.values(FIT_FILES)]);
 function exportName(file) {
-  const taken = new Set([DEFAULT_NAMES.fi, DEFAULT_NAMES.exp, ROLES_FILE, CONCENTRATIONS_FILE, ...Object.values(FIT_FILES)]);
-  return unusableInputName(file.name) || taken.has(file.name) ? 'export.csv' : file.name;
+  return unusableInputName(file.name) || TAKEN_NAMES.has(file.name) ? 'export.csv' : file.name;
+}
+// The layout's own name, unless the folder cannot hold it beside the
+// export and the programs' files.
+function layoutName(file, besides) {
+  const usable = !unusableInputName(file.name) && !TAKEN_NAMES.has(file.name) && file.name !== besides;
+  return usable ? file.name : DEFAULT_NAMES.layout;
 }
 
 // The names the zip may take, best first: the plate's Batch, the name of the
@@ -289,9 +378,22 @@ function zipNameCandidates() {
 }
 
 function rolesEntries() {
-  if (!state.importerIds) return [];
-  return state.samples.filter((sample) => sample.id !== state.importerIds.get(sample.name))
-    .map((sample) => ({ name: sample.name, id: sample.id }));
+  return state.samples.filter((sample) => state.roleEdits.has(sample.name))
+    .map((sample) => ({ name: sample.name, id: state.roleEdits.get(sample.name) }));
+}
+
+// The importer's choices for the standards, as its options.
+function designArguments(layout) {
+  const args = [];
+  if (layout) args.push('--layout', layout);
+  for (const [id, option] of PATTERNS) {
+    const pattern = element(id).value;
+    if (pattern.trim() !== '') args.push(option, pattern);
+  }
+  const top = element('top-concentration').value.trim();
+  if (top !== '') args.push('--top-concentration', top);
+  if (element('relative-units').checked) args.push('--relative-units');
+  return args;
 }
 
 function standardIds() {
@@ -325,6 +427,12 @@ function plan() {
     const args = [PROGRAMS.import];
     const statistic = element('statistic').value;
     if (statistic && statistic !== state.capabilities.defaultStatistic) args.push('--statistic', statistic);
+    let layout = null;
+    if (state.chosen.layout) {
+      layout = layoutName(state.chosen.layout, name);
+      inputs.push({ name: layout, file: state.chosen.layout, offered: true });
+    }
+    args.push(...designArguments(layout));
     const roles = rolesEntries();
     if (roles.length > 0) {
       made.push({ name: ROLES_FILE, bytes: new TextEncoder().encode(rolesFileText(roles)) });
@@ -394,8 +502,16 @@ async function run() {
   for (const step of steps) element(sections[step.program]).hidden = false;
   setNext(`Reading ${inputs.map((input) => input.file.name).join(' and ')}…`, { busy: true });
   const loaded = [];
-  for (const input of inputs) loaded.push({ name: input.name, bytes: await input.file.arrayBuffer() });
+  // The layout is the run's input and one of the files it leaves: a copy
+  // stays, since the worker takes the bytes it is given.
+  const kept = [];
+  for (const input of inputs) {
+    const bytes = await input.file.arrayBuffer();
+    if (input.offered) kept.push({ name: input.name, bytes: new Uint8Array(bytes.slice(0)) });
+    loaded.push({ name: input.name, bytes });
+  }
   for (const file of made) loaded.push({ name: file.name, bytes: file.bytes.slice().buffer });
+  made.push(...kept);
   const finished = (files, failure) => {
     state.running = false;
     handlers = null;
@@ -540,8 +656,16 @@ function showImport() {
   }
   const { analytes, samples } = readSamples(fi);
   state.analytes = analytes;
-  if (!state.importerIds) state.importerIds = new Map(samples.map((sample) => [sample.name, sample.id]));
+  // The IDs the importer gave by itself: a name a person gave an ID keeps
+  // the one it had before.
+  const before = state.importerIds ?? new Map();
+  state.importerIds = new Map(samples.map((sample) => [sample.name,
+    state.roleEdits.has(sample.name) && before.has(sample.name) ? before.get(sample.name) : sample.id]));
   state.samples = samples.map((sample) => ({ ...sample }));
+  const said = importResult.lines.filter((line) => line.stream === 'out').map((line) => line.text);
+  nameBlockRead(said);
+  state.suggested = suggestedRoles(said).filter((entry) => state.samples.some((sample) => sample.name === entry.name));
+  showSuggested();
   state.expected = readExpected(textOf(DEFAULT_NAMES.exp));
   renderSamples();
   renderConcentrations();
@@ -557,7 +681,7 @@ function renderSamples() {
   }
   const rows = state.samples.map((sample, index) => {
     const tr = document.createElement('tr');
-    tr.classList.toggle('changed', sample.id !== state.importerIds.get(sample.name));
+    tr.classList.toggle('changed', state.roleEdits.has(sample.name));
     const name = document.createElement('td');
     name.textContent = sample.name;
     const wells = document.createElement('td');
@@ -602,8 +726,12 @@ function changeId(index, id, tr, role) {
   role.value = roleOf(id);
   if (state.samples[index].id === id) return;
   const standardsBefore = standardIds().join('\n');
+  const { name } = state.samples[index];
   state.samples[index].id = id;
-  tr.classList.toggle('changed', id !== state.importerIds.get(state.samples[index].name));
+  if (id === state.importerIds.get(name)) state.roleEdits.delete(name);
+  else state.roleEdits.set(name, id);
+  tr.classList.toggle('changed', state.roleEdits.has(name));
+  showSuggested();
   // Only a changed set of standards changes the concentrations table, which
   // a person may be typing in.
   if (standardIds().join('\n') !== standardsBefore) renderConcentrations();
@@ -633,6 +761,10 @@ function renderConcentrations() {
       const td = document.createElement('td');
       const input = document.createElement('input');
       input.value = concentrationCell(id, analyte);
+      // Wide enough for the whole value, as typed or pasted.
+      const fit = () => { input.size = Math.max(9, input.value.length + 1); };
+      fit();
+      input.addEventListener('input', fit);
       input.dataset.id = id;
       input.dataset.analyte = analyte;
       input.setAttribute('aria-label', `Expected concentration of ${analyte} in ${id}`);
@@ -697,22 +829,79 @@ async function loadConcentrations(file) {
     : `Loaded ${file.name}.`, problems.length ? '' : 'info');
 }
 
-async function loadRoles(file) {
-  const rows = splitDelimited(await file.text()).filter((row) => row.length >= 2 && row[0] !== '');
-  const byName = new Map(rows.map((row) => [row[0], row[1].trim()]));
-  let applied = 0;
+// Gives the samples named in `entries` their IDs, as a person's own.
+// Returns the names no sample has.
+function giveIds(entries) {
+  const byName = new Map(entries.map((entry) => [entry.name, entry.id]));
   for (const sample of state.samples) {
     if (byName.has(sample.name)) {
       sample.id = byName.get(sample.name);
+      state.roleEdits.set(sample.name, sample.id);
       byName.delete(sample.name);
-      applied += 1;
     }
   }
   renderSamples();
   renderConcentrations();
-  note('roles-note', byName.size > 0 ? `${file.name}: no sample is named ${[...byName.keys()].join(', ')}.`
-    : `Loaded ${file.name}: ${applied} roles.`, byName.size > 0 ? '' : 'info');
-  markStale('the roles');
+  return [...byName.keys()];
+}
+
+// The roles file is read by the importer's own reader in the worker, so
+// that the page takes exactly the lines the command line takes.
+function loadRoles(file) {
+  if (state.running) {
+    note('roles-note', `${file.name} was not loaded: the page is still working. Load it again when the run is done.`);
+    return;
+  }
+  file.arrayBuffer().then((bytes) => {
+    handlers = {
+      'roles-read': ({ entries, refused }) => {
+        handlers = null;
+        if (refused) {
+          note('roles-note', `${file.name} was not loaded: ${refused.line ? `line ${refused.line}: ` : ''}${refused.text}.`);
+          return;
+        }
+        const unknown = giveIds(entries);
+        note('roles-note', unknown.length > 0 ? `${file.name}: no sample is named ${unknown.join(', ')}.`
+          : `Loaded ${file.name}: ${entries.length} roles.`, unknown.length > 0 ? '' : 'info');
+        markStale('the roles');
+      },
+      failed: ({ message }) => {
+        handlers = null;
+        note('roles-note', `${file.name} could not be read: ${message}.`);
+      },
+    };
+    ensureWorker().postMessage({ type: 'read-roles', bytes }, [bytes]);
+  });
+}
+
+// The block the importer's summary says it read, for the chart's axis and
+// for the block choice of an export whose blocks the page cannot list.
+function nameBlockRead(summaryLines) {
+  const block = summaryLines.map((line) => /^ {2}block {8}(.*?) \(line \d+\)(?:: .*)?$/.exec(line)?.[1]).find(Boolean) ?? '';
+  state.blockRead = block;
+  const choice = element('statistic').querySelector('option[value=""]');
+  if (choice && block) choice.textContent = `${block}, the one the importer takes for this export`;
+}
+
+// The importer's suggestion, offered as one click while it applies.
+function showSuggested() {
+  const { suggested } = state;
+  const pending = suggested.filter((entry) => state.roleEdits.get(entry.name) !== entry.id);
+  element('suggested').hidden = pending.length === 0;
+  if (pending.length === 0) return;
+  const first = suggested[0];
+  const last = suggested[suggested.length - 1];
+  element('suggested-text').textContent = `No sample is a standard, but the importer found ${suggested.length} that look `
+    + `like standards: ${first.name} as ${first.id}${suggested.length > 1 ? ` to ${last.name} as ${last.id}` : ''}`
+    + ' (the highest concentration first).';
+}
+
+function applySuggested() {
+  if (state.running || state.suggested.length === 0) return;
+  giveIds(state.suggested);
+  element('suggested').hidden = true;
+  note('roles-note', `Gave ${state.suggested.length} samples the IDs the importer suggested.`, 'info');
+  run();
 }
 
 // ---- looking -------------------------------------------------------------
@@ -760,14 +949,17 @@ function look({ tableLater = false } = {}) {
   const analyte = element('analyte').value;
   const curve = looked.curves.get(analyte);
   const rows = looked.rowsOf(analyte);
-  // The block the import took, as its plate.txt says.
-  const statistic = state.chosen.export
-    ? (/^Statistic\t([^\r\n]*)/m.exec(textOf('plate.txt'))?.[1] ?? element('statistic').value) : '';
-  element('undrawn').textContent = drawAnalyte(element('chart'), analyte,
-    textOf(`${analyte}${state.capabilities.suffixes[0]}`), curve, rows, statistic);
+  const statistic = state.chosen.export ? state.blockRead || element('statistic').value : '';
+  const drawn = drawAnalyte(element('chart'), analyte, textOf(`${analyte}${state.capabilities.suffixes[0]}`), curve, rows,
+    statistic);
+  element('chart-box').hidden = !drawn.chart;
+  element('no-chart').hidden = drawn.chart;
+  element('no-chart').textContent = drawn.chart ? '' : `Nothing to draw for ${analyte}: no standard value and no target `
+    + 'value is a number above zero, and the fitter wrote no curve.';
+  element('undrawn').textContent = drawn.note;
   element('curve-summary').textContent = !state.capabilities.hasFit ? 'This build of the page has no fitter: the standards alone are drawn.'
     : !curve ? 'The fitter wrote no curve for this analyte.'
-      : curve.fitted ? `${curve.Model} fit, weights ${curve.Weights}, R² ${Number(curve.R2).toFixed(4)}, ${curve.Standards} standard points; LLOQ ${curve.LLOQ || '–'}, ULOQ ${curve.ULOQ || '–'}`
+      : curve.fitted ? `${curve.Model} fit, weights ${curve.Weights}, R² ${Number(curve.R2).toFixed(4)}, ${curve.Standards} standard points; LLOQ ${shownNumber(curve.LLOQ) || '–'}, ULOQ ${shownNumber(curve.ULOQ) || '–'}`
         : `No curve: ${curve.Outcome}`;
   const findings = [];
   if (curve && !curve.fitted) findings.push(`No curve: ${curve.Outcome}.`);
@@ -776,7 +968,10 @@ function look({ tableLater = false } = {}) {
   for (const [flag, count] of flags) findings.push(`${count} value${count === 1 ? '' : 's'} flagged ${flag}`);
   const qc = looked.qcOf(analyte);
   for (const row of qc.slice(0, 40)) {
-    findings.push(`${row.Verdict}: ${row.Check}, ${row.ID} ${row.Name}${row.Well ? ` in ${row.Well}` : ''} (${row.Value}, threshold ${row.Threshold})`);
+    // A finding about the whole curve names no sample.
+    const who = [row.ID, row.Name].filter(Boolean).join(' ');
+    findings.push(`${row.Verdict}: ${row.Check}${who ? `, ${who}` : ''}${row.Well ? ` in ${row.Well}` : ''} (${
+      [shownNumber(row.Value), row.Threshold ? `threshold ${shownNumber(row.Threshold)}` : ''].filter(Boolean).join(', ')})`);
   }
   if (qc.length > 40) findings.push(`… and ${qc.length - 40} more QC findings in qc.txt`);
   if (findings.length === 0) findings.push(state.capabilities.hasFit ? 'No flag and no QC finding.' : 'No fit in this build, so no flags.');
@@ -787,8 +982,9 @@ function look({ tableLater = false } = {}) {
   }));
   const wells = readWells(textOf(DEFAULT_NAMES.fi) || '');
   const failing = new Set(qc.map((row) => row.Well).filter(Boolean));
-  element('plate-legend').textContent = drawPlate(element('plate'), wells, looked.counts?.get(analyte) ?? null, failing,
-    BEAD_THRESHOLDS);
+  const { beadThresholds } = state.capabilities;
+  element('plate-legend').textContent = drawPlate(element('plate'), wells,
+    beadThresholds ? looked.counts?.get(analyte) ?? null : null, failing, beadThresholds);
   if (!tableLater) showTable();
   document.body.dataset.drawn = analyte;
   // How long a person waited from the drop to the curve on the screen (the
@@ -823,9 +1019,12 @@ function showTable() {
   const analyte = element('analyte').value;
   const every = element('all-analytes').checked;
   const filter = element('flag-filter').value;
+  const words = element('text-filter').value.trim().toLowerCase();
+  const holds = (row) => words === '' || table.columns.some((column) => row[column].toLowerCase().includes(words));
   const keep = (row) => (every || row.Analyte === analyte)
     && (filter === '' || (filter === '*' && row.Flag) || (filter === '-' && !row.Flag)
-      || (filter.startsWith('=') && row.Flag === filter.slice(1)) || (filter === 'qc' && row.QC));
+      || (filter.startsWith('=') && row.Flag === filter.slice(1)) || (filter === 'qc' && row.QC))
+    && holds(row);
   element('table-note').textContent = fillTable(element('results-table'), table.columns, table.rows, keep, state.sort,
     (column) => {
       state.sort = { column, descending: state.sort.column === column ? !state.sort.descending : false };
@@ -960,6 +1159,7 @@ window.addEventListener('drop', (event) => {
 });
 
 setUpZone('export');
+setUpZone('layout');
 setUpZone('fi');
 setUpZone('exp');
 element('run').addEventListener('click', run);
@@ -969,6 +1169,15 @@ element('flag-filter').addEventListener('change', showTable);
 element('all-analytes').addEventListener('change', showTable);
 element('preview-file').addEventListener('change', showPreview);
 element('statistic').addEventListener('change', () => markStale('the block of values'));
+for (const [id] of PATTERNS) element(id).addEventListener('change', () => markStale('a name pattern'));
+element('top-concentration').addEventListener('change', () => markStale('the top standard\'s concentration'));
+element('relative-units').addEventListener('change', () => markStale('relative units'));
+element('apply-suggested').addEventListener('click', applySuggested);
+element('layout-remove').addEventListener('click', (event) => {
+  event.preventDefault();
+  leaveLayoutOut();
+});
+element('text-filter').addEventListener('input', showTable);
 for (const id of ['model', 'weights', 'recovery']) element(id).addEventListener('change', () => markStale(`the ${id}`));
 element('save-roles').addEventListener('click', () => download(ROLES_FILE, rolesFileText(rolesEntries())));
 element('save-conc').addEventListener('click', () => {

@@ -23,10 +23,19 @@ const unquote = (text) => text.trim().replace(/^"(.*)"$/, '$1').trim();
 const isWorkbook = (bytes) => (bytes[0] === 0x50 && bytes[1] === 0x4b && bytes[2] === 0x03 && bytes[3] === 0x04)
   || (bytes[0] === 0xd0 && bytes[1] === 0xcf && bytes[2] === 0x11 && bytes[3] === 0xe0);
 
-// { kind: 'export' | 'table', batch, blocks } for a File.
+// A file no text reader takes: a zero byte among its first bytes, outside
+// UTF-16 (whose ASCII characters are half zero bytes) — a picture, a
+// program, an archive.
+function isBinary(bytes) {
+  if ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff)) return false;
+  return bytes.subarray(0, 4096).includes(0);
+}
+
+// { kind: 'export' | 'table' | 'binary', batch, blocks } for a File.
 export async function sniff(file) {
   const head = new Uint8Array(await file.slice(0, LOOKED_AT).arrayBuffer());
   if (isWorkbook(head)) return { kind: 'export', batch: '', blocks: [] };
+  if (isBinary(head)) return { kind: 'binary', batch: '', blocks: [] };
   const text = decode(head).replace(/^\uFEFF/, '');
   const firstField = unquote(text.split(/[,;\t\r\n]/, 1)[0] ?? '');
   // The blocks the importer can take values from: those whose header row

@@ -23,16 +23,16 @@ export function idTables(text) {
   return tables;
 }
 
-// What an ID means to the converter: its first letter.
-export function roleOf(id) {
-  switch ((id[0] ?? '').toUpperCase()) {
-    case 'S': return 'standard';
-    case 'C': return 'control';
-    case 'B': return 'background';
-    case 'X': return 'target';
-    default: return 'other';
-  }
+// What an ID means to the programs, as the module says by the character it
+// begins with (setIdRoles, before any table is shown); 'other' for an ID
+// the module was not asked about.
+let idRoles = {};
+export function setIdRoles(roles) {
+  idRoles = roles;
 }
+export const roleOf = (id) => idRoles[id[0]] ?? 'other';
+// The letters the page suggests for a role's next ID, as the instrument's
+// default names give them; the importer checks what a person chooses.
 export const ROLE_LETTERS = { standard: 'S', control: 'C', background: 'B', target: 'X' };
 
 // The samples of an FI file: table 1's rows (ID, name, description) with the
@@ -159,4 +159,19 @@ export function readHeaded(text, firstField) {
   const rows = new Array(all.length - 1);
   for (let r = 1; r < all.length; r += 1) rows[r - 1] = new Row(all[r].split('\t'));
   return { columns, rows };
+}
+
+// The roles lines the importer's summary suggests when no sample is a
+// standard: the lines of a name, a tab and an ID that follow its sentence
+// ending in a colon, as a roles file would hold them.
+export function suggestedRoles(summaryLines) {
+  const start = summaryLines.findIndex((line) => line.startsWith('No sample is a standard.') && line.endsWith(':'));
+  if (start < 0) return [];
+  const entries = [];
+  for (const line of summaryLines.slice(start + 1)) {
+    const fields = line.split('\t');
+    if (fields.length !== 2 || fields[0] === '' || fields[1] === '') break;
+    entries.push({ name: fields[0], id: fields[1] });
+  }
+  return entries;
 }

@@ -9,8 +9,11 @@
 //       the three commands typed in one folder do. `names` are more names to
 //       hold to the Windows name rules (the page's own files, the zip's).
 //   { type: 'zip', files: [{ name, bytes }] }
+//   { type: 'read-roles', bytes }                 a roles file, read as the importer reads it
 // Messages out:
-//   { type: 'capabilities', hasFit, suffixes, defaultStatistic, fitDefaults: [model, weights, recovery] }
+//   { type: 'capabilities', hasFit, suffixes, defaultStatistic, fitDefaults: [model, weights, recovery],
+//     beadThresholds: { fail, warn } | null, idRoles: { character: role } }
+//   { type: 'roles-read', entries: [{ name, id }] } | { type: 'roles-read', refused: { line, text } }
 //   { type: 'step', index }                       a step begins
 //   { type: 'line', index, stream: 'out' | 'err', text }
 //   { type: 'step-done', index, status, seconds, written: [name] }
@@ -76,7 +79,34 @@ async function capabilities() {
     suffixes: lines(module, 'luminex_prep_analyte_file_suffixes'),
     defaultStatistic: module.ccall('luminex_prep_default_statistic', 'string', [], []),
     fitDefaults: lines(module, 'luminex_prep_fit_defaults'),
+    beadThresholds: beadThresholds(module),
+    idRoles: Object.fromEntries(lines(module, 'luminex_prep_id_roles').map((line) => line.split('\t'))),
   });
+}
+
+function beadThresholds(module) {
+  const [fail, warn] = lines(module, 'luminex_prep_bead_thresholds').map(Number);
+  return fail === undefined ? null : { fail, warn };
+}
+
+// The module reads the file from its own bytes, not the plate's folder, so
+// the spare module stays as fresh as it was.
+async function readRoles({ bytes }) {
+  spare = spare ?? freshModule();
+  const module = await spare;
+  const data = new Uint8Array(bytes);
+  const answer = withBytesIn(module, data, (pointer) => module.ccall('luminex_prep_read_roles', 'string',
+    ['number', 'number'], [pointer, data.length]));
+  const [verdict, ...rest] = answer.split('\n');
+  if (verdict === 'refused') {
+    post({ type: 'roles-read', refused: { line: Number(rest[0]), text: rest[1] } });
+    return;
+  }
+  const entries = rest.filter((line) => line !== '').map((line) => {
+    const tab = line.indexOf('\t');
+    return { name: line.slice(0, tab), id: line.slice(tab + 1) };
+  });
+  post({ type: 'roles-read', entries });
 }
 
 // Copies `bytes` into the module's memory for the length of `use(pointer)`.
@@ -179,6 +209,7 @@ self.onmessage = async ({ data }) => {
     if (data.type === 'probe') await capabilities();
     else if (data.type === 'run') await run(data);
     else if (data.type === 'zip') zip(data);
+    else if (data.type === 'read-roles') await readRoles(data);
   } catch (error) {
     post({ type: 'failed', message: String(error && error.message ? error.message : error) });
   }

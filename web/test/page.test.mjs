@@ -20,6 +20,7 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import puppeteer from 'puppeteer-core';
+import { inPageWords } from '../src/commands.js';
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const pagePath = path.resolve(process.env.LUMINEX_PREP_PAGE ?? path.join(repository, 'build-web/web/luminex-prep.html'));
@@ -175,7 +176,7 @@ async function outcomesTellTheTruth(page, steps, results) {
     const { outcome } = await shownStep(page, step);
     const { status, stderr } = results[index];
     const first = stderr.split('\n').find((line) => / (warning|error)\b/i.test(line)) ?? stderr.split('\n')[0] ?? '';
-    const named = first.replace(/^[^:]*: /, '').slice(0, 40);
+    const named = inPageWords(first.replace(/^[^:]*: /, '')).slice(0, 40);
     if (status === 0 && stderr === '') assert.match(outcome, /reported nothing/, step);
     if (status === 0 && stderr !== '') assert.ok(outcome.startsWith(`Written, with notes below: ${named}`), `${step}: ${outcome}`);
     if (status === 2) assert.match(outcome, /^Written, but a person must look \(status 2\): \S/, step);
@@ -238,6 +239,37 @@ describe('the instrument exports', () => {
         assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
       }
       await outcomesTellTheTruth(page, ['import', ...STEP_NAMES], expected.results);
+      // The block named as the importer read it, first among the choices
+      // (the page cannot list a workbook's or an XML's blocks before the
+      // import, and without --statistic the importer chooses).
+      const block = /^ {2}block {8}(.*?) \(line \d+\)(?:: .*)?$/m.exec(expected.results[0].stdout)?.[1];
+      if (block) {
+        assert.equal(await page.$eval('#statistic', (select) => select.selectedOptions[0].textContent),
+          `${block}, the one the importer takes for this export`);
+      }
+      // Where there is nothing to draw (the XML's standards have the
+      // expected concentration 0), no empty chart, and words instead.
+      if (hasFitter && name === 'bioplex_document_export.xml') {
+        assert.equal(await page.$eval('#chart-box', (box) => box.hidden), true);
+        assert.match(await page.$eval('#no-chart', (text) => text.textContent), /^Nothing to draw for /);
+        assert.doesNotMatch(await page.$eval('#undrawn', (text) => text.textContent), /Every standard value/);
+        await showSection(page, 'look-step');
+        await picture(page, 'page-5-no-curve.png');
+      }
+      // A 384-well plate's map whole, in view beside its curve.
+      if (hasFitter && name === 'flexmap3d_384well_unknowns.csv') {
+        await showSection(page, 'look-step');
+        const inView = await page.$eval('#plate', (plate) => {
+          const box = plate.getBoundingClientRect();
+          return box.bottom <= window.innerHeight && box.right <= window.innerWidth && plate.children.length === 25 * 17;
+        });
+        assert.ok(inView, 'the 384-well map is cut off');
+        await picture(page, 'page-5-384-wells.png');
+      }
+      if (name === 'bioplex_per_analyte_5plex.xls' && hasFitter) {
+        await showSection(page, 'look-step');
+        await picture(page, 'page-5-bioplex.png');
+      }
       const { name: zipName, entries } = await zipped(page, downloads);
       const batch = /^Batch\t([^\r\n\t]+)/m.exec(expected.files.get('fi.txt').toString('utf8'))?.[1];
       assert.equal(zipName, `${(batch ?? name.replace(/\.(csv|xlsx?|xml)$/, '')).replace(/[\\/:*?"<>|]/g, '_')}.zip`);
@@ -328,7 +360,9 @@ test('a roles file and a concentrations file loaded into the page\'s tables give
   assert.deepEqual(await page.$$eval('#statistic option', (options) => options.map((option) => option.value)),
     ['', 'Median', 'Net MFI', 'Count']);
   assert.equal(await page.$eval('#statistic', (select) => select.value), '');
-  await (await page.$('#load-roles')).uploadFile(path.join(namedStandards, 'roles.txt'));
+  // A header line and a comment, as the importer takes them.
+  const headed = writeScratch('roles.txt', `# the standards\r\nSample\tID\r\n${readFileSync(path.join(namedStandards, 'roles.txt'), 'utf8')}`);
+  await (await page.$('#load-roles')).uploadFile(headed);
   await page.waitForFunction(() => document.getElementById('roles-note').textContent.startsWith('Loaded'));
   await (await page.$('#load-conc')).uploadFile(path.join(namedStandards, 'concentrations.txt'));
   await page.waitForFunction(() => document.getElementById('conc-note').textContent.startsWith('Loaded'));
@@ -338,6 +372,106 @@ test('a roles file and a concentrations file loaded into the page\'s tables give
   for (const table of ['fi.txt', 'exp_conc.txt']) {
     assert.ok(Buffer.from(entries[table]).equals(expected.files.get(table)), `${table} differs`);
   }
+  await finish();
+});
+
+test('a layout given with the export, and relative units, give the command line\'s files', async () => {
+  const name = 'magpix_named_standards_native.csv';
+  const layout = path.join(repository, 'tests/e2e/import-cases/magpix_layout_grid_relative_units/in/layout.csv');
+  const expected = nativeSteps({ [name]: path.join(exportsFolder, name), 'layout.csv': layout },
+    withFit([[importer, '--layout', 'layout.csv', '--relative-units', name], [converter]]));
+  const { page, downloads, finish } = await openPage();
+  // The export and its layout dropped together: the export is told by its
+  // content, the other taken as its layout.
+  await drop(page, '#export-zone', { 'layout.csv': layout, [name]: path.join(exportsFolder, name) });
+  await ranToEnd(page);
+  assert.match(await page.$eval('#layout-chosen', (text) => text.textContent), /^layout\.csv/);
+  assert.match(await page.$eval('#console-import', (text) => text.textContent), /16 wells renamed by layout\.csv/);
+  // Left out, and given again on its own box: each runs at once.
+  await anew(page);
+  await page.click('#layout-remove');
+  await ranToEnd(page);
+  assert.doesNotMatch(await page.$eval('#console-import', (text) => text.textContent), /renamed by/);
+  await anew(page);
+  await (await page.$('#layout-file')).uploadFile(layout);
+  await ranToEnd(page);
+  assert.match(await page.$eval('#console-import', (text) => text.textContent), /16 wells renamed by layout\.csv/);
+  await anew(page);
+  await page.click('#relative-units');
+  assert.match(await page.$eval('#outcome-import', (text) => text.textContent), /^Out of date: /);
+  await showSection(page, 'import-step');
+  await picture(page, 'page-2-layout.png');
+  await page.click('#run');
+  await ranToEnd(page);
+  for (const [index, step] of ['import', ...STEP_NAMES].entries()) {
+    const shown = await shownStep(page, step);
+    assert.equal(shown.stdout, expected.results[index].stdout, `${step}'s standard output`);
+    assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
+    assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
+  }
+  const { entries } = await zipped(page, downloads);
+  sameFiles(entries, expected.files, [COMMANDS, 'layout.csv']);
+  assert.ok(Buffer.from(entries['layout.csv']).equals(readFileSync(layout)));
+  assert.equal(new TextDecoder().decode(entries[COMMANDS]).split('\r\n')[0],
+    `luminex-prep-import --layout layout.csv --relative-units ${name}`);
+  if (hasFitter) {
+    // The text filter picks rows from every analyte before the table is cut.
+    await page.click('#all-analytes');
+    await page.type('#text-filter', 'rcm-00');
+    const holding = expected.files.get('concentrations.txt').toString('utf8').split(/\r?\n/).slice(1)
+      .filter((line) => line.toLowerCase().includes('rcm-00'));
+    assert.ok(holding.length > 0);
+    assert.equal(await page.$eval('#table-note', (text) => text.textContent), `${holding.length} values.`);
+    assert.equal(await page.$$eval('#results-table tr', (rows) => rows.length), holding.length + 1);
+    await showSection(page, 'look-step');
+    await picture(page, 'page-5-layout-look.png');
+  }
+  await finish();
+});
+
+test('name patterns and a top concentration give the command line\'s files', async () => {
+  const name = 'magpix_named_standards_native.csv';
+  const args = ['--standards', 'African-Mix-Standard(\\d+)', '--controls', 'Healthy-control-negative',
+    '--top-concentration', '1000'];
+  const expected = nativeSteps({ [name]: path.join(exportsFolder, name) }, withFit([[importer, ...args, name], [converter]]));
+  const { page, downloads, finish } = await openPage();
+  await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
+  await ranToEnd(page);
+  await anew(page);
+  await typeInto(page, '#pattern-standards', args[1]);
+  await typeInto(page, '#pattern-controls', args[3]);
+  await typeInto(page, '#top-concentration', args[5]);
+  await page.click('#run');
+  await ranToEnd(page);
+  assert.equal((await shownStep(page, 'import')).stdout, expected.results[0].stdout);
+  const { entries } = await zipped(page, downloads);
+  sameFiles(entries, expected.files, [COMMANDS]);
+  assert.equal(new TextDecoder().decode(entries[COMMANDS]).split('\r\n')[0],
+    `luminex-prep-import ${args.map((arg) => (arg.includes('\\') ? `"${arg}"` : arg)).join(' ')} ${name}`);
+  await finish();
+});
+
+test('one click applies the roles the importer suggests', async () => {
+  const name = 'magpix_named_standards_native.csv';
+  const roles = writeScratch('roles.txt', Array.from({ length: 7 }, (_, at) => `African-Mix-Standard0${at + 1}\tS${at + 1}\r\n`).join(''));
+  const expected = nativeSteps({ [name]: path.join(exportsFolder, name), 'roles.txt': roles },
+    [[importer, '--roles', 'roles.txt', name]]);
+  const { page, downloads, finish } = await openPage();
+  await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
+  await ranToEnd(page);
+  assert.equal(await page.$eval('#suggested', (box) => box.hidden), false);
+  assert.match(await page.$eval('#suggested-text', (text) => text.textContent),
+    /found 7 that look like standards: African-Mix-Standard01 as S1 to African-Mix-Standard07 as S7/);
+  await showSection(page, 'samples-title');
+  await picture(page, 'page-2-suggested-roles.png');
+  await anew(page);
+  await page.click('#apply-suggested');
+  await ranToEnd(page);
+  assert.equal(await page.$eval('#suggested', (box) => box.hidden), true);
+  assert.equal((await shownStep(page, 'import')).stdout, expected.results[0].stdout);
+  const { entries } = await zipped(page, downloads);
+  assert.ok(Buffer.from(entries['roles.txt']).equals(readFileSync(roles)));
+  for (const table of ['fi.txt', 'exp_conc.txt']) assert.ok(Buffer.from(entries[table]).equals(expected.files.get(table)), table);
   await finish();
 });
 
@@ -394,6 +528,12 @@ test('drops, names and sizes the page must handle in words', async () => {
   // A table in the export's box is not taken for an export.
   await drop(page, '#export-zone', { 'exp_conc.txt': path.join(repository, 'examples/exp_conc.txt') });
   assert.match(await page.$eval('#export-note', (text) => text.textContent), /is not an instrument export/);
+  // A picture is no table: refused, the box not marked as taken.
+  const png = writeScratch('plot.png', Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex'));
+  await drop(page, '#fi-zone', { 'plot.png': png });
+  await page.waitForFunction(() => document.getElementById('fi-note').textContent !== '');
+  assert.match(await page.$eval('#fi-note', (text) => text.textContent), /plot\.png is not a text file/);
+  assert.doesNotMatch(await page.$eval('#fi-chosen', (text) => text.textContent), /plot\.png/);
   // An input over 2 GiB is refused with a message, before it is read.
   const huge = writeScratch('huge.csv', '');
   truncateSync(huge, 2 ** 31 + 1);
