@@ -3,9 +3,9 @@
 #   Windows: cpack -G ZIP for luminex-prep-<version>-win64.zip
 include(GNUInstallDirs)
 
-set(LUMINEX_PREP_PROGRAMS luminex-prep luminex-prep-import luminex-prep-fit)
+set(LUMINEX_PREP_PROGRAMS luminex-prep luminex-prep-import luminex-prep-fit luminex-prep-study)
 set(LUMINEX_PREP_MANUALS ${PROJECT_SOURCE_DIR}/docs/luminex-prep.1 ${PROJECT_SOURCE_DIR}/docs/luminex-prep-import.1
-                         ${PROJECT_SOURCE_DIR}/docs/luminex-prep-fit.1)
+                         ${PROJECT_SOURCE_DIR}/docs/luminex-prep-fit.1 ${PROJECT_SOURCE_DIR}/docs/luminex-prep-study.1)
 
 if(WIN32)
   # One folder to unzip: the programs, the README and the manuals as HTML.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "platform/env.h"
@@ -86,6 +87,10 @@ SystemStatus checkOutputName(const std::string& folder, const std::string& name)
 // recognises it by its name.
 constexpr std::size_t kTemporarySlots = 512;
 std::atomic<char*> temporaries[kTemporarySlots];
+// Held while a thread fills or empties a slot: emptying one compares its
+// path with the slots' strings, which another thread's emptying would
+// otherwise free under it. The handler never takes it; it only exchanges.
+std::mutex temporariesChanging;
 
 void rememberTemporary(const std::string& path) {
     char* copy = new (std::nothrow) char[path.size() + 1];
@@ -93,6 +98,7 @@ void rememberTemporary(const std::string& path) {
         return;
     }
     std::memcpy(copy, path.c_str(), path.size() + 1);
+    const std::lock_guard<std::mutex> changing(temporariesChanging);
     for (std::atomic<char*>& slot : temporaries) {
         char* empty = nullptr;
         if (slot.compare_exchange_strong(empty, copy)) {
@@ -103,6 +109,7 @@ void rememberTemporary(const std::string& path) {
 }
 
 void forgetTemporary(const std::string& path) {
+    const std::lock_guard<std::mutex> changing(temporariesChanging);
     for (std::atomic<char*>& slot : temporaries) {
         char* held = slot.load();
         if (held != nullptr && path == held && slot.compare_exchange_strong(held, nullptr)) {
@@ -292,6 +299,17 @@ public:
         return luminex::sameFile(first, second);
     }
     bool processMayBeRunning(std::uint64_t processId) const override { return luminex::processMayBeRunning(processId); }
+    SystemStatus createFolder(const std::string& path) const override {
+        if (::mkdir(path.c_str(), 0777) == 0) {
+            return {};
+        }
+        const int error = errno;
+        struct stat status;
+        if (error == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            return {};
+        }
+        return failureOf(error);
+    }
 };
 
 // Standard streams found closed at start: they are reopened on /dev/null so
@@ -303,6 +321,10 @@ int descriptorOf(StandardStream stream) { return stream == StandardStream::Outpu
 }  // namespace
 
 FileSystem::~FileSystem() = default;
+
+SystemStatus FileSystem::createFolder(const std::string& /*path*/) const {
+    return SystemStatus::failure("this file system holds no folders");
+}
 
 const FileSystem& systemFileSystem() {
     static const SystemFileSystem files;

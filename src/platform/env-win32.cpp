@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <mutex>
 #include <new>
 
 #include "platform/env.h"
@@ -155,6 +156,10 @@ SystemStatus checkOutputName(const std::string& folder, const std::string& name)
 // removed by Ctrl-C; a later run recognises it by its name.
 constexpr std::size_t kTemporarySlots = 512;
 std::atomic<wchar_t*> temporaries[kTemporarySlots];
+// Held while a thread fills or empties a slot: emptying one compares its
+// path with the slots' strings, which another thread's emptying would
+// otherwise free under it. The handler never takes it; it only exchanges.
+std::mutex temporariesChanging;
 
 void rememberTemporary(const std::wstring& path) {
     wchar_t* copy = new (std::nothrow) wchar_t[path.size() + 1];
@@ -162,6 +167,7 @@ void rememberTemporary(const std::wstring& path) {
         return;
     }
     std::wmemcpy(copy, path.c_str(), path.size() + 1);
+    const std::lock_guard<std::mutex> changing(temporariesChanging);
     for (std::atomic<wchar_t*>& slot : temporaries) {
         wchar_t* empty = nullptr;
         if (slot.compare_exchange_strong(empty, copy)) {
@@ -172,6 +178,7 @@ void rememberTemporary(const std::wstring& path) {
 }
 
 void forgetTemporary(const std::wstring& path) {
+    const std::lock_guard<std::mutex> changing(temporariesChanging);
     for (std::atomic<wchar_t*>& slot : temporaries) {
         wchar_t* held = slot.load();
         if (held != nullptr && path == held && slot.compare_exchange_strong(held, nullptr)) {
@@ -365,6 +372,22 @@ public:
         return luminex::sameFile(first, second);
     }
     bool processMayBeRunning(std::uint64_t processId) const override { return luminex::processMayBeRunning(processId); }
+    SystemStatus createFolder(const std::string& path) const override {
+        std::wstring wide;
+        if (!toWide(path, wide)) {
+            return notUtf8();
+        }
+        if (::CreateDirectoryW(wide.c_str(), nullptr)) {
+            return {};
+        }
+        const DWORD error = ::GetLastError();
+        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+        if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return {};
+        }
+        return failureOf(error);
+    }
 };
 
 int descriptorOf(StandardStream stream) { return stream == StandardStream::Output ? 1 : 2; }
@@ -372,6 +395,10 @@ int descriptorOf(StandardStream stream) { return stream == StandardStream::Outpu
 }  // namespace
 
 FileSystem::~FileSystem() = default;
+
+SystemStatus FileSystem::createFolder(const std::string& /*path*/) const {
+    return SystemStatus::failure("this file system holds no folders");
+}
 
 const FileSystem& systemFileSystem() {
     static const SystemFileSystem files;

@@ -113,6 +113,10 @@ public:
     // False only when the system says for certain that no process with this
     // id is running (a process it may not signal still counts as running).
     virtual bool processMayBeRunning(std::uint64_t processId) const = 0;
+    // Makes the folder `path` (its parent must exist); success when a folder
+    // stands there already. A file system without folders (the page's, in
+    // memory) refuses, saying so.
+    virtual SystemStatus createFolder(const std::string& path) const;
 };
 
 // A file system that hands every operation to another one, so that a test
@@ -156,6 +160,7 @@ public:
         return target_.sameFile(first, second);
     }
     bool processMayBeRunning(std::uint64_t processId) const override { return target_.processMayBeRunning(processId); }
+    SystemStatus createFolder(const std::string& path) const override { return target_.createFolder(path); }
 
 private:
     const FileSystem& target_;

@@ -1,13 +1,16 @@
 // Whole runs of the executables over the fixture folders: the converter's
 // in cases/ (and, for a Windows build, cases-windows/ as well), the
-// importer's in import-cases/, the fitter's in fit-cases/. Each case folder
+// importer's in import-cases/, the fitter's in fit-cases/, the study's in
+// study-cases/. Each case folder
 // holds:
 //   args             the arguments, one per line (absent: none)
 //   export           (importer) the name of an instrument export in exports/,
 //                    copied into the work folder under that name
 //   in/              files copied into an empty work folder before the run
+//                    (with the folders they are in)
 //   expected/stdout, expected/stderr (absent: empty), expected/status
-//   expected/files/  every file the run creates or replaces, byte for byte;
+//   expected/files/  every file the run creates or replaces, byte for byte,
+//                    in the folders the run puts them in;
 //                    the work folder must hold nothing else, and the files of
 //                    in/ that are not listed there must come out unchanged.
 #include <gtest/gtest.h>
@@ -32,6 +35,7 @@ const fs::path kCasesFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "cases";
 const fs::path kWindowsCasesFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "cases-windows";
 const fs::path kImportCasesFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "import-cases";
 const fs::path kFitCasesFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "fit-cases";
+const fs::path kStudyCasesFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "study-cases";
 const fs::path kExportsFolder = fs::path(LUMINEX_PREP_E2E_FOLDER) / "exports";
 
 std::vector<std::string> caseNames(const fs::path& folder) {
@@ -62,11 +66,14 @@ std::vector<std::string> argumentsOf(const fs::path& caseFolder) {
     return arguments;
 }
 
+// Every file under `folder`, by its path inside it ("plates/P1/fi.txt").
 std::map<std::string, std::string> filesIn(const fs::path& folder) {
     std::map<std::string, std::string> files;
     if (fs::exists(folder)) {
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            files[entry.path().filename().string()] = readFile(entry.path());
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file()) {
+                files[entry.path().lexically_relative(folder).generic_string()] = readFile(entry.path());
+            }
         }
     }
     return files;
@@ -81,6 +88,7 @@ void runCase(Program program, const fs::path& caseFolder) {
     }
     TempDir work;
     for (const auto& [name, bytes] : inputs) {
+        fs::create_directories((work / name).parent_path());
         writeFile(work / name, bytes);
     }
 
@@ -153,6 +161,15 @@ TEST_P(FitFixtureCase, MatchesItsExpectedConsoleStatusAndFiles) {
 // its last digit, and the fit takes its exp, log and pow from its own copy
 // rather than from each C library.
 INSTANTIATE_TEST_SUITE_P(FitCases, FitFixtureCase, ::testing::ValuesIn(caseNames(kFitCasesFolder)),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+class StudyFixtureCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(StudyFixtureCase, MatchesItsExpectedConsoleStatusAndFiles) {
+    runCase(Program::Study, kStudyCasesFolder / GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(StudyCases, StudyFixtureCase, ::testing::ValuesIn(caseNames(kStudyCasesFolder)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -102,7 +102,8 @@ ToolResult runOnce(Program program, const std::filesystem::path& workDirectory,
     std::vector<std::string> argumentStorage{nameOf(program)};
     std::string executable = program == Program::Converter  ? LUMINEX_PREP_EXECUTABLE
                              : program == Program::Importer ? LUMINEX_PREP_IMPORT_EXECUTABLE
-                                                            : LUMINEX_PREP_FIT_EXECUTABLE;
+                             : program == Program::Fitter   ? LUMINEX_PREP_FIT_EXECUTABLE
+                                                            : LUMINEX_PREP_STUDY_EXECUTABLE;
     if (testingWindowsBuild()) {
         const std::string wine = environment("LUMINEX_PREP_E2E_WINE");
         executable = wine.empty() ? "/usr/lib/wine/wine64" : wine;
@@ -164,7 +165,8 @@ bool wineCouldNotStart(const ToolResult& result) {
 const char* nameOf(Program program) {
     return program == Program::Converter  ? "luminex-prep"
            : program == Program::Importer ? "luminex-prep-import"
-                                          : "luminex-prep-fit";
+           : program == Program::Fitter   ? "luminex-prep-fit"
+                                          : "luminex-prep-study";
 }
 
 bool testingWindowsBuild() { return !kWindowsBin.empty(); }

@@ -32,7 +32,7 @@ struct ToolLimits {
 };
 
 // The programs under test.
-enum class Program { Converter, Importer, Fitter };
+enum class Program { Converter, Importer, Fitter, Study };
 
 // The name a program is run under (its argument 0).
 const char* nameOf(Program program);

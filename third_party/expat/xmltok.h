@@ -37,6 +37,8 @@
 #ifndef XmlTok_INCLUDED
 #define XmlTok_INCLUDED 1
 
+#  include <stdint.h> // uint64_t
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -145,8 +147,8 @@ extern "C" {
 
 typedef struct position {
   /* first line and first column are 0 not 1 */
-  XML_Size lineNumber;
-  XML_Size columnNumber;
+  uint64_t lineNumber;
+  uint64_t columnNumber;
 } POSITION;
 
 typedef struct {
@@ -292,6 +294,8 @@ int XmlParseXmlDecl(int isGeneralTextEntity, const ENCODING *enc,
 int XmlInitEncoding(INIT_ENCODING *, const ENCODING **, const char *name);
 const ENCODING *XmlGetUtf8InternalEncoding(void);
 const ENCODING *XmlGetUtf16InternalEncoding(void);
+const ENCODING *XmlGetUtf16LittleEndianEncoding(void);
+const ENCODING *XmlGetUtf16BigEndianEncoding(void);
 int FASTCALL XmlUtf8Encode(int charNumber, char *buf);
 int FASTCALL XmlUtf16Encode(int charNumber, unsigned short *buf);
 int XmlSizeOfUnknownEncoding(void);
@@ -310,6 +314,8 @@ int XmlParseXmlDeclNS(int isGeneralTextEntity, const ENCODING *enc,
 int XmlInitEncodingNS(INIT_ENCODING *, const ENCODING **, const char *name);
 const ENCODING *XmlGetUtf8InternalEncodingNS(void);
 const ENCODING *XmlGetUtf16InternalEncodingNS(void);
+const ENCODING *XmlGetUtf16LittleEndianEncodingNS(void);
+const ENCODING *XmlGetUtf16BigEndianEncodingNS(void);
 ENCODING *XmlInitUnknownEncodingNS(void *mem, int *table, CONVERTER convert,
                                    void *userData);
 #ifdef __cplusplus

@@ -1,0 +1,31 @@
+#include "cli/study_program.h"
+
+#include <new>
+
+#include "cli/study_options.h"
+#include "report/reporter.h"
+#include "study/study_run.h"
+
+namespace luminex {
+
+int luminexPrepStudyMain(const std::vector<std::string>& arguments, Console& console, const FileSystem& files) {
+    const std::string programName = arguments.empty() ? "luminex-prep-study" : arguments[0];
+    int status = kStudyRefused;
+    try {
+        StudySettings settings;
+        const StudyOptionScan scan = scanStudyOptions(arguments, settings, console);
+        status = scan.exitStatus;
+        if (scan.startStudy) {
+            status = runStudy(settings, programName, console, files);
+        }
+    } catch (const std::bad_alloc&) {
+        Reporter(console, programName).explain("out of memory: the study is too large for this computer");
+        status = kStudyRefused;
+    }
+    if (!finishConsole(console, programName) && status == kStudyDone) {
+        status = kStudyNeedsAPerson;
+    }
+    return status;
+}
+
+}  // namespace luminex

@@ -1,0 +1,166 @@
+#include "study/plate_results.h"
+
+#include "fit/tab_table.h"
+#include "study/plate_probe.h"
+
+#include "io/input_file.h"
+
+namespace luminex {
+
+namespace {
+
+const std::string& cellOf(const TabLine& line, std::size_t column) {
+    static const std::string kEmpty;
+    return column < line.cells.size() ? line.cells[column] : kEmpty;
+}
+
+// The wells of the plate by ID, in fi.txt's order: the second table (the
+// last header of ID and Name) has a row per well, its description the well.
+std::map<std::string, std::vector<std::string>> wellsById(const FileSystem& files, const std::string& folder) {
+    std::map<std::string, std::vector<std::string>> wells;
+    TabTable fi;
+    if (!readTabTable(files, pathInFolder(folder, "fi.txt"), fi).read) {
+        return wells;
+    }
+    std::size_t header = fi.lines.size();
+    for (std::size_t k = 0; k < fi.lines.size(); ++k) {
+        if (cellOf(fi.lines[k], 0) == "ID" && cellOf(fi.lines[k], 1) == "Name") {
+            header = k;
+        }
+    }
+    for (std::size_t k = header + 1; k < fi.lines.size(); ++k) {
+        wells[cellOf(fi.lines[k], 0)].push_back(cellOf(fi.lines[k], 2));
+    }
+    return wells;
+}
+
+std::map<std::string, std::string> dilutionsById(const FileSystem& files, const std::string& folder) {
+    std::map<std::string, std::string> dilutions;
+    TabTable table;
+    if (!readTabTable(files, pathInFolder(folder, "dilutions.txt"), table).read || table.lines.empty()) {
+        return dilutions;
+    }
+    const std::size_t id = columnOf(table.lines[0], "ID");
+    const std::size_t dilution = columnOf(table.lines[0], "Dilution");
+    for (std::size_t k = 1; k < table.lines.size(); ++k) {
+        dilutions[cellOf(table.lines[k], id)] = cellOf(table.lines[k], dilution);
+    }
+    return dilutions;
+}
+
+bool readTable(const FileSystem& files, const std::string& path, TabTable& table, std::string& reason) {
+    const TabTableRead read = readTabTable(files, path, table);
+    if (!read.read) {
+        reason = path + ": " + read.reason;
+        return false;
+    }
+    if (table.lines.empty()) {
+        reason = path + ": the file is empty";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string PlateCurve::cell(const std::string& column) const {
+    const auto found = cells.find(column);
+    return found == cells.end() ? std::string() : found->second;
+}
+
+bool readPlateResults(const FileSystem& files, const std::string& folder, PlateResults& results, std::string& reason) {
+    TabTable concentrations;
+    const std::string concentrationsPath = pathInFolder(folder, "concentrations.txt");
+    if (!readTable(files, concentrationsPath, concentrations, reason)) {
+        return false;
+    }
+    const TabLine& header = concentrations.lines[0];
+    const char* const kNeeded[] = {"Analyte", "Role", "ID", "Name", "Value", "Dilution", "Concentration", "Flag", "QC"};
+    for (const char* column : kNeeded) {
+        if (columnOf(header, column) == header.cells.size()) {
+            reason = concentrationsPath + ": no column \"" + column + "\"";
+            return false;
+        }
+    }
+    const auto column = [&](const char* name) { return columnOf(header, name); };
+    const std::size_t analyte = column("Analyte"), role = column("Role"), id = column("ID"), name = column("Name"),
+                      well = column("Well"), replicate = column("Replicate"), value = column("Value"),
+                      dilution = column("Dilution"), concentration = column("Concentration"), flag = column("Flag"),
+                      qc = column("QC"), expected = column("Expected"), low = column("Low95"), high = column("High95");
+    const bool hasWells = well < header.cells.size();
+    const std::map<std::string, std::vector<std::string>> wells =
+        hasWells ? std::map<std::string, std::vector<std::string>>() : wellsById(files, folder);
+    const std::map<std::string, std::string> dilutions = dilutionsById(files, folder);
+    results.values.reserve(concentrations.lines.size() - 1);
+    for (std::size_t k = 1; k < concentrations.lines.size(); ++k) {
+        const TabLine& line = concentrations.lines[k];
+        PlateValue v;
+        v.analyte = cellOf(line, analyte);
+        v.role = cellOf(line, role);
+        v.id = cellOf(line, id);
+        v.name = cellOf(line, name);
+        if (hasWells) {
+            v.well = cellOf(line, well);
+        } else if (const auto found = wells.find(v.id); found != wells.end()) {
+            // The converter numbers an ID's replicates in the order of its wells.
+            const std::string& number = cellOf(line, replicate);
+            std::size_t at = 0;
+            for (const char c : number) {
+                at = c >= '0' && c <= '9' ? at * 10 + static_cast<std::size_t>(c - '0') : 0;
+            }
+            if (at >= 1 && at <= found->second.size()) {
+                v.well = found->second[at - 1];
+            }
+        }
+        v.value = cellOf(line, value);
+        v.dilution = cellOf(line, dilution);
+        if (v.dilution.empty()) {
+            if (const auto found = dilutions.find(v.id); found != dilutions.end()) {
+                v.dilution = found->second;
+            }
+        }
+        v.concentration = cellOf(line, concentration);
+        v.flag = cellOf(line, flag);
+        v.qc = cellOf(line, qc);
+        v.expected = cellOf(line, expected);
+        v.low95 = cellOf(line, low);
+        v.high95 = cellOf(line, high);
+        results.values.push_back(std::move(v));
+    }
+
+    TabTable curves;
+    if (!readTable(files, pathInFolder(folder, "curves.txt"), curves, reason)) {
+        return false;
+    }
+    const std::size_t curveAnalyte = columnOf(curves.lines[0], "Analyte");
+    for (std::size_t k = 1; k < curves.lines.size(); ++k) {
+        PlateCurve curve;
+        curve.analyte = cellOf(curves.lines[k], curveAnalyte);
+        for (std::size_t c = 0; c < curves.lines[0].cells.size(); ++c) {
+            curve.cells[curves.lines[0].cells[c]] = cellOf(curves.lines[k], c);
+        }
+        results.curves.push_back(std::move(curve));
+    }
+
+    TabTable qcTable;
+    if (readTabTable(files, pathInFolder(folder, "qc.txt"), qcTable).read && !qcTable.lines.empty()) {
+        const std::size_t qcAnalyte = columnOf(qcTable.lines[0], "Analyte");
+        const std::size_t verdict = columnOf(qcTable.lines[0], "Verdict");
+        for (std::size_t k = 1; k < qcTable.lines.size(); ++k) {
+            const std::string& said = cellOf(qcTable.lines[k], verdict);
+            if (said == "fail") {
+                ++results.failedChecks[cellOf(qcTable.lines[k], qcAnalyte)];
+            } else if (said == "warn") {
+                ++results.warnings[cellOf(qcTable.lines[k], qcAnalyte)];
+            }
+        }
+    }
+
+    ByteBuffer plate;
+    if (readInputFile(files, pathInFolder(folder, "plate.txt"), plate).outcome == InputRead::Outcome::Complete) {
+        results.statistic = plateField(std::string(plate.data(), plate.size()), "Statistic");
+    }
+    return true;
+}
+
+}  // namespace luminex

@@ -1,0 +1,353 @@
+#include "study/study_run.h"
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <new>
+#include <set>
+#include <vector>
+
+#include "io/output_file.h"
+#include "numbers/number_text.h"
+#include "report/reporter.h"
+#include "study/export_files.h"
+#include "study/long_table.h"
+#include "study/parallel_plates.h"
+#include "study/plate_metrics.h"
+#include "study/plate_order.h"
+#include "study/plate_probe.h"
+#include "study/study_report.h"
+#include "study/study_tables.h"
+
+namespace luminex {
+
+namespace {
+
+SystemStatus writeWhole(const FileSystem& files, const std::string& folder, const std::string& name,
+                        const std::string& text) {
+    OutputFile file(files);
+    SystemStatus status = file.open(folder, name);
+    if (!status.ok()) {
+        return status;
+    }
+    file.append(text);
+    return file.commit();
+}
+
+// What the study keeps of a plate's results once its fit is done: the
+// values themselves are read again, plate by plate, for the long table.
+struct PlateSummary {
+    std::vector<PlateMetric> metrics;
+    std::set<std::string> samples;  // the targets' sample keys
+    std::string unread;             // why its results could not be read
+};
+
+// Reads the plate's results, when its fit wrote them, into `plate` (its
+// curves and findings) and `summary`.
+void summarise(const FileSystem& files, StudyPlate& plate, PlateSummary& summary) {
+    if (plate.outcome.fitStatus < 0 || plate.outcome.fitStatus == kFitRefused) {
+        return;
+    }
+    PlateResults results;
+    if (!readPlateResults(files, plate.folder, results, summary.unread)) {
+        return;
+    }
+    plate.hasResults = true;
+    plate.curves = results.curves;
+    plate.failedChecks = results.failedChecks;
+    plate.warnings = results.warnings;
+    for (const PlateValue& v : results.values) {
+        if (v.role == "target") {
+            summary.samples.insert(sampleKey(v));
+        }
+    }
+    summary.metrics = plateMetrics(results);
+}
+
+std::string statusWord(int status) { return status < 0 ? "not run" : std::to_string(status); }
+
+// The line a plate gets on the study's standard output.
+std::string plateLine(const StudyPlate& plate, std::size_t number, std::size_t count) {
+    std::string line = "plate " + std::to_string(number) + " of " + std::to_string(count) + "  " + plate.name;
+    if (!plate.run.empty()) {
+        line += "  " + plate.run;
+    }
+    const PlateOutcome& outcome = plate.outcome;
+    if (!outcome.reason.empty()) {
+        return line + "  " + outcome.reason;
+    }
+    return line + "  import " + statusWord(outcome.importStatus) + ", convert " + statusWord(outcome.convertStatus) +
+           ", fit " + statusWord(outcome.fitStatus);
+}
+
+// Which plates give the guide: those named, the first N, or every one.
+std::vector<bool> guidePlates(const StudySettings& settings, const StudyData& study, const Reporter& report,
+                              bool& needsAPerson) {
+    std::vector<bool> inGuide(study.plates.size(), false);
+    if (!settings.guideSetPlates.empty()) {
+        for (const std::string& name : settings.guideSetPlates) {
+            bool found = false;
+            for (std::size_t k = 0; k < study.plates.size(); ++k) {
+                if (study.plates[k].name == name) {
+                    inGuide[k] = true;
+                    found = true;
+                }
+            }
+            if (!found) {
+                report.explain("warning: --guide-set-plates names the plate " + quoted(name) +
+                               ", which the study has not");
+                needsAPerson = true;
+            }
+        }
+    } else {
+        const std::size_t first = settings.guidePlates == 0 ? study.plates.size() : settings.guidePlates;
+        for (std::size_t k = 0; k < study.plates.size() && k < first; ++k) {
+            inGuide[k] = true;
+        }
+    }
+    return inGuide;
+}
+
+// The plates' verdicts per analyte: the plate rule of the fit, and the
+// rules broken on a control that reject a run (1-3s, 2-2s, R-4s).
+void judgePlates(StudyData& study) {
+    constexpr unsigned kSendsBack = kRule1_3s | kRule2_2s | kRuleR_4s;
+    // The broken rules of each plate and analyte, in the series' order.
+    std::map<std::pair<std::size_t, std::string>, std::vector<std::pair<const ChartSeries*, unsigned>>> broken;
+    for (const ChartSeries& series : study.series) {
+        for (const ChartPoint& point : series.points) {
+            if (point.rules != 0) {
+                broken[{point.plate, series.analyte}].emplace_back(&series, point.rules);
+            }
+        }
+    }
+    for (std::size_t p = 0; p < study.plates.size(); ++p) {
+        const StudyPlate& plate = study.plates[p];
+        if (!plate.hasResults) {
+            PlateVerdict verdict{p, std::string(), std::string(), true, plate.outcome.reason};
+            study.verdicts.push_back(verdict);
+            continue;
+        }
+        for (const PlateCurve& curve : plate.curves) {
+            PlateVerdict verdict{p, curve.analyte, std::string(), false, std::string()};
+            std::vector<std::string> why;
+            if (curve.cell("Outcome") != "fitted" && curve.cell("Outcome") != "given") {
+                // No concentrations: a plate that is to be looked at again.
+                verdict.repeat = true;
+                why.push_back("no curve (" + curve.cell("Outcome") + ")");
+            }
+            if (curve.cell("Plate") == "repeat") {
+                verdict.repeat = true;
+                why.push_back("the plate rule (bead counts)");
+            }
+            const auto found = broken.find({p, curve.analyte});
+            if (found != broken.end()) {
+                for (const auto& [series, rules] : found->second) {
+                    verdict.rules += (verdict.rules.empty() ? "" : "; ") + series->metric + " " + ruleNames(rules);
+                    if (series->source == MetricSource::Control && (rules & kSendsBack) != 0) {
+                        verdict.repeat = true;
+                        why.push_back(series->metric + " " + ruleNames(rules & kSendsBack));
+                    }
+                }
+            }
+            for (const std::string& reason : why) {
+                verdict.why += (verdict.why.empty() ? "" : "; ") + reason;
+            }
+            study.verdicts.push_back(std::move(verdict));
+        }
+    }
+}
+
+}  // namespace
+
+int runStudy(const StudySettings& settings, const std::string& programName, Console& console, const FileSystem& files) {
+    const Reporter report(console, programName);
+    bool needsAPerson = false;
+    const std::vector<std::string> exports = findExports(files, settings.exports);
+    if (exports.empty()) {
+        report.explain("no export found in " + quoted(settings.exports.empty() ? "" : settings.exports[0]) +
+                       ": a folder of exports holds .csv, .xls, .xlsx or .xml files");
+        return kStudyRefused;
+    }
+    std::vector<GuideEntry> givenGuide;
+    if (!settings.guideSetFile.empty()) {
+        std::string reason;
+        if (!readGuideSet(files, settings.guideSetFile, givenGuide, reason)) {
+            report.explain(settings.guideSetFile, reason);
+            return kStudyRefused;
+        }
+    }
+    const std::string platesFolder = pathInFolder(settings.outputFolder, "plates");
+    for (const std::string& folder : {settings.outputFolder, platesFolder}) {
+        if (const SystemStatus made = files.createFolder(folder); !made.ok()) {
+            report.explain(folder, "cannot make the folder: " + made.reason());
+            return kStudyRefused;
+        }
+    }
+
+    // What each export says of its plate, to name and order the plates.
+    std::vector<PlateProbe> probes(exports.size());
+    forEachPlate(exports.size(), settings.jobs, [&](std::size_t k) {
+        try {
+            probes[k] = probePlate(settings.import, exports[k], files);
+        } catch (const std::bad_alloc&) {
+            probes[k].reason = "out of memory while reading the export";
+        }
+    });
+    std::vector<PlateKey> keys;
+    for (std::size_t k = 0; k < exports.size(); ++k) {
+        keys.push_back({probes[k].name, probes[k].run, exports[k]});
+    }
+    const std::vector<std::size_t> order = platesInRunOrder(keys);
+    std::vector<PlateKey> ordered;
+    for (const std::size_t k : order) {
+        ordered.push_back(keys[k]);
+    }
+    std::vector<std::string> folders;
+    const std::vector<std::string> renamed = makeNamesUnique(ordered, folders);
+
+    StudyData study;
+    study.plates.resize(ordered.size());
+    for (std::size_t p = 0; p < ordered.size(); ++p) {
+        StudyPlate& plate = study.plates[p];
+        plate.name = ordered[p].name;
+        plate.run = ordered[p].run;
+        plate.exportPath = ordered[p].exportName;
+        plate.folder = pathInFolder(platesFolder, folders[p]);
+        if (!renamed[p].empty()) {
+            report.explain(plate.exportPath, "note: " + renamed[p]);
+        }
+        const PlateProbe& probe = probes[order[p]];
+        if (!probe.imported) {
+            plate.outcome.reason = "not imported: " + probe.reason;
+        }
+    }
+
+    std::vector<PlateSummary> summaries(study.plates.size());
+    forEachPlate(study.plates.size(), settings.jobs, [&](std::size_t p) {
+        StudyPlate& plate = study.plates[p];
+        if (!plate.outcome.reason.empty()) {
+            return;
+        }
+        try {
+            plate.outcome = runPlate(settings, plate.exportPath, plate.folder, files);
+            summarise(files, plate, summaries[p]);
+        } catch (const std::bad_alloc&) {
+            plate.outcome.reason = "out of memory: the plate is too large for this computer with " +
+                                   std::to_string(threadsFor(settings.jobs)) + " plates at once";
+        }
+    });
+
+    // The plates' summaries, in run order.
+    std::vector<std::vector<PlateMetric>> metrics(study.plates.size());
+    std::set<std::string> analytesSeen;
+    std::map<std::string, std::vector<std::size_t>> platesOfSample;
+    std::size_t fitted = 0;
+    for (std::size_t p = 0; p < study.plates.size(); ++p) {
+        StudyPlate& plate = study.plates[p];
+        PlateSummary& summary = summaries[p];
+        if (!summary.unread.empty()) {
+            plate.outcome.reason = "results not read: " + summary.unread;
+        }
+        console.out << plateLine(plate, p + 1, study.plates.size()) << '\n';
+        const PlateOutcome& outcome = plate.outcome;
+        if (!outcome.reason.empty()) {
+            report.explain(plate.exportPath,
+                           "warning: the plate " + quoted(plate.name) + " is left out: " + outcome.reason);
+        }
+        if (!outcome.reason.empty() || outcome.importStatus != 0 || outcome.convertStatus != 0 ||
+            outcome.fitStatus != 0) {
+            needsAPerson = true;
+        }
+        if (!plate.hasResults) {
+            continue;
+        }
+        ++fitted;
+        for (const PlateCurve& curve : plate.curves) {
+            if (analytesSeen.insert(curve.analyte).second) {
+                study.analytes.push_back(curve.analyte);
+            }
+        }
+        for (const std::string& sample : summary.samples) {
+            platesOfSample[sample].push_back(p);
+        }
+        metrics[p] = std::move(summary.metrics);
+    }
+    summaries.clear();
+
+    // The plate-to-plate checks.
+    study.series = collectSeries(metrics);
+    study.guides = settings.guideSetFile.empty()
+                       ? guideFromPlates(study.series, guidePlates(settings, study, report, needsAPerson))
+                       : givenGuide;
+    judgeSeriesByGuide(study.series, study.guides, settings.rules);
+    judgePlates(study);
+
+    // The long table, plate by plate, and each sample's result.
+    LongTableWriter longTable(files, settings, platesOfSample, report);
+    if (!longTable.open(settings.outputFolder)) {
+        return kStudyRefused;
+    }
+    for (std::size_t p = 0; p < study.plates.size(); ++p) {
+        if (study.plates[p].hasResults) {
+            if (!longTable.addPlate(study.plates[p], p, study.samples)) {
+                needsAPerson = true;
+            }
+        }
+    }
+    std::vector<std::string> notWritten;
+    const auto written = [&](const std::string& name, const SystemStatus& status) {
+        if (!status.ok()) {
+            report.explain(pathInFolder(settings.outputFolder, name), "cannot write it: " + status.reason());
+            notWritten.push_back(name);
+        }
+    };
+    written("study.txt", longTable.commit());
+    written("results_wide.txt", writeWhole(files, settings.outputFolder, "results_wide.txt", resultsWideText(study)));
+    written("levey_jennings.txt",
+            writeWhole(files, settings.outputFolder, "levey_jennings.txt", leveyJenningsText(study)));
+    written("guide_set.txt", writeWhole(files, settings.outputFolder, "guide_set.txt", guideSetText(study.guides)));
+    written("plates.txt", writeWhole(files, settings.outputFolder, "plates.txt", platesText(study)));
+    written("study.html", writeWhole(files, settings.outputFolder, "study.html", studyReportHtml(study)));
+
+    // The summary.
+    std::size_t repeats = 0;
+    std::set<std::size_t> platesToRepeat;
+    for (const PlateVerdict& verdict : study.verdicts) {
+        if (verdict.repeat && study.plates[verdict.plate].hasResults) {
+            ++repeats;
+            platesToRepeat.insert(verdict.plate);
+        }
+    }
+    std::size_t points = 0;
+    std::size_t failing = 0;
+    std::size_t warning = 0;
+    for (const ChartSeries& series : study.series) {
+        for (const ChartPoint& point : series.points) {
+            ++points;
+            const std::string verdict = verdictOf(series.guided, point.rules);
+            failing += verdict == "fail" ? 1 : 0;
+            warning += verdict == "warn" ? 1 : 0;
+        }
+    }
+    if (failing != 0 || repeats != 0 || fitted != study.plates.size()) {
+        needsAPerson = true;
+    }
+    console.out << "Study of " << study.plates.size() << (study.plates.size() == 1 ? " plate" : " plates") << ", "
+                << fitted << " fitted, " << study.analytes.size() << " analytes, " << study.samples.size()
+                << " sample results\n"
+                << "  values       " << longTable.rows() << " in study.txt" << '\n'
+                << "  checks       " << points << " plate metrics, " << failing << " fail, " << warning
+                << " warn (see levey_jennings.txt)\n"
+                << "  plates       " << fitted - platesToRepeat.size() << " accepted, " << platesToRepeat.size()
+                << " to repeat, " << study.plates.size() - fitted << " not fitted (see plates.txt)\n";
+    if (notWritten.empty()) {
+        console.out << "Wrote study.txt, results_wide.txt, levey_jennings.txt, guide_set.txt, plates.txt and "
+                       "study.html, and each plate's files in plates/\n";
+    } else {
+        return kStudyRefused;
+    }
+    return needsAPerson ? kStudyNeedsAPerson : kStudyDone;
+}
+
+}  // namespace luminex
