@@ -9,8 +9,9 @@ namespace luminex::fuzzing {
 // touches the folder libFuzzer was started in (its corpus and artifacts).
 // Any failure here aborts the fuzzer.
 
-// Creates the folder under the system's temporary folder, named after
-// `prefix`, and returns its path; it is removed when the process exits
+// Creates the folder in /dev/shm where it can, else under the system's
+// temporary folder, named after `prefix`, and returns its path; it is
+// removed when the process exits
 // (each input's files are removed after its run, so it is empty by then).
 // Call it once.
 const std::string& makePrivateFolder(const char* prefix);

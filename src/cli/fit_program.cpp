@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cli/fit_options.h"
+#include "io/stale_temporaries.h"
 #include "report/reporter.h"
 #include "run/fit_run.h"
 
@@ -16,6 +17,10 @@ int luminexPrepFitMain(const std::vector<std::string>& arguments, Console& conso
         const FitOptionScan scan = scanFitOptions(arguments, settings, console);
         status = scan.exitStatus;
         if (scan.startFit) {
+            const StaleTemporaries stale = removeStaleTemporaries(files, settings.outputFolder);
+            if (!stale.empty()) {
+                Reporter(console, programName).explain(describeStaleTemporaries(stale));
+            }
             status = runFit(settings, programName, console, files);
         }
     } catch (const std::bad_alloc&) {

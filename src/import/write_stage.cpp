@@ -51,6 +51,13 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
         }
     }
     OutputFileSet set(job.files);
+    // Emptied with the replacement, not after it, so that no moment holds
+    // the new tables beside an earlier import's.
+    for (const char* optional : kOptionalTableNames) {
+        if (std::find(stale.begin(), stale.end(), pathInFolder(folder, optional)) != stale.end()) {
+            set.removeWith(folder, optional);
+        }
+    }
     std::vector<OutputFile*> files(names.size(), nullptr);
     for (std::size_t at = 0; at < names.size(); ++at) {
         const SystemStatus opened = set.open(folder, names[at], files[at]);
@@ -75,19 +82,10 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
         report.explain(result.failedPath, explainOutputSetCommit(result));
         return false;
     }
-    if (!result.backupsLeft.empty()) {
+    if (!explainOutputSetCommit(result).empty()) {
         job.exportWarnings.push_back({0, "warning: the tables are written, but " + explainOutputSetCommit(result)});
     }
-    for (const std::string& path : stale) {
-        const SystemStatus removed = job.files.remove(path);
-        if (removed.ok()) {
-            job.removedTables.push_back(path);
-        } else {
-            job.exportWarnings.push_back({0, "warning: " + path +
-                                                 ", a table of an earlier import, could not be removed (" +
-                                                 removed.reason() + "): remove it by hand"});
-        }
-    }
+    job.removedTables = result.removed;
     return true;
 }
 

@@ -43,6 +43,9 @@ public:
                                  std::string& path) const override;
     SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override;
     SystemStatus keepPermissions(FileHandle file, const std::string& like) const override;
+    // Nothing to make durable: the page's files live as long as the page.
+    SystemStatus sync(FileHandle /*file*/) const override { return {}; }
+    SystemStatus syncFolder(const std::string& /*folder*/) const override { return {}; }
     SystemStatus close(FileHandle file) const override;
     SystemStatus replace(const std::string& from, const std::string& to) const override;
     SystemStatus remove(const std::string& path) const override;

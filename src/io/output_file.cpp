@@ -27,17 +27,19 @@ SystemStatus withLeftBehind(const SystemStatus& status, const SystemStatus& remo
 
 }  // namespace
 
-OutputFile::OutputFile(const FileSystem& files) : files_(&files), buffer_(new char[kCapacity]) {}
+OutputFile::OutputFile(const FileSystem& files) : files_(&files) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : files_(other.files_),
       buffer_(std::move(other.buffer_)),
+      folder_(std::move(other.folder_)),
       used_(std::exchange(other.used_, 0)),
       file_(std::exchange(other.file_, kNoFile)),
       temporaryPath_(std::move(other.temporaryPath_)),
       finalPath_(std::move(other.finalPath_)),
       writeStatus_(std::move(other.writeStatus_)),
-      finished_(std::exchange(other.finished_, false)) {}
+      finished_(std::exchange(other.finished_, false)),
+      inPlace_(std::exchange(other.inPlace_, false)) {}
 
 OutputFile::~OutputFile() {
     if (isOpen()) {
@@ -48,7 +50,7 @@ OutputFile::~OutputFile() {
 }
 
 SystemStatus OutputFile::open(const std::string& folder, const std::string& name) {
-    assert(!isOpen() && !finished_ && buffer_ != nullptr);
+    assert(!isOpen() && !finished_);
     SystemStatus status = files_->checkOutputName(folder, name);
     if (status.ok()) {
         status = files_->createTemporary(folder, name, file_, temporaryPath_);
@@ -57,6 +59,11 @@ SystemStatus OutputFile::open(const std::string& folder, const std::string& name
         file_ = kNoFile;
         return status;
     }
+    if (buffer_ == nullptr) {
+        buffer_.reset(new char[kCapacity]);
+    }
+    folder_ = folder;
+    inPlace_ = false;
     finalPath_ = pathInFolder(folder, name);
     used_ = 0;
     writeStatus_ = SystemStatus();
@@ -89,6 +96,11 @@ SystemStatus OutputFile::finish() {
     if (status.ok()) {
         status = files_->keepPermissions(file_, finalPath_);
     }
+    if (status.ok()) {
+        status = files_->sync(file_);
+    }
+    // A set of many files holds a buffer only for the ones still open.
+    buffer_.reset();
     const SystemStatus closed = files_->close(file_);
     file_ = kNoFile;
     if (status.ok()) {
@@ -108,7 +120,19 @@ SystemStatus OutputFile::putInPlace() {
     if (!status.ok()) {
         return withLeftBehind(status, removeTemporary(*files_, temporaryPath_));
     }
+    inPlace_ = true;
+    const SystemStatus synced = files_->syncFolder(folder_);
+    if (!synced.ok()) {
+        return SystemStatus::failure("its folder could not be synced to the disk (" + synced.reason() +
+                                     "), so a power cut may yet lose it");
+    }
     return status;
+}
+
+std::string OutputFile::takeFinished() {
+    assert(finished_);
+    finished_ = false;
+    return std::move(temporaryPath_);
 }
 
 SystemStatus OutputFile::discard() {

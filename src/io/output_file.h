@@ -18,7 +18,9 @@ namespace luminex {
 // of its name. On any failure the temporary file is removed and whatever
 // stood under the name is left as it was. Bytes go out exactly as given. A
 // file that replaces an earlier one gets the earlier one's permission bits
-// (and its owner, where the process may set it).
+// (and its owner, where the process may set it). Its bytes are synced to
+// the disk before it takes its name, and the folder after, so that a power
+// cut leaves the whole new file or the whole earlier one.
 //
 // What may run at once: one thread uses an object; different objects are
 // independent.
@@ -70,18 +72,30 @@ public:
 
     // commit() in its two steps, for a set of files committed together.
     // finish() writes what is buffered, gives the file the permissions of
-    // the file it will replace and closes it; on failure the temporary file
-    // is removed and the object is closed. On success it is finished: only
-    // putInPlace() or discard() may follow. A temporary file that cannot be
-    // removed is named as commit() names it. REQUIRES: isOpen()
+    // the file it will replace, syncs its bytes to the disk and closes it,
+    // and lets go of the buffer; on failure the temporary file is removed
+    // and the object is closed. On success it is finished: only
+    // putInPlace(), discard() or takeFinished() may follow. A temporary
+    // file that cannot be removed is named as commit() names it.
+    // REQUIRES: isOpen()
     SystemStatus finish();
     bool isFinished() const { return finished_; }
-    // Puts the finished file in place under its name; on failure the
-    // temporary file is removed. REQUIRES: isFinished()
+    // Puts the finished file in place under its name and syncs the folder,
+    // so that the name keeps the new file after a power cut; on a failure
+    // to put it in place the temporary file is removed. REQUIRES:
+    // isFinished()
     SystemStatus putInPlace();
     // Removes the finished file's temporary file; fails, naming it, when it
     // cannot be removed. REQUIRES: isFinished()
     SystemStatus discard();
+    // Hands the finished file's temporary file over to the caller, who
+    // answers for it from then on (puts it in place or removes it); returns
+    // its path. The object is closed. REQUIRES: isFinished()
+    std::string takeFinished();
+
+    // True when the last commit() or putInPlace() put the file under its
+    // name, even if it failed after that (its folder could not be synced).
+    bool inPlace() const { return inPlace_; }
 
     // Where the file goes: `name` in `folder`, as given to open().
     // REQUIRES: open() succeeded.
@@ -94,13 +108,15 @@ private:
     void flush();
 
     const FileSystem* files_;
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> buffer_;  // while open only
+    std::string folder_;
     std::size_t used_ = 0;
     FileHandle file_ = kNoFile;
     std::string temporaryPath_;
     std::string finalPath_;
     SystemStatus writeStatus_;
     bool finished_ = false;
+    bool inPlace_ = false;
 };
 
 }  // namespace luminex

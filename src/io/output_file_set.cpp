@@ -2,30 +2,49 @@
 
 #include <cassert>
 
+#include "io/replacement_journal.h"
 #include "platform/temporary_name.h"
 
 namespace luminex {
 
 namespace {
 
-// The folder part of `path`, as pathInFolder() joined it.
-std::string folderOf(const std::string& path) {
+// The file name part of `path`, as pathInFolder() joined it.
+std::string fileNameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Moves the file under `path` aside to a fresh backup name in its folder;
-// `backup` receives that name.
-SystemStatus moveAside(const FileSystem& files, const std::string& path, std::string& backup) {
+// A name in `folder` that nothing stands under, to keep an earlier file
+// under while the set is moved; empty when none is found.
+std::string freeCopyName(const FileSystem& files, const std::string& folder) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        backup = pathInFolder(folderOf(path), nextTemporaryName(kLetters, currentProcessId()) + ".earlier");
-        if (!files.exists(backup)) {
-            return files.replace(path, backup);
+        std::string name = nextTemporaryName(kLetters, currentProcessId()) + std::string(kEarlierCopySuffix);
+        if (!files.exists(pathInFolder(folder, name))) {
+            return name;
         }
     }
-    return SystemStatus::failure("no free name to keep the earlier file under");
+    return std::string();
 }
+
+// A replacement under way counts for the signal handlers from construction
+// to destruction, so every way out of commit() ends it.
+class ReplacementUnderWay {
+public:
+    ReplacementUnderWay() : begun_(beginReplacement()) {}
+    ReplacementUnderWay(const ReplacementUnderWay&) = delete;
+    ReplacementUnderWay& operator=(const ReplacementUnderWay&) = delete;
+    ~ReplacementUnderWay() {
+        if (begun_) {
+            endReplacement();  // may end the process, by a signal that came meanwhile
+        }
+    }
+    bool begun() const { return begun_; }
+
+private:
+    bool begun_;
+};
 
 }  // namespace
 
@@ -43,9 +62,16 @@ std::string explainOutputSetCommit(const OutputSetCommit& result) {
         for (const auto& [path, copy] : result.earlierFilesKeptAs) {
             add("the earlier " + path + " is kept as " + copy);
         }
+        if (result.mendedLater) {
+            add("the next run in this folder tries again to put the earlier files back");
+        }
     }
     for (const std::string& copy : result.backupsLeft) {
         add("the copy of an earlier file " + copy + " could not be removed");
+    }
+    if (!result.notSynced.empty()) {
+        add("the folder could not be synced to the disk (" + result.notSynced +
+            "), so the copies of the earlier files stay until the next run in this folder removes them");
     }
     for (const std::string& left : result.temporariesLeft) {
         add(left);
@@ -63,13 +89,28 @@ OutputFileSet::~OutputFileSet() {
 
 SystemStatus OutputFileSet::open(const std::string& folder, const std::string& name, OutputFile*& file) {
     assert(!finished_);
+    assert((files_.empty() && toRemove_.empty()) || folder == folder_);
     auto opened = std::make_unique<OutputFile>(fileSystem_);
     const SystemStatus status = opened->open(folder, name);
     if (status.ok()) {
+        folder_ = folder;
+        names_.push_back(name);
         files_.push_back(std::move(opened));
         file = files_.back().get();
     }
     return status;
+}
+
+SystemStatus OutputFileSet::finish(OutputFile& file) {
+    assert(!finished_ && file.isOpen());
+    return file.finish();
+}
+
+void OutputFileSet::removeWith(const std::string& folder, const std::string& name) {
+    assert(!finished_);
+    assert((files_.empty() && toRemove_.empty()) || folder == folder_);
+    folder_ = folder;
+    toRemove_.push_back(name);
 }
 
 std::vector<std::string> OutputFileSet::abandon() {
@@ -90,68 +131,157 @@ OutputSetCommit OutputFileSet::commit() {
     assert(!finished_);
     OutputSetCommit result;
     for (const std::unique_ptr<OutputFile>& file : files_) {
-        result.status = file->finish();
+        if (file->isOpen()) {
+            result.status = file->finish();
+        }
         if (!result.status.ok()) {
             result.failedPath = file->path();
             result.temporariesLeft = abandon();
             return result;
         }
     }
+    if (files_.empty() && toRemove_.empty()) {
+        finished_ = true;
+        return result;
+    }
+    const std::string firstPath = pathInFolder(folder_, names_.empty() ? toRemove_.front() : names_.front());
+    const ReplacementUnderWay underWay;
+    if (!underWay.begun()) {
+        result.status = SystemStatus::failure("a signal is ending the run");
+        result.failedPath = firstPath;
+        result.temporariesLeft = abandon();
+        return result;
+    }
     finished_ = true;
 
-    // What each name held before, once the new files start to go in place.
-    struct Placed {
-        std::string path;
-        std::string backup;  // empty: the name held nothing
+    // What the journal records: each file, its temporary file, and where
+    // its earlier file is kept while the set is moved.
+    std::vector<ReplacedFile> journal;
+    for (std::size_t at = 0; at < files_.size(); ++at) {
+        journal.push_back({names_[at], fileNameOf(files_[at]->takeFinished()), std::string()});
+    }
+    for (const std::string& name : toRemove_) {
+        journal.push_back({name, std::string(), std::string()});
+    }
+    const auto discardAll = [&] {
+        for (const ReplacedFile& file : journal) {
+            if (!file.temporary.empty()) {
+                const std::string path = pathInFolder(folder_, file.temporary);
+                const SystemStatus removed = fileSystem_.remove(path);
+                if (!removed.ok()) {
+                    result.temporariesLeft.push_back("its temporary file " + path + " could not be removed (" +
+                                                     removed.reason() + ") and is left behind");
+                }
+            }
+        }
     };
-    std::vector<Placed> placed;
-    for (const std::unique_ptr<OutputFile>& file : files_) {
-        const std::string& path = file->path();
-        std::string backup;
-        if (fileSystem_.exists(path)) {
-            result.status = moveAside(fileSystem_, path, backup);
-            if (!result.status.ok()) {
-                result.failedPath = path;
+    for (ReplacedFile& file : journal) {
+        if (fileSystem_.exists(pathInFolder(folder_, file.name))) {
+            file.earlier = freeCopyName(fileSystem_, folder_);
+            if (file.earlier.empty()) {
+                result.status = SystemStatus::failure("no free name to keep the earlier file under");
+                result.failedPath = pathInFolder(folder_, file.name);
+                discardAll();
+                return result;
+            }
+        }
+    }
+    // A name to empty that holds nothing needs no step.
+    for (std::size_t at = journal.size(); at-- > files_.size();) {
+        if (journal[at].earlier.empty()) {
+            journal.erase(journal.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
+    std::string journalPath;
+    result.status = startJournal(fileSystem_, folder_, journal, journalPath);
+    if (!result.status.ok()) {
+        result.status = SystemStatus::failure("the record of the replacement could not be written (" +
+                                              result.status.reason() + ")");
+        result.failedPath = firstPath;
+        discardAll();
+        return result;
+    }
+
+    const auto fail = [&](const std::string& path, const SystemStatus& status) {
+        result.status = status;
+        result.failedPath = path;
+    };
+    for (const ReplacedFile& file : journal) {
+        if (!file.earlier.empty()) {
+            const std::string path = pathInFolder(folder_, file.name);
+            const SystemStatus moved = fileSystem_.replace(path, pathInFolder(folder_, file.earlier));
+            if (!moved.ok()) {
+                fail(path, moved);
                 break;
             }
         }
-        result.status = file->putInPlace();
-        if (!result.status.ok()) {
-            result.failedPath = path;
-            if (!backup.empty() && !fileSystem_.replace(backup, path).ok()) {
-                result.earlierFilesKeptAs.emplace_back(path, backup);
-            }
+    }
+    const auto syncFolder = [&] {
+        const SystemStatus synced = fileSystem_.syncFolder(folder_);
+        if (!synced.ok()) {
+            fail(firstPath,
+                 SystemStatus::failure("the folder could not be synced to the disk (" + synced.reason() + ")"));
+        }
+    };
+    if (result.ok()) {
+        syncFolder();
+    }
+    for (const ReplacedFile& file : journal) {
+        if (!result.ok()) {
             break;
         }
-        placed.push_back({path, std::move(backup)});
+        if (!file.temporary.empty()) {
+            const std::string path = pathInFolder(folder_, file.name);
+            const SystemStatus placed = fileSystem_.replace(pathInFolder(folder_, file.temporary), path);
+            if (!placed.ok()) {
+                fail(path, placed);
+            }
+        }
+    }
+    if (result.ok()) {
+        syncFolder();
+    }
+    if (result.ok()) {
+        const SystemStatus marked = markReplaced(fileSystem_, journalPath);
+        if (!marked.ok()) {
+            fail(journalPath, marked);
+        }
     }
 
-    if (result.status.ok()) {
-        for (const Placed& file : placed) {
-            if (!file.backup.empty() && !fileSystem_.remove(file.backup).ok()) {
-                result.backupsLeft.push_back(file.backup);
-            }
+    if (result.ok()) {
+        // Every new file is in place and on the disk. Until the mark is on
+        // the disk too, a power cut could bring back the unmarked journal,
+        // which puts the earlier files back from their copies: so the copies
+        // stay, for the next run to remove.
+        for (std::size_t at = files_.size(); at < journal.size(); ++at) {
+            result.removed.push_back(pathInFolder(folder_, journal[at].name));
+        }
+        const SystemStatus synced = fileSystem_.syncFolder(folder_);
+        if (!synced.ok()) {
+            result.notSynced = synced.reason();
+            return result;
+        }
+        const Mended tidied = removeEarlierCopies(fileSystem_, folder_, journal);
+        result.backupsLeft = tidied.copiesLeft;
+        if (tidied.complete()) {
+            fileSystem_.remove(journalPath);
         }
         return result;
     }
-    // Undo in reverse order, so each name gets back what it held.
-    for (const std::unique_ptr<OutputFile>& file : files_) {
-        if (file->isFinished()) {
-            const SystemStatus removed = file->discard();
-            if (!removed.ok()) {
-                result.temporariesLeft.push_back(removed.reason());
-            }
-        }
+    const Mended mended = restoreEarlierFiles(fileSystem_, folder_, journal);
+    for (const std::string& name : mended.newFiles) {
+        result.newFiles.push_back(pathInFolder(folder_, name));
     }
-    for (auto undo = placed.rbegin(); undo != placed.rend(); ++undo) {
-        if (undo->backup.empty()) {
-            if (!fileSystem_.remove(undo->path).ok()) {
-                result.newFiles.push_back(undo->path);
-            }
-        } else if (!fileSystem_.replace(undo->backup, undo->path).ok()) {
-            result.newFiles.push_back(undo->path);
-            result.earlierFilesKeptAs.emplace_back(undo->path, undo->backup);
-        }
+    for (const auto& [name, copy] : mended.earlierKeptAs) {
+        result.earlierFilesKeptAs.emplace_back(pathInFolder(folder_, name), pathInFolder(folder_, copy));
+    }
+    for (const std::string& left : mended.temporariesLeft) {
+        result.temporariesLeft.push_back(left);
+    }
+    if (mended.complete()) {
+        fileSystem_.remove(journalPath);
+    } else {
+        result.mendedLater = true;
     }
     return result;
 }

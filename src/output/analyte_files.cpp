@@ -10,6 +10,10 @@ void reportFileFailure(const Reporter& report, const FileSystem& files, FileFail
                        const std::string& folder, const std::string& fileName, const SystemStatus& status) {
     report.out() << "*******ERROR: can not " << (failure == FileFailure::CannotOpen ? "open" : "write") << " file \""
                  << analyte << "\", please check.......\n";
+    if (failure == FileFailure::NotSynced) {
+        report.explain(fileName, "written, but " + status.reason());
+        return;
+    }
     std::string explanation = "not written: " + status.reason();
     // Only a name that can hold a file can hold one from before.
     if (files.checkOutputName(folder, fileName).ok()) {

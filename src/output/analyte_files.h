@@ -29,7 +29,8 @@ constexpr std::size_t kRowsPerBlock = 128;
 // A line source whose cells are all empty, for a line with a missing part.
 extern const char kEmptyLine[kLinePadding];
 
-enum class FileFailure { CannotOpen, CannotWrite };
+// NotSynced: the file is in place, but its folder could not be synced.
+enum class FileFailure { CannotOpen, CannotWrite, NotSynced };
 
 // Prints the message for an analyte's file that could not be made, and its
 // explanation: the system's reason, and whether an earlier file of that name
@@ -147,7 +148,9 @@ int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suff
             }
             const SystemStatus committed = batch[slot].commit();
             if (!committed.ok()) {
-                reportFileFailure(report, files, FileFailure::CannotWrite, analyte, folder, name, committed);
+                reportFileFailure(report, files,
+                                  batch[slot].inPlace() ? FileFailure::NotSynced : FileFailure::CannotWrite, analyte,
+                                  folder, name, committed);
                 failed = true;
             }
         }

@@ -8,13 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <new>
 
 #include "platform/env.h"
+#include "platform/signal_safe_state.h"
 #include "platform/temporary_name.h"
 
 #ifdef __linux__
@@ -80,56 +78,29 @@ SystemStatus checkOutputName(const std::string& folder, const std::string& name)
 }
 
 // The temporary files this process created and has not yet replaced or
-// removed, for the signal handler to remove. Each slot holds a copy of one
-// path, made before the slot is filled, so that the handler only reads
-// complete strings and only calls unlink(), which is async-signal-safe. A
-// path that finds no free slot is not removed by a signal; a later run
-// recognises it by its name.
-constexpr std::size_t kTemporarySlots = 512;
-std::atomic<char*> temporaries[kTemporarySlots];
-// Held while a thread fills or empties a slot: emptying one compares its
-// path with the slots' strings, which another thread's emptying would
-// otherwise free under it. The handler never takes it; it only exchanges.
-std::mutex temporariesChanging;
+// removed, for the signal handler to remove (it only calls unlink(), which
+// is async-signal-safe), and the replacements under way, which defer it.
+TemporaryRegistry<char> temporaries;
+ReplacementWindow replacements;
 
-void rememberTemporary(const std::string& path) {
-    char* copy = new (std::nothrow) char[path.size() + 1];
-    if (copy == nullptr) {
-        return;
-    }
-    std::memcpy(copy, path.c_str(), path.size() + 1);
-    const std::lock_guard<std::mutex> changing(temporariesChanging);
-    for (std::atomic<char*>& slot : temporaries) {
-        char* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, copy)) {
-            return;
-        }
-    }
-    delete[] copy;
-}
+void rememberTemporary(const std::string& path) { temporaries.remember(path); }
+void forgetTemporary(const std::string& path) { temporaries.forget(path); }
 
-void forgetTemporary(const std::string& path) {
-    const std::lock_guard<std::mutex> changing(temporariesChanging);
-    for (std::atomic<char*>& slot : temporaries) {
-        char* held = slot.load();
-        if (held != nullptr && path == held && slot.compare_exchange_strong(held, nullptr)) {
-            delete[] held;
-            return;
-        }
-    }
-}
-
-extern "C" void removeTemporariesAndEnd(int signalNumber) {
-    const int savedErrno = errno;
-    for (std::atomic<char*>& slot : temporaries) {
-        if (char* path = slot.exchange(nullptr)) {
-            ::unlink(path);
-        }
-    }
-    // The signal is blocked while its handler runs: raised again with its
-    // default action, it ends the process as soon as the handler returns.
+// Removes the temporary files and ends the process by `signalNumber`, as
+// its default action does. From the handler the signal is blocked until
+// the handler returns, and then ends the process; from anywhere else it
+// ends it at once.
+void removeTemporariesAndEnd(int signalNumber) {
+    temporaries.takeEach([](const char* path) { ::unlink(path); });
     ::signal(signalNumber, SIG_DFL);
     ::raise(signalNumber);
+}
+
+extern "C" void onEndingSignal(int signalNumber) {
+    const int savedErrno = errno;
+    if (replacements.noteSignal(signalNumber)) {
+        removeTemporariesAndEnd(signalNumber);
+    }
     errno = savedErrno;
 }
 
@@ -140,7 +111,7 @@ void removeTemporariesOnSignals() {
             continue;  // a signal ignored from the start (nohup) stays ignored
         }
         struct sigaction action {};
-        action.sa_handler = removeTemporariesAndEnd;
+        action.sa_handler = onEndingSignal;
         sigemptyset(&action.sa_mask);
         for (const int other : {SIGINT, SIGTERM, SIGHUP}) {
             sigaddset(&action.sa_mask, other);
@@ -149,7 +120,7 @@ void removeTemporariesOnSignals() {
     }
 }
 
-SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
+SystemStatus createTemporaryFile(const std::string& folder, FileHandle& file, std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, currentProcessId()));
@@ -172,6 +143,19 @@ SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::s
     return failureOf(EEXIST);
 }
 
+// Creating a temporary file is a window a signal waits for, as a
+// replacement is (see beginReplacement()): otherwise a thread that was
+// making one while another thread took the signal could make it after the
+// recorded ones were removed, and leave it behind.
+SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
+    if (!beginReplacement()) {
+        return SystemStatus::failure("a signal is ending the run");
+    }
+    const SystemStatus created = createTemporaryFile(folder, file, path);
+    endReplacement();
+    return created;
+}
+
 SystemStatus writeAll(int fd, const char* bytes, std::size_t count) {
     while (count != 0) {
         const ssize_t written = ::write(fd, bytes, std::min(count, std::size_t{1} << 30));
@@ -189,6 +173,40 @@ SystemStatus writeAll(int fd, const char* bytes, std::size_t count) {
 
 SystemStatus writeFile(FileHandle file, const char* bytes, std::size_t count) {
     return writeAll(static_cast<int>(file), bytes, count);
+}
+
+SystemStatus syncFile(FileHandle file) {
+    const int fd = static_cast<int>(file);
+    for (;;) {
+#ifdef __linux__
+        // The data and what is needed to read it back (its size), without
+        // waiting for times nobody reads after a power cut.
+        const int synced = ::fdatasync(fd);
+#else
+        const int synced = ::fsync(fd);
+#endif
+        if (synced == 0) {
+            return {};
+        }
+        if (errno != EINTR) {
+            return failureOf(errno);
+        }
+    }
+}
+
+SystemStatus syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return failureOf(errno);
+    }
+    int synced = 0;
+    do {
+        synced = ::fsync(fd);
+    } while (synced != 0 && errno == EINTR);
+    // EINVAL: a file system that has no way to sync a folder.
+    const int error = synced == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error == 0 ? SystemStatus() : failureOf(error);
 }
 
 SystemStatus closeFile(FileHandle file) {
@@ -286,6 +304,8 @@ public:
     SystemStatus keepPermissions(FileHandle file, const std::string& like) const override {
         return luminex::keepPermissions(file, like);
     }
+    SystemStatus sync(FileHandle file) const override { return syncFile(file); }
+    SystemStatus syncFolder(const std::string& folder) const override { return luminex::syncFolder(folder); }
     SystemStatus close(FileHandle file) const override { return closeFile(file); }
     SystemStatus replace(const std::string& from, const std::string& to) const override {
         return replaceFile(from, to);
@@ -375,6 +395,22 @@ void prepareProcess() {
         }
     }
     removeTemporariesOnSignals();
+}
+
+bool beginReplacement() {
+    int ended = 0;
+    const bool begun = replacements.begin(ended);
+    if (ended != 0) {
+        removeTemporariesAndEnd(ended);
+    }
+    return begun;
+}
+
+void endReplacement() {
+    const int ended = replacements.end();
+    if (ended != 0) {
+        removeTemporariesAndEnd(ended);
+    }
 }
 
 std::vector<std::string> processArguments(int argc, char* argv[]) {

@@ -13,16 +13,14 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <mutex>
-#include <new>
 
 #include "platform/env.h"
+#include "platform/signal_safe_state.h"
 #include "platform/temporary_name.h"
 
 namespace luminex {
@@ -152,55 +150,30 @@ SystemStatus checkOutputName(const std::string& folder, const std::string& name)
 
 // The temporary files this process created and has not yet replaced or
 // removed, as wide paths, for the console control handler (which runs on a
-// thread of its own) to remove. A path that finds no free slot is not
-// removed by Ctrl-C; a later run recognises it by its name.
-constexpr std::size_t kTemporarySlots = 512;
-std::atomic<wchar_t*> temporaries[kTemporarySlots];
-// Held while a thread fills or empties a slot: emptying one compares its
-// path with the slots' strings, which another thread's emptying would
-// otherwise free under it. The handler never takes it; it only exchanges.
-std::mutex temporariesChanging;
+// thread of its own) to remove, and the replacements under way, which it
+// waits for.
+TemporaryRegistry<wchar_t> temporaries;
+ReplacementWindow replacements;
 
-void rememberTemporary(const std::wstring& path) {
-    wchar_t* copy = new (std::nothrow) wchar_t[path.size() + 1];
-    if (copy == nullptr) {
-        return;
-    }
-    std::wmemcpy(copy, path.c_str(), path.size() + 1);
-    const std::lock_guard<std::mutex> changing(temporariesChanging);
-    for (std::atomic<wchar_t*>& slot : temporaries) {
-        wchar_t* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, copy)) {
-            return;
-        }
-    }
-    delete[] copy;
-}
-
-void forgetTemporary(const std::wstring& path) {
-    const std::lock_guard<std::mutex> changing(temporariesChanging);
-    for (std::atomic<wchar_t*>& slot : temporaries) {
-        wchar_t* held = slot.load();
-        if (held != nullptr && path == held && slot.compare_exchange_strong(held, nullptr)) {
-            delete[] held;
-            return;
-        }
-    }
-}
+void rememberTemporary(const std::wstring& path) { temporaries.remember(path); }
+void forgetTemporary(const std::wstring& path) { temporaries.forget(path); }
 
 BOOL WINAPI removeTemporariesAndEnd(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
         return FALSE;
     }
-    for (std::atomic<wchar_t*>& slot : temporaries) {
-        if (wchar_t* path = slot.exchange(nullptr)) {
-            ::DeleteFileW(path);
-        }
+    // This thread may wait: the replacements under way end on their own
+    // threads, and no new one starts once the event is noted. Closing the
+    // console grants a few seconds before the system ends the process.
+    replacements.noteSignal(static_cast<int>(event) + 1);
+    while (replacements.underWay()) {
+        ::Sleep(1);
     }
+    temporaries.takeEach([](const wchar_t* path) { ::DeleteFileW(path); });
     return FALSE;  // the next handler, the system's own, ends the process
 }
 
-SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
+SystemStatus createTemporaryFile(const std::string& folder, FileHandle& file, std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, currentProcessId()));
@@ -228,6 +201,19 @@ SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::s
     return failureOf(ERROR_FILE_EXISTS);
 }
 
+// Creating a temporary file is a window a signal waits for, as a
+// replacement is (see beginReplacement()): otherwise a thread that was
+// making one while another thread took the signal could make it after the
+// recorded ones were removed, and leave it behind.
+SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
+    if (!beginReplacement()) {
+        return SystemStatus::failure("a signal is ending the run");
+    }
+    const SystemStatus created = createTemporaryFile(folder, file, path);
+    endReplacement();
+    return created;
+}
+
 SystemStatus writeFile(FileHandle file, const char* bytes, std::size_t count) {
     while (count != 0) {
         DWORD written = 0;
@@ -241,6 +227,8 @@ SystemStatus writeFile(FileHandle file, const char* bytes, std::size_t count) {
     return {};
 }
 
+SystemStatus syncFile(FileHandle file) { return ::FlushFileBuffers(handleOf(file)) ? SystemStatus() : lastFailure(); }
+
 SystemStatus closeFile(FileHandle file) { return ::CloseHandle(handleOf(file)) ? SystemStatus() : lastFailure(); }
 
 SystemStatus replaceFile(const std::string& from, const std::string& to) {
@@ -249,7 +237,9 @@ SystemStatus replaceFile(const std::string& from, const std::string& to) {
     if (!toWide(from, wideFrom) || !toWide(to, wideTo)) {
         return notUtf8();
     }
-    if (!::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    // Written through: the move is on the disk when the call returns, since
+    // Windows has no way to sync a folder's entries afterwards.
+    if (!::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return lastFailure();
     }
     forgetTemporary(wideFrom);
@@ -359,6 +349,9 @@ public:
     // Windows files carry access lists, not permission bits; a replacement
     // gets the folder's inherited list, as any new file there does.
     SystemStatus keepPermissions(FileHandle /*file*/, const std::string& /*like*/) const override { return {}; }
+    SystemStatus sync(FileHandle file) const override { return syncFile(file); }
+    // replace() writes each move through (see replaceFile).
+    SystemStatus syncFolder(const std::string& /*folder*/) const override { return {}; }
     SystemStatus close(FileHandle file) const override { return closeFile(file); }
     SystemStatus replace(const std::string& from, const std::string& to) const override {
         return replaceFile(from, to);
@@ -430,6 +423,13 @@ void prepareProcess() {
         handlerInstalled = ::SetConsoleCtrlHandler(removeTemporariesAndEnd, TRUE) != 0;
     }
 }
+
+bool beginReplacement() {
+    int ended = 0;  // the handler's thread ends the process, not this one
+    return replacements.begin(ended);
+}
+
+void endReplacement() { replacements.end(); }
 
 std::vector<std::string> processArguments(int argc, char* argv[]) {
     int count = 0;

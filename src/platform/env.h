@@ -49,8 +49,10 @@ constexpr FileHandle kNoFile = -1;
 //
 // What may run at once: the system's file system may be used by several
 // threads at once on different files. The temporary files it creates are
-// recorded in one process-wide table (see prepareProcess()), which is safe
-// to change from several threads.
+// recorded in one process-wide table (see prepareProcess()), which any
+// number of threads may change at once (under a short lock of their own)
+// and a signal handler may read at any moment without a lock; it has no
+// fixed size.
 class FileSystem {
 public:
     FileSystem() = default;
@@ -92,6 +94,19 @@ public:
     // when nothing stands under `like`. Fails only when the permission bits
     // cannot be set. Systems without such bits (Windows) do nothing.
     virtual SystemStatus keepPermissions(FileHandle file, const std::string& like) const = 0;
+    // Makes the bytes written to the open file `file` durable: on the disk,
+    // not only in the system's cache, when it returns (fdatasync on Linux,
+    // fsync on other POSIX systems, FlushFileBuffers on Windows). Called
+    // before a file is renamed onto its name, so that after a power cut a
+    // name never holds a file whose bytes were lost. A file system held in
+    // memory does nothing.
+    virtual SystemStatus sync(FileHandle file) const = 0;
+    // Makes the entries of `folder` (empty: the current directory) durable:
+    // the names created, renamed and removed in it so far are on the disk
+    // when it returns (fsync of the folder on POSIX). A file system that
+    // cannot sync a folder at all (EINVAL) counts as done. On Windows
+    // replace() writes each move through itself, so this does nothing.
+    virtual SystemStatus syncFolder(const std::string& folder) const = 0;
     // Closes `file`; a failure means its bytes may not all have arrived.
     // The handle is released either way.
     virtual SystemStatus close(FileHandle file) const = 0;
@@ -147,6 +162,8 @@ public:
     SystemStatus keepPermissions(FileHandle file, const std::string& like) const override {
         return target_.keepPermissions(file, like);
     }
+    SystemStatus sync(FileHandle file) const override { return target_.sync(file); }
+    SystemStatus syncFolder(const std::string& folder) const override { return target_.syncFolder(folder); }
     SystemStatus close(FileHandle file) const override { return target_.close(file); }
     SystemStatus replace(const std::string& from, const std::string& to) const override {
         return target_.replace(from, to);
@@ -190,13 +207,43 @@ void releaseLarge(char* block, std::size_t bytes);
 // SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl-C, Ctrl-Break and closing
 // the console) first remove every temporary file the system's file system
 // created and has not yet replaced or removed, then end the process as the
-// signal would have (the default action, raised again). Without this call
-// a signal leaves them behind, to be recognised by a later run.
+// signal would have (the default action, raised again). A signal that
+// comes while a replacement is under way (see beginReplacement()) does so
+// only once the last replacement under way has ended. Without this call a
+// signal leaves the temporary files behind, to be recognised by a later
+// run, and cuts a replacement short, to be mended by a later run.
 //
 // What may run at once: it changes process-wide state (signal dispositions,
 // descriptors 0-2); call it from the main thread before any other thread or
 // run starts. Calling it again is harmless.
 void prepareProcess();
+
+// A replacement of a set of files (moving the earlier files aside, the new
+// ones in, and back again on a failure) is a window that a handled signal
+// must not cut short, so that the signal ends the run only with the whole
+// set in place or every earlier file back under its name. The signal is
+// deferred, not blocked: a blocked signal is blocked for one thread only,
+// and another thread (or, on Windows, the console's own thread) would take
+// it; and undoing the renames from inside the handler would race with the
+// thread doing them. So the handler only notes the signal when a
+// replacement is under way, and the last replacement to end acts on it
+// (POSIX), or the handler's thread waits until none is under way (Windows).
+//
+// beginReplacement() returns true when the caller may start: then it must
+// call endReplacement() when its files are settled, and no sooner. False
+// when a handled signal is already ending the process: the caller must not
+// move any file (and need not call endReplacement()). endReplacement() may
+// end the process, as the signal would have, when a signal came meanwhile
+// and no other replacement is under way; it returns otherwise.
+//
+// The system's file system brackets its own creation of each temporary
+// file the same way, so that no thread makes one after a signal's handler
+// has removed the others.
+//
+// What may run at once: any number of threads, each with its own
+// replacements; the state is two atomic words.
+bool beginReplacement();
+void endReplacement();
 
 // The process's command line as UTF-8 strings, argument 0 first. On POSIX
 // these are `argv` itself; on Windows the UTF-16 command line is converted,

@@ -108,33 +108,10 @@ bool readAnalyte(const FileSystem& files, const std::string& path, AnalyteFile& 
     return false;
 }
 
-struct WrittenFile {
-    std::string name;
-    bool written = false;
-};
-
-// Writes one result file whole; false, after saying why, when it could not.
-template <typename Writer>
-bool writeResultFile(const FileSystem& files, const std::string& folder, const std::string& name, Writer&& write,
-                     const Reporter& report) {
-    OutputFile file(files);
-    const SystemStatus opened = file.open(folder, name);
-    if (!opened.ok()) {
-        report.explain(pathInFolder(folder, name), "cannot write it: " + opened.reason());
-        return false;
-    }
-    write(file);
-    const SystemStatus committed = file.commit();
-    if (!committed.ok()) {
-        report.explain(pathInFolder(folder, name), "cannot write it: " + committed.reason());
-        return false;
-    }
-    return true;
-}
-
-// Writes curves.txt, concentrations.txt and report.html as one set, so that
-// they never come from different runs; false, after saying why and what
-// each name holds now, when the set could not be put in place.
+// Writes curves.txt, concentrations.txt, qc.txt, report.html and the curve
+// pictures as one set, so that they never come from different runs; false,
+// after saying why and what each name holds now, when the set could not be
+// put in place.
 bool writeResults(const FileSystem& files, const std::string& folder, const std::vector<AnalyteResult>& results,
                   const std::vector<std::string>& pictures, const ReportContext& context, const Reporter& report) {
     const FitChoices& choices = context.choices;
@@ -158,6 +135,21 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     writeQcTable(qcTable, results);
     checks->append(qcTable.view());
     writeHtmlReport(*page, results, pictures, context);
+    // Each picture is closed as soon as it is written, so that a plate of a
+    // thousand analytes holds one picture open, not a thousand.
+    for (std::size_t at = 0; at < results.size(); ++at) {
+        const std::string name = results[at].analyte + kCurveSvgSuffix;
+        OutputFile* picture = nullptr;
+        SystemStatus written = set.open(folder, name, picture);
+        if (written.ok()) {
+            picture->append(pictures[at]);
+            written = set.finish(*picture);
+        }
+        if (!written.ok()) {
+            report.explain(pathInFolder(folder, name), "cannot write it: " + written.reason());
+            return false;
+        }
+    }
     const OutputSetCommit committed = set.commit();
     const std::string outcome = explainOutputSetCommit(committed);
     if (committed.ok()) {
@@ -508,13 +500,6 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
     const ReportContext context{settings.choices, notes, wells, thresholds, units, plate};
     if (!writeResults(files, settings.outputFolder, results, pictures, context, report)) {
         return kFitRefused;
-    }
-    for (std::size_t at = 0; at < results.size(); ++at) {
-        if (!writeResultFile(
-                files, settings.outputFolder, written[4 + at], [&](OutputFile& file) { file.append(pictures[at]); },
-                report)) {
-            return kFitRefused;
-        }
     }
 
     bool needsAPerson = false;

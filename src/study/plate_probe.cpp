@@ -58,6 +58,12 @@ public:
     SystemStatus keepPermissions(FileHandle file, const std::string& like) const override {
         return memory_.keepPermissions(file & ~kMemoryBit, like);
     }
+    SystemStatus sync(FileHandle file) const override {
+        return isMemory(file) ? memory_.sync(file & ~kMemoryBit) : target().sync(file);
+    }
+    SystemStatus syncFolder(const std::string& folder) const override {
+        return namesAFolder(folder) ? target().syncFolder(folder) : memory_.syncFolder(folder);
+    }
     SystemStatus close(FileHandle file) const override {
         return isMemory(file) ? memory_.close(file & ~kMemoryBit) : target().close(file);
     }

@@ -113,5 +113,44 @@ TEST(LeftBehind, ALaterRunRemovesTheTemporaryFilesOfEndedRunsOnly) {
     EXPECT_EQ(temporaryEntries(work.path()), kept);
 }
 
+// A replacement that a kill cut short after moving curves.txt aside and
+// putting its new file in place, and report.html (a name with no earlier
+// file), but before qc.txt: every program's next run in that folder puts
+// the earlier set back before anything else, and says so.
+TEST(LeftBehind, EveryProgramsNextRunMendsAReplacementAKillCutShort) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP() << "process ids of this system";
+    }
+    struct Case {
+        Program program;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {{Program::Converter, {}}, {Program::Importer, {"missing.csv"}}, {Program::Fitter, {}}};
+    for (const Case& c : cases) {
+        TempDir work;
+        writeLargePlate(work, 1);
+        const std::string ended = ".luminex-prep-" + std::to_string(endedProcessId()) + "-";
+        writeFile(work / "curves.txt", "new curves\n");
+        writeFile(work / (ended + "aaaaaa.earlier"), "earlier curves\n");
+        writeFile(work / "report.html", "new report\n");
+        writeFile(work / "qc.txt", "earlier qc\n");
+        writeFile(work / (ended + "dddddd"), "new qc\n");
+        writeFile(work / (ended + "jjjjjj.replacing"),
+                  "luminex-prep: these files are being replaced together\n"
+                  "curves.txt\t" +
+                      ended + "bbbbbb\t" + ended + "aaaaaa.earlier\nreport.html\t" + ended + "eeeeee\t\nqc.txt\t" +
+                      ended + "dddddd\t" + ended + "cccccc.earlier\nend\n");
+        const ToolResult result = runTool(c.program, work.path(), c.arguments);
+        const std::string said = std::string(nameOf(c.program)) +
+                                 ": mended the files a run left half replaced when it ended: put back the earlier "
+                                 "curves.txt; removed the new report.html, which had no earlier file\n";
+        EXPECT_EQ(result.err.substr(0, said.size()), said) << result.err;
+        EXPECT_EQ(readFile(work / "curves.txt"), "earlier curves\n");
+        EXPECT_EQ(readFile(work / "qc.txt"), "earlier qc\n");
+        EXPECT_FALSE(fs::exists(work / "report.html"));
+        EXPECT_EQ(temporaryEntries(work.path()), std::vector<std::string>{}) << nameOf(c.program);
+    }
+}
+
 }  // namespace
 }  // namespace luminex::testing

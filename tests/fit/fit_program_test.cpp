@@ -255,6 +255,38 @@ TEST(FitRun, AFailedWriteLeavesTheResultFilesAsTheyWereAndRefuses) {
               (std::vector<std::string>{"A_calibration.txt", "A_target.txt", "concentrations.txt"}));
 }
 
+// The curve pictures belong to the set of results: a failure at a picture,
+// at any of its steps, leaves every earlier result and picture as it was.
+TEST(FitRun, AFailureAtAPictureLeavesTheWholeEarlierSet) {
+    TempDir folder;
+    writeGoodAnalyte(folder);
+    WorkingDirectory here(folder.path());
+    std::ostringstream out;
+    std::ostringstream err;
+    Console console{out, err};
+    ASSERT_EQ(luminexPrepFitMain({"luminex-prep-fit", "--qc-status", "0"}, console), 0) << err.str();
+    std::vector<std::pair<std::string, std::string>> earlier;
+    for (const std::string& name : entriesOf(folder.path())) {
+        earlier.emplace_back(name, readFile(folder / name));
+    }
+    // Another target value: every result file would change.
+    writeFile(folder / "A_target.txt", "ID\tName\tA\tMeasure1\r\nX1\tdonor\tplasma\t7000\r\n");
+    for (const FileOperation step :
+         {FileOperation::Write, FileOperation::Sync, FileOperation::Close, FileOperation::Replace}) {
+        FaultFileSystem failing;
+        failing.failOn(step, "A_curve.svg", "disk full", 0, 1);
+        err.str("");
+        EXPECT_EQ(luminexPrepFitMain({"luminex-prep-fit", "--qc-status", "0"}, console, failing), 255);
+        EXPECT_NE(err.str().find("A_curve.svg"), std::string::npos) << err.str();
+        for (const auto& [name, bytes] : earlier) {
+            if (name != "A_target.txt") {
+                EXPECT_EQ(readFile(folder / name), bytes) << name << " after a failed step " << static_cast<int>(step);
+            }
+        }
+        EXPECT_EQ(entriesOf(folder.path()).size(), earlier.size()) << static_cast<int>(step);
+    }
+}
+
 TEST(FitRun, TheSameInputsGiveTheSameBytesWhereverTheyAreWritten) {
     TempDir folder;
     writeGoodAnalyte(folder);

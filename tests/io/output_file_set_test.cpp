@@ -83,6 +83,61 @@ INSTANTIATE_TEST_SUITE_P(EachStep, OutputSetStep,
                                            StepCase{"replace_second", FileOperation::Replace, "companion.txt"}),
                          [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.title); });
 
+// The steps that make the set durable fail like any other: the journal's
+// write, a file's sync, and each sync of the folder (after the journal is
+// in place, after the earlier files went aside, after the new ones took
+// their names). Every name is then as before, and nothing is left.
+TEST_F(OutputSet, AFailedSyncOrJournalLeavesEveryNameAsItWas) {
+    struct Case {
+        const char* what;
+        FileOperation operation;
+        const char* file;
+        int skip;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"the journal's write", FileOperation::Write, "replacing", 0,
+         "not written: the record of the replacement could not be written (Input/output error); no file was "
+         "replaced: each is as it was before"},
+        {"a file's sync", FileOperation::Sync, "companion.txt", 0,
+         "not written: Input/output error; no file was replaced: each is as it was before"},
+        {"the folder's sync after the journal", FileOperation::SyncFolder, "*", 0,
+         "not written: the record of the replacement could not be written (Input/output error); no file was "
+         "replaced: each is as it was before"},
+        {"the folder's sync after moving aside", FileOperation::SyncFolder, "*", 1,
+         "not written: the folder could not be synced to the disk (Input/output error); no file was replaced: each "
+         "is as it was before"},
+        {"the folder's sync after putting in place", FileOperation::SyncFolder, "*", 2,
+         "not written: the folder could not be synced to the disk (Input/output error); no file was replaced: each "
+         "is as it was before"},
+    };
+    for (const Case& c : cases) {
+        FaultFileSystem files;
+        files.failOn(c.operation, c.file, "Input/output error", c.skip, 1);
+        const OutputSetCommit result = commitBoth(files);
+        EXPECT_FALSE(result.ok()) << c.what;
+        EXPECT_EQ(explainOutputSetCommit(result), c.said) << c.what;
+        EXPECT_EQ(readFile(folder / "table.txt"), kEarlierTable) << c.what;
+        EXPECT_EQ(entriesOf(folder.path()), std::vector<std::string>{"table.txt"}) << c.what;
+    }
+}
+
+// The last sync, of the journal's mark, fails: the new set is whole, but
+// the copies stay until the next run, since a power cut could still bring
+// back the unmarked journal, which puts the earlier files back from them.
+TEST_F(OutputSet, AMarkThatCannotBeSyncedKeepsTheCopiesForTheNextRun) {
+    FaultFileSystem files;
+    files.failOn(FileOperation::SyncFolder, "*", "Input/output error", 3, 1);
+    const OutputSetCommit result = commitBoth(files);
+    ASSERT_TRUE(result.ok()) << result.status.reason();
+    EXPECT_EQ(explainOutputSetCommit(result),
+              "the folder could not be synced to the disk (Input/output error), so the copies of the earlier files "
+              "stay until the next run in this folder removes them");
+    EXPECT_EQ(readFile(folder / "table.txt"), "new table.txt");
+    EXPECT_EQ(readFile(folder / "companion.txt"), "new companion.txt");
+    EXPECT_EQ(entriesOf(folder.path()).size(), 4u);
+}
+
 TEST_F(OutputSet, AnEarlierFileThatCannotBePutBackIsNamedWithItsCopy) {
     FaultFileSystem files;
     // Putting the new table in place works; putting the earlier one back,
@@ -100,7 +155,10 @@ TEST_F(OutputSet, AnEarlierFileThatCannotBePutBackIsNamedWithItsCopy) {
     EXPECT_FALSE(fs::exists(folder / "companion.txt"));
     EXPECT_EQ(explainOutputSetCommit(result), "not written: No space left on device; " + path("table.txt") +
                                                   " holds the new file; the earlier " + path("table.txt") +
-                                                  " is kept as " + result.earlierFilesKeptAs[0].second);
+                                                  " is kept as " + result.earlierFilesKeptAs[0].second +
+                                                  "; the next run in this folder tries again to put the earlier "
+                                                  "files back");
+    EXPECT_TRUE(result.mendedLater);
 }
 
 TEST_F(OutputSet, AbandoningTouchesNoName) {

@@ -57,10 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
     BothWriters, FailurePoints,
     ::testing::Values(FailureCase{"calibration_create", FileOperation::CreateTemporary, "calibration", "open"},
                       FailureCase{"calibration_write", FileOperation::Write, "calibration", "write"},
+                      FailureCase{"calibration_sync", FileOperation::Sync, "calibration", "write"},
                       FailureCase{"calibration_close", FileOperation::Close, "calibration", "write"},
                       FailureCase{"calibration_rename", FileOperation::Replace, "calibration", "write"},
                       FailureCase{"target_create", FileOperation::CreateTemporary, "target", "open"},
                       FailureCase{"target_write", FileOperation::Write, "target", "write"},
+                      FailureCase{"target_sync", FileOperation::Sync, "target", "write"},
                       FailureCase{"target_close", FileOperation::Close, "target", "write"},
                       FailureCase{"target_rename", FileOperation::Replace, "target", "write"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.title); });
@@ -72,6 +74,22 @@ TEST_F(Plate, AFailureWithoutAnEarlierFileSaysSo) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "luminex-prep: A_calibration.txt: not written: File too large; there is no file of that name\n");
     EXPECT_FALSE(fs::exists("A_calibration.txt"));
+    EXPECT_EQ(hiddenEntries(), std::vector<std::string>{});
+}
+
+// A file in place whose folder could not be synced is the new file, and
+// the message says so instead of "not written".
+TEST_F(Plate, AFolderThatCannotBeSyncedIsNamedAfterTheFileIsInPlace) {
+    FaultFileSystem files;
+    files.failOn(FileOperation::SyncFolder, "*", "Input/output error", 0, 1);
+    const ProgramRun run = runProgram({}, files);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find("*******ERROR: can not write file \"A\", please check.......\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err,
+              "luminex-prep: A_calibration.txt: written, but its folder could not be synced to the disk "
+              "(Input/output error), so a power cut may yet lose it\n");
+    EXPECT_NE(readFile("A_calibration.txt"), "");
     EXPECT_EQ(hiddenEntries(), std::vector<std::string>{});
 }
 

@@ -104,6 +104,16 @@ SystemStatus FaultFileSystem::keepPermissions(FileHandle file, const std::string
     return fault.ok() ? target().keepPermissions(file, like) : fault;
 }
 
+SystemStatus FaultFileSystem::sync(FileHandle file) const {
+    const SystemStatus fault = faultFor(FileOperation::Sync, nameOfHandle(file));
+    return fault.ok() ? target().sync(file) : fault;
+}
+
+SystemStatus FaultFileSystem::syncFolder(const std::string& folder) const {
+    const SystemStatus fault = faultFor(FileOperation::SyncFolder, folder);
+    return fault.ok() ? target().syncFolder(folder) : fault;
+}
+
 SystemStatus FaultFileSystem::close(FileHandle file) const {
     const std::string name = nameOfHandle(file);
     outputOfHandle_.erase(file);

@@ -10,14 +10,25 @@
 namespace luminex::testing {
 
 // The file operations a fault can be set on.
-enum class FileOperation { OpenForReading, CreateTemporary, Write, KeepPermissions, Close, Replace, Remove };
+enum class FileOperation {
+    OpenForReading,
+    CreateTemporary,
+    Write,
+    KeepPermissions,
+    Sync,
+    SyncFolder,
+    Close,
+    Replace,
+    Remove
+};
 
 // Another file system (the system's own by default) in which chosen
 // operations on chosen files fail, each with a reason of the test's
 // choosing. A file is chosen by its name, without the folder: an output's
-// own name for its temporary file's create, write, permissions, close and
-// remove; the destination's name for a replace; the name itself for
-// opening an input and for removing any other file. A failed close still
+// own name for its temporary file's create, write, permissions, sync, close
+// and remove; the destination's name for a replace; the folder's path for a
+// folder's sync; the name itself for opening an input and for removing any
+// other file. A failed close still
 // closes; any other failed operation does nothing.
 //
 // What may run at once: one thread uses an object; its faults and counts
@@ -41,6 +52,8 @@ public:
                                  std::string& path) const override;
     SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override;
     SystemStatus keepPermissions(FileHandle file, const std::string& like) const override;
+    SystemStatus sync(FileHandle file) const override;
+    SystemStatus syncFolder(const std::string& folder) const override;
     SystemStatus close(FileHandle file) const override;
     SystemStatus replace(const std::string& from, const std::string& to) const override;
     SystemStatus remove(const std::string& path) const override;
