@@ -201,7 +201,8 @@ extern "C" const char* luminex_prep_windows_name_refusal(const char* name) {
     return refusal.c_str();
 }
 
-// The importer's default statistic, as its command line has it.
+// The importer's default statistic, as its command line has it: empty, as
+// the importer takes the block the export says its curves were fitted on.
 extern "C" const char* luminex_prep_default_statistic() {
     static const luminex::ImportSettings defaults;
     return defaults.statistic.c_str();

@@ -7,6 +7,7 @@
 
 #include "import/bioplex_plate.h"
 #include "import/instrument_curves.h"
+#include "import/statistic_choice.h"
 
 namespace luminex {
 
@@ -152,12 +153,15 @@ std::string summaryNote() {
 
 Problem readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<std::string>& skipped,
                        const ImportSettings& settings, ExportFile& file) {
-    const std::string statistic = bioplexStatistic(settings.statistic);
+    const bool holdsFiMinusBackground = std::all_of(sheets.begin(), sheets.end(), [](const SheetTables& sheet) {
+        return sheet.column(kBioplexFiMinusBackgroundBlock) != kNone;
+    });
+    const std::string statistic = bioplexStatistic(settings.statistic, holdsFiMinusBackground, file.statisticReason);
     bool summaries = false;
     for (SheetTables& sheet : sheets) {
         if (sheet.column(statistic) == kNone) {
             return {sheet.headerRow + 1, "the sheet \"" + sheet.sheet->name + "\" has no column \"" + statistic +
-                                             "\" (for --statistic \"" + settings.statistic + "\")"};
+                                             "\" (" + file.statisticReason + ")"};
         }
         summaries = keepRawRows(sheet) || summaries;
     }
@@ -205,9 +209,9 @@ Problem readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<std::
         }
     }
     addHeaderLines(first, file);
-    file.summaryLines.push_back(
-        "  format       Bio-Plex Manager workbook, one sheet per analyte (" + std::to_string(sheets.size()) +
-        " sheets)" + (skipped.empty() ? std::string() : "; not a table of wells, skipped: " + quotedList(skipped)));
+    file.format =
+        std::string("Bio-Plex Manager workbook, one sheet per analyte (" + std::to_string(sheets.size()) + " sheets)" +
+                    (skipped.empty() ? std::string() : "; not a table of wells, skipped: " + quotedList(skipped)));
     if (summaries) {
         file.summaryLines.push_back("  replicates   " + summaryNote());
     }
@@ -217,6 +221,9 @@ Problem readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<std::
         const std::string regression = lineStarting(*sheets[index].sheet, sheets[index].end, "Regression Type:");
         InstrumentCurve curve;
         if (!equation.empty() && curveOfBioplex(equation, regression, plate.analytes[index], curve)) {
+            // Bio-Plex Manager fits on the background-subtracted values
+            // where it has them.
+            curve.statistic = holdsFiMinusBackground ? kBioplexFiMinusBackgroundBlock : "";
             file.curves.push_back(std::move(curve));
         }
     }
@@ -224,7 +231,6 @@ Problem readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<std::
 }
 
 Problem readPerDataType(std::vector<SheetTables>& sheets, const ImportSettings& settings, ExportFile& file) {
-    const std::string statistic = bioplexStatistic(settings.statistic);
     std::map<std::string, SheetTables*> byName;
     std::vector<std::string> names;
     bool summaries = false;
@@ -233,9 +239,11 @@ Problem readPerDataType(std::vector<SheetTables>& sheets, const ImportSettings& 
         names.push_back(sheet.sheet->name);
         summaries = keepRawRows(sheet) || summaries;
     }
+    const std::string statistic =
+        bioplexStatistic(settings.statistic, byName.count(kBioplexFiMinusBackgroundBlock) != 0, file.statisticReason);
     if (byName.count(statistic) == 0) {
-        return {0, "no sheet \"" + statistic + "\" (for --statistic \"" + settings.statistic +
-                       "\"); the sheets of data types are " + quotedList(names)};
+        return {0, "no sheet \"" + statistic + "\" (" + file.statisticReason + "); the sheets of data types are " +
+                       quotedList(names)};
     }
     const SheetTables& main = *byName[statistic];
     BioplexPlate plate;
@@ -310,8 +318,7 @@ Problem readPerDataType(std::vector<SheetTables>& sheets, const ImportSettings& 
         plate.wells.push_back(std::move(well));
     }
     addHeaderLines(main, file);
-    file.summaryLines.push_back("  format       Bio-Plex Manager workbook, one sheet per data type: " +
-                                quotedList(names));
+    file.format = std::string("Bio-Plex Manager workbook, one sheet per data type: " + quotedList(names));
     if (summaries) {
         file.summaryLines.push_back("  replicates   " + summaryNote());
     }
@@ -321,7 +328,14 @@ Problem readPerDataType(std::vector<SheetTables>& sheets, const ImportSettings& 
 
 }  // namespace
 
-std::string bioplexStatistic(const std::string& statistic) { return statistic == "Median" ? "FI" : statistic; }
+std::string bioplexStatistic(const std::string& statistic, bool holdsFiMinusBackground, std::string& reason) {
+    if (!statistic.empty()) {
+        reason = kChosenByOption;
+        return statistic == kMedianBlock ? kBioplexFiBlock : statistic;
+    }
+    reason = holdsFiMinusBackground ? kFittedOn : kBioplexWithoutFiMinusBackground;
+    return holdsFiMinusBackground ? kBioplexFiMinusBackgroundBlock : kBioplexFiBlock;
+}
 
 Problem readBioplexWorkbook(const Workbook& workbook, const ImportSettings& settings, ExportFile& file) {
     std::vector<SheetTables> perAnalyte;

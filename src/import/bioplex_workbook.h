@@ -10,10 +10,12 @@
 
 namespace luminex {
 
-// The column of Bio-Plex Manager's tables the importer's --statistic
-// names: FI for the default "Median" and for "FI", otherwise the name as
-// given ("FI - Bkgd").
-std::string bioplexStatistic(const std::string& statistic);
+// The column (or data type's sheet) of Bio-Plex Manager's tables to take,
+// and in `reason` why: the one --statistic names (FI for "Median",
+// otherwise the name as given, "FI - Bkgd"); without it (`statistic`
+// empty) FI - Bkgd where the workbook holds it (`holdsFiMinusBackground`),
+// else FI.
+std::string bioplexStatistic(const std::string& statistic, bool holdsFiMinusBackground, std::string& reason);
 
 // Reads a Bio-Plex Manager report workbook into `file` (see
 // exportBioplexPlate for the blocks, IDs, names and summary lines). Its

@@ -1,4 +1,5 @@
 #include "import/bioplex_xml.h"
+#include "import/statistic_choice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +163,7 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
     if (!bioplex) {
         return {0, "an XML document, but not Bio-Plex Manager's document export (no BioPlexManager element)"};
     }
-    if (bioplexStatistic(settings.statistic) != "FI") {
+    if (bioplexStatistic(settings.statistic, false, file.statisticReason) != kBioplexFiBlock) {
         return {0, "Bio-Plex Manager's XML export holds each well's reading (FI) only, not \"" + settings.statistic +
                        "\": import it without --statistic"};
     }
@@ -212,8 +213,11 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
     file.software =
         "Bio-Plex Manager" + (header["Bio-Plex Manager"].empty() ? std::string() : " " + header["Bio-Plex Manager"]);
     file.serial = header["Reader Serial Number"];
-    file.summaryLines.push_back("  format       Bio-Plex Manager XML document export");
-    exportBioplexPlate(plate, "FI", "FI", file);
+    file.format = std::string("Bio-Plex Manager XML document export");
+    if (settings.statistic.empty()) {
+        file.statisticReason = kBioplexXmlFiOnly;
+    }
+    exportBioplexPlate(plate, kBioplexFiBlock, kBioplexFiBlock, file);
     if (outliers != 0) {
         file.summaryLines.push_back("  marked       " + std::to_string(outliers) +
                                     (outliers == 1 ? " reading" : " readings") +

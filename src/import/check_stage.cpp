@@ -6,11 +6,34 @@
 #include "import/cell_text.h"
 #include "import/import_stages.h"
 #include "import/import_summary.h"
+#include "numbers/number_text.h"
 #include "numbers/plain_number.h"
 
 namespace luminex {
 
 namespace {
+
+// The ways to give the standards' expected concentrations.
+constexpr const char* kConcentrationHint =
+    "fill them in, or import again with --concentrations FILE (a table of ID and analytes), with "
+    "--top-concentration VALUE where the standards' dilutions form a series (the Dilution Factor block, a "
+    "--layout, or names ending in 1/<n>), or with --relative-units for serology without a reference";
+
+// Each standard's dilution (that of its first well's sample), 0 where the
+// export gives none that is a number.
+std::vector<double> standardDilutions(const Plate& plate, const ImportedPlate& imported) {
+    std::vector<double> dilutions(imported.standards.size(), 0);
+    for (std::size_t at = 0; at < imported.standards.size(); ++at) {
+        for (std::size_t sample = 0; sample < plate.samples.size() && sample < imported.dilutions.size(); ++sample) {
+            double value = 0;
+            if (imported.ids[sample] == imported.standards[at] && readNumber(imported.dilutions[sample], value)) {
+                dilutions[at] = value;
+                break;
+            }
+        }
+    }
+    return dilutions;
+}
 
 bool isNumberOrMissing(std::string_view value) { return value.empty() || value == "NaN" || isPlainNumber(value); }
 
@@ -130,13 +153,14 @@ bool checkCellsStage(ImportJob& job, const Reporter& /*report*/) {
         if (!job.settings.concentrationsFile.empty()) {
             checkUnusedConcentrations(imported.standards, job.concentrations, job.concentrationWarnings);
         }
-        checkSeries(imported.standards, plate, job.concentrations, job.concentrationWarnings);
+        checkSeries(imported.standards, standardDilutions(plate, imported), plate, job.concentrations,
+                    job.concentrationWarnings);
     }
     if (imported.concentrations == nullptr && !imported.standards.empty()) {
-        job.exportWarnings.push_back({0,
-                                      "warning: no \"Standard Expected Concentration\" block (the analysis was "
-                                      "off), so the standards' expected concentrations are left empty: fill them "
-                                      "in, or import again with --concentrations FILE"});
+        job.exportWarnings.push_back({0, std::string("warning: no \"Standard Expected Concentration\" block (the "
+                                                     "analysis was off), so the standards' expected concentrations "
+                                                     "are left empty: ") +
+                                             kConcentrationHint});
     }
     if (imported.standards.empty()) {
         for (const PlateSample& sample : plate.samples) {

@@ -159,35 +159,57 @@ std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& pl
     return std::nullopt;
 }
 
-void checkSeries(const std::vector<std::string>& standards, const Plate& plate,
+void checkSeries(const std::vector<std::string>& standards, const std::vector<double>& dilutions, const Plate& plate,
                  const ExpectedConcentrations& concentrations, std::vector<Problem>& warnings) {
+    // By dilution where it orders every standard.
+    const bool byDilution =
+        dilutions.size() == standards.size() && !dilutions.empty() &&
+        std::all_of(dilutions.begin(), dilutions.end(), [](double dilution) { return dilution > 0; }) &&
+        std::any_of(dilutions.begin(), dilutions.end(), [&](double dilution) { return dilution != dilutions[0]; });
     for (std::size_t analyte = 0; analyte < plate.analytes.size(); ++analyte) {
         struct Level {
             const std::string* id;
             std::size_t line;
             std::string_view text;
             double value;
+            double dilution;
         };
         std::vector<Level> levels;
-        for (const std::string& id : standards) {
-            const auto row = concentrations.byId.find(id);
+        for (std::size_t at = 0; at < standards.size(); ++at) {
+            const auto row = concentrations.byId.find(standards[at]);
             double value = 0;
             if (row != concentrations.byId.end() && readNumber(row->second.values[analyte], value)) {
-                levels.push_back({&id, row->second.line, row->second.values[analyte], value});
+                levels.push_back({&standards[at], row->second.line, row->second.values[analyte], value,
+                                  byDilution ? dilutions[at] : 0});
             }
+        }
+        if (byDilution) {
+            std::stable_sort(levels.begin(), levels.end(),
+                             [](const Level& a, const Level& b) { return a.dilution < b.dilution; });
         }
         // The typical step from one level to the next: the median ratio.
-        std::vector<double> steps;
-        for (std::size_t level = 1; level < levels.size(); ++level) {
-            if (levels[level - 1].value > 0 && levels[level].value > 0) {
-                steps.push_back(levels[level].value / levels[level - 1].value);
+        const auto medianStep = [&] {
+            std::vector<double> steps;
+            for (std::size_t level = 1; level < levels.size(); ++level) {
+                if (levels[level - 1].value > 0 && levels[level].value > 0) {
+                    steps.push_back(levels[level].value / levels[level - 1].value);
+                }
             }
-        }
-        if (steps.empty()) {
+            if (steps.empty()) {
+                return 0.0;
+            }
+            std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+            return steps[steps.size() / 2];
+        };
+        double step = medianStep();
+        if (step == 0) {
             continue;
         }
-        std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
-        const double step = steps[steps.size() / 2];
+        if (!byDilution && step > 1) {
+            // Numbered from the lowest: the series falls read backwards.
+            std::reverse(levels.begin(), levels.end());
+            step = 1 / step;
+        }
         std::vector<bool> damaged(levels.size(), false);
         for (std::size_t level = 0; level < levels.size(); ++level) {
             if (levels[level].value <= 0) {

@@ -45,11 +45,14 @@ std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& pl
                                               ExpectedConcentrations& concentrations);
 
 // Warns of an analyte's expected concentrations that break the falling
-// series of the standards' levels by a factor near 1000, as a decimal point
-// lost in a spreadsheet's round trip makes them, and of values that do not
-// fall from one level to the next. `standards` are standard IDs in level
-// order.
-void checkSeries(const std::vector<std::string>& standards, const Plate& plate,
+// series of the standards by a factor near 1000, as a decimal point lost in
+// a spreadsheet's round trip makes them, and of values that do not fall
+// from one standard to the next. `standards` are standard IDs in level
+// order, `dilutions` their dilutions (0 where unknown). The series runs by
+// rising dilution where every standard's is known and they differ;
+// otherwise in level order, read from the lowest where most steps rise
+// (standards numbered from the lowest), never by the number in an ID alone.
+void checkSeries(const std::vector<std::string>& standards, const std::vector<double>& dilutions, const Plate& plate,
                  const ExpectedConcentrations& concentrations, std::vector<Problem>& warnings);
 
 }  // namespace luminex

@@ -36,6 +36,7 @@ public:
     // opened, and nothing after it is read.
     bool next(CsvRecord& record);
     std::size_t unclosedQuoteLine() const { return unclosedQuoteLine_; }
+    char separator() const { return separator_; }
 
 private:
     // Reads one quoted field starting at the quote; false if it never ends.

@@ -8,6 +8,7 @@
 #include "import/concentrations.h"
 #include "import/design_stages.h"
 #include "import/dilution_series.h"
+#include "import/read_any_export.h"
 #include "import/standard_levels.h"
 #include "numbers/number_text.h"
 
@@ -99,6 +100,53 @@ std::vector<double> exportConcentrations(const ExportFile& exportFile, const Pla
     return concentrations;
 }
 
+// The layout a lab keeps beside the export, named after it:
+// "<export without its extension>_layout.csv" (or .xlsx); empty when there
+// is none.
+std::string layoutBesideExport(const ImportJob& job) {
+    const std::string& exportPath = job.settings.exportFile;
+    const std::size_t slash = exportPath.find_last_of("/\\");
+    const std::size_t dot = exportPath.rfind('.');
+    const std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1
+                                 ? exportPath
+                                 : exportPath.substr(0, dot);
+    for (const char* suffix : {"_layout.csv", "_layout.xlsx"}) {
+        if (job.files.exists(stem + suffix)) {
+            return stem + suffix;
+        }
+    }
+    return {};
+}
+
+// The first sheet of a layout workbook as tab-separated text, one line per
+// sheet row (so a line number is the sheet's row), every cell quoted as the
+// CSV reader unquotes it.
+void sheetAsText(const WorkbookSheet& sheet, ByteBuffer& text) {
+    text.clear();
+    for (const std::vector<WorkbookCell>& row : sheet.rows) {
+        std::size_t column = 0;
+        for (const WorkbookCell& cell : row) {
+            // The empty cells before this one, as empty fields.
+            for (; column < cell.column; ++column) {
+                text.append(column > 0 ? "\t\"\"" : "\"\"");
+            }
+            if (column > 0) {
+                text.append('\t');
+            }
+            ++column;
+            text.append('"');
+            for (const char c : cell.text) {
+                // A line break inside a cell would move every later line.
+                text.append(c == '"'                 ? std::string_view("\"\"")
+                            : c == '\r' || c == '\n' ? " "
+                                                     : std::string_view(&c, 1));
+            }
+            text.append('"');
+        }
+        text.append("\r\n");
+    }
+}
+
 std::string plural(std::size_t count, const char* word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
@@ -106,19 +154,47 @@ std::string plural(std::size_t count, const char* word) {
 }  // namespace
 
 bool applyLayoutStage(ImportJob& job, const Reporter& report) {
-    const std::string& name = job.settings.layoutFile;
+    job.layoutFile = job.settings.layoutFile.empty() ? layoutBesideExport(job) : job.settings.layoutFile;
+    const std::string& name = job.layoutFile;
     if (name.empty()) {
         return true;
     }
-    if (const auto problem = readImportText(job.files, name, job.layoutText)) {
-        explainProblem(report, name, *problem);
+    const bool beside = job.settings.layoutFile.empty();
+    if (beside) {
+        job.exportWarnings.push_back(
+            {0, "note: the plate's layout is taken from " + name +
+                    ", the layout beside the export by its name (give --layout FILE to take another)"});
+    }
+    // A layout taken by its name alone says so when it is refused.
+    const auto refuse = [&](std::size_t line, const std::string& text) {
+        explainProblem(report, name,
+                       {line, text + (beside ? "; it was taken as the layout beside the export by its name: "
+                                               "correct it, rename it, or give --layout FILE"
+                                             : "")});
         return false;
+    };
+    const ExportFormat format = exportFormatOf(job.files, name);
+    char separator = '\t';
+    if (format == ExportFormat::Text) {
+        if (const auto problem = readImportText(job.files, name, job.layoutText)) {
+            return refuse(problem->line, problem->text);
+        }
+        separator = detectSeparator(job.layoutText.bytes.view());
+    } else {
+        Workbook workbook;
+        const std::string problem = readWorkbookFile(job.files, name, format, workbook);
+        if (!problem.empty()) {
+            return refuse(0, problem);
+        }
+        if (workbook.sheets.empty()) {
+            return refuse(0, "the workbook has no sheet, so no layout");
+        }
+        sheetAsText(workbook.sheets.front(), job.layoutText.bytes);
     }
     ByteBuffer& text = job.layoutText.bytes;
-    CsvReader reader(text.data(), text.size(), detectSeparator(text.view()));
+    CsvReader reader(text.data(), text.size(), separator);
     if (const LayoutProblem problem = readPlateLayout(reader, job.layout); !problem.text.empty()) {
-        explainProblem(report, name, {problem.line, problem.text});
-        return false;
+        return refuse(problem.line, problem.text);
     }
     Plate& plate = job.plate;
     std::unordered_map<std::string, std::size_t> wellIndex;

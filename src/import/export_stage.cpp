@@ -111,7 +111,7 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
                        "fields are not separated by commas or semicolons)");
         return false;
     }
-    const std::string& blockName = exportFile.perWellBlock.empty() ? job.settings.statistic : exportFile.perWellBlock;
+    const std::string& blockName = exportFile.perWellBlock;
     const ExportBlock* block = exportFile.block(blockName);
     if (block == nullptr) {
         if (exportFile.blockNames.empty()) {
@@ -131,6 +131,7 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
     if (job.settings.decimalComma && format == ExportFormat::Text) {
         useDecimalPoints(job);
     }
+    job.exportWarnings.insert(job.exportWarnings.end(), exportFile.notes.begin(), exportFile.notes.end());
     if (job.exportText.encoding == TextEncoding::Mixed) {
         job.exportWarnings.push_back({job.exportText.firstInvalidLine, kMixedEncodingWarning});
     }

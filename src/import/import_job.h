@@ -12,6 +12,7 @@
 #include "import/import_text.h"
 #include "import/name_patterns.h"
 #include "import/plate.h"
+#include "import/plate_facts.h"
 #include "import/plate_layout.h"
 #include "import/problem.h"
 #include "import/sample_ids.h"
@@ -52,6 +53,7 @@ struct ImportJob {
     // The plate's design beyond its names: a layout, name patterns, and
     // what they derived (renamed wells' names and computed cells live here,
     // since the plate and the tables point to them).
+    std::string layoutFile;  // the layout taken: --layout's, or the one beside the export; empty: none
     ImportText layoutText;
     PlateLayout layout;
     std::size_t wellsRenamedByLayout = 0;
@@ -65,6 +67,8 @@ struct ImportJob {
     ByteBuffer countsTable;
     ByteBuffer controlsTable;
     ByteBuffer curvesTable;  // the instrument's own curves, when the export has them
+    PlateFacts plateFacts;   // what the export says of its plate, for plate.txt and the summary
+    ByteBuffer plateTable;
     std::vector<std::pair<const char*, const ByteBuffer*>> checkTables;
     std::vector<std::string> writtenCheckTables;
 

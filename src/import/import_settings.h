@@ -10,7 +10,10 @@ namespace luminex {
 // What the command line of luminex-prep-import sets.
 struct ImportSettings {
     std::string exportFile;
-    std::string statistic = "Median";
+    // The per-well block to take; empty: the export's own choice (the block
+    // the instrument's curves were fitted on, else Median, or FI - Bkgd in a
+    // Bio-Plex workbook that has it).
+    std::string statistic;
     std::string reporter = "RP1";    // the channel of a dual-reporter INTELLIFLEX
     std::string rolesFile;           // empty: none
     std::string concentrationsFile;  // empty: none

@@ -62,7 +62,7 @@ bool reportWarnings(const ImportJob& job, const Reporter& report) {
         const std::vector<Problem>& problems;
     } files[] = {
         {job.settings.rolesFile, job.rolesWarnings},
-        {job.settings.layoutFile, job.layoutWarnings},
+        {job.layoutFile, job.layoutWarnings},
         {job.settings.exportFile, job.exportWarnings},
         {job.concentrationsSource, job.concentrationWarnings},
     };
@@ -87,31 +87,28 @@ void printSummary(std::ostream& out, const ImportJob& job) {
                                ? " (as UTF-8 text with some bytes of Windows-1252)"
                                : "";
     out << "Read " << shown(job.settings.exportFile) << encoding << '\n';
-    // The readers of other formats than xPONENT's name these themselves.
-    const std::string_view software =
-        exportFile.software.empty() ? exportFile.headerValue("Program", 1) : std::string_view(exportFile.software);
-    const std::string_view instrument =
-        exportFile.instrument.empty() ? exportFile.headerValue("Program", 3) : std::string_view(exportFile.instrument);
-    const std::string_view serial =
-        exportFile.serial.empty() ? exportFile.headerValue("SN") : std::string_view(exportFile.serial);
-    out << "  instrument   " << (instrument.empty() ? "not named" : shown(instrument));
-    if (!serial.empty()) {
-        out << ", serial " << shown(serial);
+    const PlateFacts& facts = job.plateFacts;
+    out << "  instrument   " << (facts.instrument.empty() ? "not named" : shown(facts.instrument));
+    if (!facts.serial.empty()) {
+        out << ", serial " << shown(facts.serial);
     }
     out << '\n';
-    out << "  software     " << (software.empty() ? "not named" : shown(software));
-    if (!exportFile.headerValue("Build").empty()) {
-        out << " " << shown(exportFile.headerValue("Build"));
+    out << "  software     " << (facts.software.empty() ? "not named" : shown(facts.software)) << '\n';
+    out << "  block        " << shown(plate.block->name()) << " (line " << plate.block->line() << ")";
+    if (!exportFile.statisticReason.empty()) {
+        out << ": " << exportFile.statisticReason;
     }
     out << '\n';
-    out << "  block        " << shown(plate.block->name()) << " (line " << plate.block->line() << ")\n";
+    if (!facts.format.empty()) {
+        out << "  format       " << shown(facts.format) << '\n';
+    }
     for (const std::string& line : exportFile.summaryLines) {
         out << shown(line) << '\n';
     }
     out << "  analytes     " << plate.analytes.size() << '\n';
     out << "  wells        " << plate.wells.size();
-    if (!job.settings.layoutFile.empty()) {
-        out << ", " << plural(job.wellsRenamedByLayout, "well") << " renamed by " << shown(job.settings.layoutFile);
+    if (!job.layoutFile.empty()) {
+        out << ", " << plural(job.wellsRenamedByLayout, "well") << " renamed by " << shown(job.layoutFile);
     }
     out << '\n';
     out << "  standards    " << plural(imported.standards.size(), "level");
@@ -147,8 +144,9 @@ void printSummary(std::ostream& out, const ImportJob& job) {
         }
     }
     if (imported.concentrations == nullptr && !imported.standards.empty()) {
-        out << shown(job.concPath) << " holds no expected concentrations: fill them in, or import again with "
-            << "--concentrations FILE, before converting\n";
+        out << shown(job.concPath) << " holds no expected concentrations: before converting, fill them in, or "
+            << "import again with --concentrations FILE, --top-concentration VALUE (standards in a dilution series) "
+            << "or --relative-units\n";
     }
 }
 

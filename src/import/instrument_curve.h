@@ -14,6 +14,7 @@ struct InstrumentCurve {
     std::string weights;  // "1/y2", "none", or empty when the export does not say
     std::string a, b, c, d, f;
     std::string r2;
+    std::string statistic;  // the block the curve was fitted on ("Net MFI"), or empty when unknown
 };
 
 }  // namespace luminex

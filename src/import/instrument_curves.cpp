@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "import/statistic_choice.h"
 #include "numbers/number_text.h"
 
 namespace luminex {
@@ -86,6 +87,21 @@ std::vector<double> numbersIn(std::string_view text) {
 
 }  // namespace
 
+bool holdsXponentAnalysis(const ExportFile& file) {
+    const ExportBlock* types = file.block(kAnalysisTypesBlock);
+    if (types == nullptr) {
+        return false;
+    }
+    const std::size_t row = rowLabelled(*types, "AnalysisType");
+    for (std::size_t column = 1; row < types->rows() && column < types->width(row); ++column) {
+        const std::string_view type = types->cell(row, column);
+        if (!type.empty() && type != "None") {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<InstrumentCurve> curvesOfXponent(const ExportFile& file) {
     std::vector<InstrumentCurve> curves;
     const ExportBlock* types = file.block(kAnalysisTypesBlock);
@@ -110,6 +126,7 @@ std::vector<InstrumentCurve> curvesOfXponent(const ExportFile& file) {
         curve.analyte = std::string(analyte);
         curve.model = five ? "5pl" : "4pl";
         curve.weights = type.find("Weighted") != std::string_view::npos ? "1/y2" : "none";
+        curve.statistic = kNetMfiBlock;
         curve.a = numberOrEmpty(cellFor(*coefficients, "Coefficient A", analyte));
         curve.b = numberOrEmpty(cellFor(*coefficients, "Coefficient B", analyte));
         curve.c = numberOrEmpty(cellFor(*coefficients, "Coefficient C", analyte));
@@ -155,14 +172,16 @@ bool curveOfBioplex(std::string_view line, std::string_view regression, std::str
 }
 
 void writeInstrumentCurves(ByteBuffer& file, const std::vector<InstrumentCurve>& curves) {
-    file.append("Analyte\tModel\tWeights\tA\tB\tC\tD\tF\tR2\tStandards\tLLOQ\tULOQ\tOutcome\r\n");
+    file.append("Analyte\tModel\tWeights\tA\tB\tC\tD\tF\tR2\tStandards\tLLOQ\tULOQ\tOutcome\tStatistic\r\n");
     for (const InstrumentCurve& curve : curves) {
         for (const std::string* field : {&curve.analyte, &curve.model, &curve.weights, &curve.a, &curve.b, &curve.c,
                                          &curve.d, &curve.f, &curve.r2}) {
             file.append(*field);
             file.append('\t');
         }
-        file.append("\t\t\tfitted\r\n");
+        file.append("\t\t\tfitted\t");
+        file.append(curve.statistic);
+        file.append("\r\n");
     }
 }
 

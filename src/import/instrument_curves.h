@@ -18,10 +18,14 @@ extern const char* const kAnalysisTypesBlock;
 extern const char* const kAnalysisCoefficientsBlock;
 extern const char* const kRSquaredBlock;
 
+// True when xPONENT's "Analysis Types" block names an analysis (not
+// "None") for some analyte: the instrument then fitted curves on Net MFI.
+bool holdsXponentAnalysis(const ExportFile& file);
+
 // The curves of xPONENT's "Analysis Types" and "Analysis Coefficients"
 // blocks (with "R^2" where it is kept), one per analyte with a logistic
 // analysis ("Logistic 5P Weighted", "Logistic 4P", ...); analytes analysed
-// otherwise ("None", "Linear") have none.
+// otherwise ("None", "Linear") have none. Each was fitted on Net MFI.
 std::vector<InstrumentCurve> curvesOfXponent(const ExportFile& file);
 
 // Reads Bio-Plex Manager's equation line, "Std. Curve: FI = a + (d - a) /
@@ -34,7 +38,8 @@ bool curveOfBioplex(std::string_view line, std::string_view regression, std::str
 
 // Writes the curves as the fitter's curves table: a header, then one
 // tab-separated row per curve (Standards, LLOQ, ULOQ empty; Outcome
-// "fitted"). Lines end in CR LF.
+// "fitted"), and last the block each was fitted on (Statistic). Lines
+// end in CR LF.
 void writeInstrumentCurves(ByteBuffer& file, const std::vector<InstrumentCurve>& curves);
 
 }  // namespace luminex

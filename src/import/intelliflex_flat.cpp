@@ -7,6 +7,8 @@
 
 #include "import/csv_reader.h"
 #include "import/digits.h"
+#include "import/plate_layout.h"
+#include "import/statistic_choice.h"
 #include "numbers/number_text.h"
 
 namespace luminex {
@@ -138,6 +140,7 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
     std::vector<CsvRecord> rows;
     std::size_t footerFirst = 0;
     std::size_t footerLast = 0;
+    bool inSignature = false;
     CsvRecord record;
     while (reader.next(record)) {
         if (record.empty()) {
@@ -147,9 +150,12 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
             footerFirst = record.line;
         }
         if (footerFirst != 0) {
-            // A signature is "Label: value" lines; anything else there is
-            // not skipped unseen.
-            if (record.field(0).find(':') == std::string_view::npos) {
+            // A footer is "Label: value" lines, and the signature after
+            // "Data Signature:" may wrap onto lines of its own; a row of
+            // more fields there is not skipped unseen.
+            const bool label = record.field(0).find(':') != std::string_view::npos;
+            inSignature = record.field(0).rfind("Data Signature:", 0) == 0 || (inSignature && !label);
+            if (!label && !(inSignature && record.fields.size() <= 2)) {
                 return {record.line, "a row after the document-signature footer (line " + std::to_string(footerFirst) +
                                          "), where only the signature's lines belong"};
             }
@@ -186,7 +192,16 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
     if (rows.empty()) {
         return {header.line, "the export holds no well rows, only its header"};
     }
-    const std::string statistic = intelliflexStatistic(settings.statistic);
+    for (const CsvRecord& row : rows) {
+        if (normalisedWell(row.field(wellColumn)).empty()) {
+            return {row.line, "the WELL LOCATION \"" + std::string(row.field(wellColumn)) +
+                                  "\" is not a well of a plate (A1 to P24): check this row of the export"};
+        }
+    }
+    // The flat export holds no analysis of the instrument's, so no block
+    // its curves were fitted on.
+    const std::string statistic = intelliflexStatistic(settings.statistic.empty() ? kMedianBlock : settings.statistic);
+    file.statisticReason = settings.statistic.empty() ? kXponentWithoutAnalysis : kChosenByOption;
     std::set<std::string> reporters;
     std::set<std::string> statistics;
     std::vector<std::string> regions;  // in column order
@@ -212,8 +227,10 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
                                                     : "; the export has: " + listOf(reporters))};
     }
     if (statistics.count(statistic) == 0) {
-        return {header.line, "no " + statistic + " columns of " + settings.reporter + " (for --statistic \"" +
-                                 settings.statistic + "\"); the export has: " + listOf(statistics)};
+        return {header.line, "no " + statistic + " columns of " + settings.reporter +
+                                 (settings.statistic.empty() ? std::string(" (the default, Median)")
+                                                             : " (for --statistic \"" + settings.statistic + "\")") +
+                                 "; the export has: " + listOf(statistics)};
     }
     const auto columnOf = [&](const std::string& region, const std::string& stat) {
         for (const StatColumn& column : stats) {
@@ -233,11 +250,23 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
     }
     file.resultsLine = header.line;
 
+    // Each analyte by the region its header columns name: by the name the
+    // wells give it where all that give one agree (a dry or failed well's
+    // empty or NaN cell gives none), else "Region <n>".
     std::vector<std::string_view> analytes;
     for (const std::string& region : regions) {
         const std::size_t named = columnOf(region, "ANALYTE NAME");
-        const std::string_view name = named < header.fields.size() ? rows.front().field(named) : std::string_view();
-        analytes.push_back(name.empty() ? file.own("Region " + region) : name);
+        std::string_view name;
+        bool agreed = named < header.fields.size();
+        for (std::size_t row = 0; agreed && row < rows.size(); ++row) {
+            const std::string_view cell = rows[row].field(named);
+            if (cell.empty() || cell == "NaN") {
+                continue;
+            }
+            agreed = name.empty() || cell == name;
+            name = cell;
+        }
+        analytes.push_back(!agreed || name.empty() ? file.own("Region " + region) : name);
     }
     std::vector<std::string_view> locations;
     for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -302,7 +331,7 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
     // "Luminex INTELLIFLEX Bundle - 2.0.1017/Luminex INTELLIFLEX Instrument Control - ...": the bundle.
     const std::string_view software = rows.front().field(columnNamed(header, "SOFTWARE VERSION"));
     file.software = std::string(software.substr(0, software.find('/')));
-    file.summaryLines.push_back("  format       INTELLIFLEX flat CSV");
+    file.format = std::string("INTELLIFLEX flat CSV");
     std::string others;
     for (const std::string& reporter : reporters) {
         if (reporter != settings.reporter) {

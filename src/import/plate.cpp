@@ -62,6 +62,7 @@ std::optional<Problem> readPlate(const ExportBlock& block, Plate& plate) {
     if (sampleColumn == width || sampleColumn < locationColumn) {
         return Problem{headerLine, "the \"" + block.name() + "\" block has no Sample column after Location"};
     }
+    plate.sampleColumn = sampleColumn;
     for (std::size_t column = sampleColumn + 1; column < width; ++column) {
         const std::string_view name = block.cell(0, column);
         if (name == "Total Events") {

@@ -33,6 +33,7 @@ struct Plate {
     std::vector<std::string_view> analytes;        // as the tables name them (see --rename-analyte)
     std::vector<std::string_view> exportAnalytes;  // as the export names them
     std::vector<std::size_t> analyteColumns;       // each analyte's column in the block
+    std::size_t sampleColumn = 0;                  // the block's Sample column
     std::vector<PlateWell> wells;
     std::vector<PlateSample> samples;
 
@@ -41,6 +42,8 @@ struct Plate {
         return block->cell(well.row, analyteColumns[analyte]);
     }
     std::size_t lineOf(const PlateWell& well) const { return block->lineOf(well.row); }
+    // The sample name the export gives the well, whatever a layout renamed it.
+    std::string_view exportName(const PlateWell& well) const { return block->cell(well.row, sampleColumn); }
 };
 
 // Reads `block` (whose header row names Location, Sample, the analytes and

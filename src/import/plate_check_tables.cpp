@@ -125,15 +125,18 @@ std::vector<InstrumentWarning> instrumentWarningsOf(const ExportBlock& block) {
     // Row 0 is the header: Location, Status, Message.
     for (std::size_t row = 1; row < block.rows(); ++row) {
         const std::string_view location = block.cell(row, 0);
-        if (location.empty() && block.cell(row, 2).empty()) {
+        const std::string_view status = block.cell(row, 1);
+        if ((location.empty() && block.cell(row, 2).empty()) || status == "Ok") {
             continue;
         }
+        const bool note = status == "Warning";
         // "1,B9": the plate and the well; the well is what a person finds.
         const std::size_t comma = location.find(',');
         const std::string_view well = comma == std::string_view::npos ? location : location.substr(comma + 1);
-        warnings.push_back({block.lineOf(row), "warning: the instrument says of well " + std::string(well) + ": " +
-                                                   std::string(block.cell(row, 1)) + ": " +
-                                                   std::string(block.cell(row, 2))});
+        warnings.push_back({block.lineOf(row),
+                            std::string(note ? "note" : "warning") + ": the instrument says of well " +
+                                std::string(well) + ": " + std::string(status) + ": " + std::string(block.cell(row, 2)),
+                            note});
     }
     return warnings;
 }

@@ -48,11 +48,16 @@ std::vector<ControlRange> controlRangesOf(const ExportFile& exportFile, const Im
 // controls.txt: "ID Name Analyte Expected Low High", one row per range.
 void writeControlTable(ByteBuffer& file, const std::vector<ControlRange>& ranges);
 
-// The instrument's own warnings, one per row of its Warnings/Errors block:
-// the line and "warning: the instrument says of well W: STATUS: MESSAGE".
+// The instrument's own messages, one per row of its Warnings/Errors block
+// that is not "Ok": the line and "KIND: the instrument says of well W:
+// STATUS: MESSAGE". A row the instrument marks "Warning" is a note (its
+// usual cause, a region short of its bead count, is what the fitter's
+// bead-count check judges from counts.txt); an "Error", or any other
+// status, a warning.
 struct InstrumentWarning {
     std::size_t line;
     std::string text;
+    bool note;
 };
 std::vector<InstrumentWarning> instrumentWarningsOf(const ExportBlock& block);
 

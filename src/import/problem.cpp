@@ -18,7 +18,8 @@ void CellWarnings::add(std::size_t line, std::string text) {
 
 void CellWarnings::finish(std::string_view what) {
     if (shown_.untold() != 0) {
-        warnings_.push_back({0, "warning: " + std::to_string(shown_.untold()) + " more " + std::string(what)});
+        warnings_.push_back(
+            {0, std::string(kind_) + ": " + std::to_string(shown_.untold()) + " more " + std::string(what)});
     }
 }
 

@@ -30,15 +30,18 @@ class CellWarnings {
 public:
     static constexpr std::size_t kShownOneByOne = OneByOne::kShown;
 
-    explicit CellWarnings(std::vector<Problem>& warnings) : warnings_(warnings) {}
+    // `kind` is the count's own kind, "warning" or "note" as the texts added.
+    explicit CellWarnings(std::vector<Problem>& warnings, const char* kind = "warning")
+        : warnings_(warnings), kind_(kind) {}
 
     // Counts a warning; keeps it while fewer than kShownOneByOne are kept.
     void add(std::size_t line, std::string text);
-    // Adds "warning: N more <what>" when some were only counted.
+    // Adds "KIND: N more <what>" when some were only counted.
     void finish(std::string_view what);
 
 private:
     std::vector<Problem>& warnings_;
+    const char* kind_;
     OneByOne shown_;
 };
 

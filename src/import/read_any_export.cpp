@@ -8,6 +8,7 @@
 #include "import/instrument_curves.h"
 #include "import/intelliflex_flat.h"
 #include "import/plate_check_tables.h"
+#include "import/statistic_choice.h"
 #include "import/workbook.h"
 #include "import/workbook_bounds.h"
 
@@ -77,19 +78,23 @@ ExportFormat exportFormatOf(const FileSystem& files, const std::string& name) {
     return startsAsOle2(start, have) ? ExportFormat::Xls : ExportFormat::Text;
 }
 
+std::string readWorkbookFile(const FileSystem& files, const std::string& name, ExportFormat format,
+                             Workbook& workbook) {
+    if (format != ExportFormat::Xlsx) {
+        return readXlsWorkbook(name, workbook);
+    }
+    ByteBuffer bytes;
+    std::string problem;
+    if (!readBytes(files, name, bytes, problem)) {
+        return problem;
+    }
+    return readXlsxWorkbook(bytes.data(), bytes.size(), workbook);
+}
+
 Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
                            ExportFile& file, std::vector<Problem>& warnings) {
     Workbook workbook;
-    std::string problem;
-    if (format == ExportFormat::Xlsx) {
-        ByteBuffer bytes;
-        if (!readBytes(files, settings.exportFile, bytes, problem)) {
-            return {0, problem};
-        }
-        problem = readXlsxWorkbook(bytes.data(), bytes.size(), workbook);
-    } else {
-        problem = readXlsWorkbook(settings.exportFile, workbook);
-    }
+    const std::string problem = readWorkbookFile(files, settings.exportFile, format, workbook);
     if (!problem.empty()) {
         return {0, problem};
     }
@@ -107,15 +112,45 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
         return readBioplexXml(text.view(), settings, file);
     }
     CsvReader reader(text.data(), text.size(), separator);
-    if (!readExport(reader,
-                    {settings.statistic, kDilutionBlock, kUnitsBlock, kConcentrationBlock, kCountBlock,
-                     kControlExpectedBlock, kControlLowBlock, kControlHighBlock, kInstrumentWarningsBlock,
-                     kAnalysisTypesBlock, kAnalysisCoefficientsBlock, kRSquaredBlock},
-                    file)) {
+    // Without --statistic both blocks a default may take are kept, and the
+    // export's own analysis decides between them.
+    const bool chosen = !settings.statistic.empty();
+    std::vector<std::string> wanted{
+        kDilutionBlock,   kUnitsBlock,       kConcentrationBlock,      kCountBlock,         kControlExpectedBlock,
+        kControlLowBlock, kControlHighBlock, kInstrumentWarningsBlock, kAnalysisTypesBlock, kAnalysisCoefficientsBlock,
+        kRSquaredBlock};
+    if (chosen) {
+        wanted.push_back(settings.statistic);
+    } else {
+        wanted.insert(wanted.end(), {kMedianBlock, kNetMfiBlock});
+    }
+    if (!readExport(reader, wanted, file)) {
         return {reader.unclosedQuoteLine(),
                 "a quote opened here is never closed, so the rest of the file would be one cell"};
     }
+    if (file.secondExportLine != 0) {
+        return {file.secondExportLine,
+                "a second export begins here, after the results of the first (from line " +
+                    std::to_string(file.resultsLine) +
+                    "): the file holds several plates one after the other; split it here and import each "
+                    "export on its own, so that no plate's wells are lost or taken for another's"};
+    }
     file.curves = curvesOfXponent(file);
+    file.format =
+        file.headerValue("Program", 3) == "Intelliflex" ? "INTELLIFLEX xPONENT-compatible CSV" : "xPONENT CSV";
+    if (chosen) {
+        file.perWellBlock = settings.statistic;
+        file.statisticReason = kChosenByOption;
+    } else if (!holdsXponentAnalysis(file)) {
+        file.perWellBlock = kMedianBlock;
+        file.statisticReason = kXponentWithoutAnalysis;
+    } else if (file.block(kNetMfiBlock) == nullptr) {
+        file.perWellBlock = kMedianBlock;
+        file.statisticReason = kXponentWithoutNetMfi;
+    } else {
+        file.perWellBlock = kNetMfiBlock;
+        file.statisticReason = kFittedOn;
+    }
     return {};
 }
 

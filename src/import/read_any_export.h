@@ -7,6 +7,7 @@
 #include "import/import_settings.h"
 #include "import/plate.h"
 #include "import/sample_ids.h"
+#include "import/workbook.h"
 #include "import/xponent_export.h"
 #include "io/byte_buffer.h"
 #include "platform/env.h"
@@ -23,6 +24,10 @@ enum class ExportFormat {
 // The format of the file `name` by its first bytes. A file that cannot be
 // opened or read is Text, for the text reader to explain.
 ExportFormat exportFormatOf(const FileSystem& files, const std::string& name);
+
+// Reads the workbook `name` (Xlsx or Xls). Returns "" on success, else why
+// not, for a person to read.
+std::string readWorkbookFile(const FileSystem& files, const std::string& name, ExportFormat format, Workbook& workbook);
 
 // Reads a workbook export (Xlsx or Xls) into `file`: Bio-Plex Manager's
 // report with one sheet per analyte. Problems have line 0 or a sheet row.

@@ -43,8 +43,37 @@ bool sampleNumberOf(std::string_view digits, unsigned long long& number) {
     return number <= kLargestSampleNumber;
 }
 
+// A background as labs name one: "Background" or "Blank" in any case,
+// alone or numbered ("Blank2", "blank 2", "BACKGROUND_01", "Blank-3").
+bool isBackgroundByName(std::string_view name) {
+    while (!name.empty() && name.back() >= '0' && name.back() <= '9') {
+        name.remove_suffix(1);
+    }
+    while (!name.empty() && (name.back() == ' ' || name.back() == '_' || name.back() == '-')) {
+        name.remove_suffix(1);
+    }
+    const auto sameWord = [](std::string_view text, std::string_view word) {
+        if (text.size() != word.size()) {
+            return false;
+        }
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const char c = text[at] >= 'A' && text[at] <= 'Z' ? static_cast<char>(text[at] - 'A' + 'a') : text[at];
+            if (c != word[at]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return sameWord(name, "background") || sameWord(name, "blank");
+}
+
 // The default name's role and number, when `name` is one.
 bool parseDefaultName(std::string_view name, SampleRole& role, unsigned long long& number) {
+    if (isBackgroundByName(name)) {
+        role = SampleRole::Background;
+        number = 0;
+        return true;
+    }
     for (const DefaultName& candidate : kDefaultNames) {
         const std::string_view prefix = candidate.prefix;
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
@@ -253,6 +282,9 @@ std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<st
             return "the roles file gives one ID, " + quoted(ids[sample]) + ", to " + quoted(plate.samples[other].name) +
                    " (" + roleWord(a.byName) + " by its name) and to " + quoted(plate.samples[sample].name) + " (" +
                    roleWord(b.byName) + " by its name)";
+        }
+        if (!a.fromRoles && a.byName == SampleRole::Background && b.byName == SampleRole::Background) {
+            continue;
         }
         warnings.push_back({plate.lineOf(plate.wells[plate.samples[sample].firstWell]),
                             "warning: the samples " + quoted(plate.samples[other].name) + " and " +

@@ -40,12 +40,15 @@ std::optional<Problem> readRoles(CsvReader& reader, RolesFile& roles);
 
 // The ID of every sample of `plate`, by index. The instrument's default
 // names give Standard<n> the ID S<n>, Control<n> C<n>, Background<n> B and
-// Unknown<n> X<n>; `roles` (which may be empty) overrides them by name; any
+// Unknown<n> X<n>; a background named as labs name one (Background, Blank,
+// in any case, bare or numbered: "BLANK", "blank 2", "Background_01") is B
+// too; `roles` (which may be empty) overrides them by name; any
 // other name is a target that a person typed, numbered X<k> in order of
 // first appearance after the highest Unknown<n>. Wells of one name share one
 // ID. Refused: an ID of the roles file that another sample has by its
 // default name, and one ID given to samples whose names say different
-// roles. Any other two names with one ID are a warning in `warnings`. A
+// roles. Any other two names with one ID are a warning in `warnings`, but
+// for backgrounds by name, whose wells are meant to be pooled. A
 // default name's number beyond 18 digits makes it a typed name. On success
 // the used entries of `roles` are marked.
 std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids,

@@ -11,7 +11,8 @@ namespace {
 
 // The "Dilution Factor" of each well, by its index in the plate; empty
 // where the block has none. Warns where the block names a well's sample
-// otherwise than the per-well block does.
+// otherwise than the per-well block does (by the export's own names, not a
+// layout's).
 std::vector<std::string_view> wellDilutions(const ExportBlock& block, const Plate& plate,
                                             std::vector<Problem>& warnings) {
     struct Entry {
@@ -36,12 +37,13 @@ std::vector<std::string_view> wellDilutions(const ExportBlock& block, const Plat
             continue;
         }
         dilutions[index] = found->second.factor;
-        if (found->second.sample != well.sample) {
-            renamed.add(found->second.line, "warning: well " + std::string(well.well) + " holds " +
-                                                quoted(well.sample) + " in the " + quoted(plate.block->name()) +
-                                                " block (line " + std::to_string(plate.lineOf(well)) + ") but " +
-                                                quoted(found->second.sample) + " in the " + quoted(block.name()) +
-                                                " block; its dilution is taken by the well");
+        // A well a layout renamed is compared by the name the export gave it.
+        if (found->second.sample != plate.exportName(well)) {
+            renamed.add(found->second.line,
+                        "warning: well " + std::string(well.well) + " holds " + quoted(plate.exportName(well)) +
+                            " in the " + quoted(plate.block->name()) + " block (line " +
+                            std::to_string(plate.lineOf(well)) + ") but " + quoted(found->second.sample) + " in the " +
+                            quoted(block.name()) + " block; its dilution is taken by the well");
         }
     }
     renamed.finish("wells hold another sample in the " + quoted(block.name()) + " block");

@@ -1,6 +1,9 @@
 #include "import/xponent_export.h"
 
 #include <algorithm>
+#include <string>
+
+#include "import/plate.h"
 
 namespace luminex {
 
@@ -22,15 +25,50 @@ std::string_view ExportFile::headerValue(std::string_view key, std::size_t index
     return {};
 }
 
+namespace {
+
+bool isLocation(std::string_view text) {
+    std::string_view plateNumber;
+    std::string_view well;
+    std::string_view plateAndWell;
+    return parseLocation(text, plateNumber, well, plateAndWell);
+}
+
+// Joins a location that an unquoted CSV split at its comma ("1(1" and
+// "A1)", side by side in the text) into one field; true when it did.
+bool joinSplitLocation(CsvRecord& record, char separator) {
+    if (record.fields.size() < 2 || isLocation(record.fields[0])) {
+        return false;
+    }
+    const std::string_view first = record.fields[0];
+    const std::string_view second = record.fields[1];
+    if (first.empty() || first.find('(') == std::string_view::npos ||
+        second.data() != first.data() + first.size() + 1 || first.data()[first.size()] != separator) {
+        return false;
+    }
+    const std::string_view joined(first.data(), first.size() + 1 + second.size());
+    if (separator != ',' || !isLocation(joined)) {
+        return false;
+    }
+    record.fields[0] = joined;
+    record.fields.erase(record.fields.begin() + 1);
+    return true;
+}
+
+}  // namespace
+
 bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, ExportFile& file) {
     enum class Part { Header, Results, Trailer } part = Part::Header;
     ExportBlock* current = nullptr;  // the kept block being read, if any
     bool inBlock = false;
+    std::size_t blankLine = 0;  // an empty row inside a block, not yet known to end it
+    std::size_t joined = 0;
+    std::size_t firstJoinedLine = 0;
+    std::size_t skippedBlanks = 0;
+    std::size_t firstSkippedBlank = 0;
+    std::string firstSkippedBlock;
     CsvRecord record;
     while (reader.next(record)) {
-        if (part == Part::Trailer) {
-            continue;
-        }
         if (part == Part::Header) {
             if (record.field(0) == "Results" && record.fields.size() == 1) {
                 part = Part::Results;
@@ -41,6 +79,13 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
             continue;
         }
         const std::string_view first = record.field(0);
+        if (file.secondExportLine == 0 &&
+            ((first == "Program" && record.fields.size() > 1) || (first == "Results" && record.fields.size() == 1))) {
+            file.secondExportLine = record.line;
+        }
+        if (part == Part::Trailer) {
+            continue;
+        }
         if (first == "-- CRC --") {
             part = Part::Trailer;
             continue;
@@ -52,6 +97,7 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
                 std::find(wanted.begin(), wanted.end(), name) != wanted.end() && file.block(name) == nullptr;
             current = nullptr;
             inBlock = true;
+            blankLine = 0;
             if (keep) {
                 file.blocks.emplace_back(std::move(name), record.line);
                 current = &file.blocks.back();
@@ -59,13 +105,46 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
             continue;
         }
         if (record.empty()) {
-            current = nullptr;
-            inBlock = false;
+            // Ends the block unless rows of wells follow it.
+            if (inBlock && blankLine == 0) {
+                blankLine = record.line;
+            }
             continue;
+        }
+        if (joinSplitLocation(record, reader.separator()) && inBlock) {
+            firstJoinedLine = joined++ == 0 ? record.line : firstJoinedLine;
+        }
+        if (blankLine != 0) {
+            if (!isLocation(first)) {
+                // Not a row of wells: the blank row ended the block.
+                current = nullptr;
+                inBlock = false;
+                blankLine = 0;
+                continue;
+            }
+            if (current != nullptr && skippedBlanks++ == 0) {
+                firstSkippedBlank = blankLine;
+                firstSkippedBlock = current->name();
+            }
+            blankLine = 0;
         }
         if (inBlock && current != nullptr) {
             current->appendRow(record);
         }
+    }
+    if (joined > 0) {
+        file.notes.push_back({firstJoinedLine, "note: " + std::to_string(joined) +
+                                                   (joined == 1 ? " row gives its" : " rows give their") +
+                                                   " well location unquoted, split at its comma over two fields "
+                                                   "(as here): each is read as one location, N(P,Well)"});
+    }
+    if (skippedBlanks > 0) {
+        file.notes.push_back(
+            {firstSkippedBlank,
+             "note: a blank row inside the \"" + firstSkippedBlock +
+                 "\" block, with rows of wells after it, is skipped" +
+                 (skippedBlanks == 1 ? std::string()
+                                     : " (and " + std::to_string(skippedBlanks - 1) + " more in the kept blocks)")});
     }
     return reader.unclosedQuoteLine() == 0;
 }

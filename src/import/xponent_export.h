@@ -9,6 +9,7 @@
 
 #include "import/csv_reader.h"
 #include "import/instrument_curve.h"
+#include "import/problem.h"
 
 namespace luminex {
 
@@ -69,9 +70,12 @@ struct ExportFile {
     // adds. Cells it makes up are views into `ownedText`, whose strings
     // never move.
     std::deque<std::string> ownedText;
-    // The name of the per-well block a reader made ("FI"); empty: the
-    // block named by --statistic.
+    // The name of the per-well block taken ("Net MFI", "FI"), chosen by the
+    // reader from --statistic or the export's own analysis.
     std::string perWellBlock;
+    // Why that block, for the summary ("the block the instrument's curves
+    // were fitted on").
+    std::string statisticReason;
     // The ID of each row of the per-well block after its header (an empty
     // one: from the sample's name), when the export says them itself.
     std::vector<std::string> givenIds;
@@ -82,7 +86,15 @@ struct ExportFile {
     std::string instrument;
     std::string serial;
     std::string software;
-    // Lines for the import's summary, each complete ("  format  ...").
+    // What the format is called ("xPONENT CSV", "Bio-Plex Manager
+    // workbook, one sheet per analyte (6 sheets)").
+    std::string format;
+    // Notes of how the reader mended the file's shape (a location split
+    // over two fields, a blank row inside a block), for standard error.
+    std::vector<Problem> notes;
+    // The line where a second export begins in the same file; 0: none.
+    std::size_t secondExportLine = 0;
+    // Further lines for the import's summary, each complete ("  replicates  ...").
     std::vector<std::string> summaryLines;
 
     // Keeps `text` and returns a view of it that lives as long as the file.
@@ -99,10 +111,15 @@ struct ExportFile {
 };
 
 // Sorts the records of an export: header lines up to "Results"; then
-// blocks, each starting at a "DataType:" row and ending at an empty row or
-// at the next "DataType:" row; the "-- CRC --" trailer ends the results.
-// Only the blocks named in `wanted` keep their rows, whatever the shape of
-// the others. False when a quote is never closed (`reader` tells where).
+// blocks, each starting at a "DataType:" row and ending at the next
+// "DataType:" row, or at an empty row that no row with a well location
+// follows (a blank row among the rows of wells is skipped, with a note);
+// the "-- CRC --" trailer ends the results. A location written unquoted
+// and so split over two fields ("1(1" and "A1)") is joined, with a note.
+// A second export in the same file (a "Program" or "Results" row after the
+// results began) sets `secondExportLine`. Only the blocks named in
+// `wanted` keep their rows, whatever the shape of the others. False when a
+// quote is never closed (`reader` tells where).
 bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, ExportFile& file);
 
 }  // namespace luminex

@@ -73,6 +73,19 @@ lines.append("Instrument Serial Number:,IFLEXDR2201")
 lines.append("Data Signature:,3F9A0C51D2")
 write("intelliflex_flat_footer_and_well_types", "plate.csv", ("\r\n".join(lines) + "\r\n").encode())
 
+# The same plate with a dry well first, whose analyte-name cells are NaN, and
+# a signature that wraps onto lines of its own.
+dry = lines[1].split(",")
+dry[5:11] = ["H12", "Unknown", "Dry", "Dry well", "1", "0"]
+dry = [("NaN" if cell in ("IL-6", "TNF") else cell) for cell in dry]
+wrapped = [lines[0], ",".join(dry)] + lines[1:-1] + ["Data Signature:,3F9A0C51D2", "77AB0E94C13F", "D2E5"]
+write("intelliflex_flat_dry_well_and_wrapped_signature", "plate.csv", ("\r\n".join(wrapped) + "\r\n").encode())
+
+# A well no plate has.
+outside = lines[:]
+outside[2] = outside[2].replace(",B1,", ",Z99,")
+write("bad_intelliflex_flat_well_outside_the_plate", "plate.csv", ("\r\n".join(outside) + "\r\n").encode())
+
 # Bio-Plex Manager's XML export cut short in the middle of a well.
 xml = (exports / "bioplex_document_export.xml").read_bytes()
 write("bad_bioplex_xml_cut_short", "plate.xml", xml[: len(xml) // 3])

@@ -68,7 +68,7 @@ def kept(sample, plate):
     return sample in KEPT_SAMPLES or (sample in FIRST_PLATES_ONLY and plate <= 3)
 
 
-def plate_rows(rows, plate, scale=1.0, dilutions=False):
+def plate_rows(rows, plate, scale=1.0, dilutions=False, batch=None, day=None):
     out = []
     block = None
     header = None
@@ -83,11 +83,11 @@ def plate_rows(rows, plate, scale=1.0, dilutions=False):
             out.append(row)
             continue
         if row and row[0] == "Batch":
-            row = [row[0], f"plate{plate}"] + row[2:]
+            row = [row[0], batch or f"plate{plate}"] + row[2:]
         if row and row[0] == "Date" and len(row) > 2:
-            row = [row[0], f"04/{plate + 10}/2020"] + row[2:]
+            row = [row[0], f"04/{(day or plate) + 12}/2020"] + row[2:]
         if row and row[0] == "BatchStartTime":
-            row = [row[0], f"4/{plate + 10}/2020 12:09:09 PM"] + row[2:]
+            row = [row[0], f"4/{(day or plate) + 12}/2020 12:09:09 PM"] + row[2:]
         sample = sample_of(row, block)
         if not kept(sample, plate):
             continue
@@ -161,7 +161,9 @@ def main():
     plates = [("run-a", "P1", 1, 1.0), ("run-a", "P2", 2, 1.03), ("run-a", "P10", 3, 0.97), ("run-b", "P2", 4, 1.12)]
     for folder, name, number, scale in plates:
         (case / "in" / folder).mkdir(parents=True, exist_ok=True)
-        rows_of_plate = plate_rows(rows, 1, scale, dilutions=True)
+        # Each plate its own batch and day, as the importer's plate.txt gives
+        # the study its name and run; the values are plate 1's, scaled.
+        rows_of_plate = plate_rows(rows, 1, scale, dilutions=True, batch=name, day=number)
         write_csv(case / "in" / folder / f"{name}.csv", rows_of_plate)
     (case / "args").write_text("--statistic\nNet MFI\n--nmfi\n1:27\n--keep\nfirst\n--guide-plates\n3\n"
                                "--rules\n1-3s,2-2s\nrun-a\nrun-b\n")

@@ -59,7 +59,8 @@ TEST(StudyPlate, HoldsTheFilesOfTheThreeProgramsRunInItsFolder) {
     const ToolResult studied = runTool(Program::Study, study.path(), studyArguments);
     ASSERT_EQ(studied.status, 2) << studied.err;  // the plate's own checks fail, as its fit says
 
-    std::map<std::string, std::string> plate = filesIn(study / "study" / "plates" / "plate");
+    // The plate's folder is named by the export's Batch, as plate.txt gives it.
+    std::map<std::string, std::string> plate = filesIn(study / "study" / "plates" / "plate 3");
     const std::map<std::string, std::string> logs{{"import.log", imported.out + imported.err},
                                                   {"convert.log", converted.out + converted.err},
                                                   {"fit.log", fitted.out + fitted.err}};

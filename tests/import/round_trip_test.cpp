@@ -92,6 +92,7 @@ struct Export {
     const char* file;
     std::map<std::string, std::string> roles;  // sample name to ID, where not the default
     std::string concentrationsFixture;         // an import case holding a concentrations file
+    const char* block;                         // the per-well block the import takes by default
 };
 
 class RoundTrip : public ::testing::TestWithParam<Export> {};
@@ -120,7 +121,7 @@ TEST_P(RoundTrip, EveryWellValueReachesItsSampleInItsAnalytesFile) {
     ASSERT_EQ(converted.status, 0) << converted.out << converted.err;
 
     const std::vector<Fields> exportLines = linesOf(exportText, true);
-    const std::vector<Fields> median = blockOf(exportLines, "Median");
+    const std::vector<Fields> median = blockOf(exportLines, exported.block);
     ASSERT_GT(median.size(), 1u);
     const Fields& header = median[0];
     // The export's own reading: the wells of each sample, in well order.
@@ -178,9 +179,9 @@ TEST_P(RoundTrip, EveryWellValueReachesItsSampleInItsAnalytesFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleExports, RoundTrip,
-                         ::testing::Values(Export{"flexmap3d_quan_native.csv", {}, ""},
-                                           Export{"flexmap3d_quan_excel_resaved.csv", {}, ""},
-                                           Export{"lx200_30plex_damaged_concentrations.csv", {}, ""},
+                         ::testing::Values(Export{"flexmap3d_quan_native.csv", {}, "", "Net MFI"},
+                                           Export{"flexmap3d_quan_excel_resaved.csv", {}, "", "Net MFI"},
+                                           Export{"lx200_30plex_damaged_concentrations.csv", {}, "", "Net MFI"},
                                            Export{"magpix_named_standards_native.csv",
                                                   {{"African-Mix-Standard01", "S1"},
                                                    {"African-Mix-Standard02", "S2"},
@@ -190,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(SampleExports, RoundTrip,
                                                    {"African-Mix-Standard06", "S6"},
                                                    {"African-Mix-Standard07", "S7"},
                                                    {"Healthy-control-negative", "C1"}},
-                                                  "magpix_named_standards_with_roles"}),
+                                                  "magpix_named_standards_with_roles",
+                                                  "Median"}),
                          [](const ::testing::TestParamInfo<Export>& info) { return testNameOf(info.param.file); });
 
 // The columns a table's rows share whatever the plate's values: ID, name

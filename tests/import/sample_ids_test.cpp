@@ -53,6 +53,17 @@ std::vector<std::string> idsOf(const std::vector<std::string>& names, std::size_
     return ids;
 }
 
+// Backgrounds named as labs name them are backgrounds, pooled without a
+// warning; a name that only begins like one is a target.
+TEST(SampleIds, BackgroundsAndBlanksByNameAreBackgrounds) {
+    std::size_t warnings = 0;
+    EXPECT_EQ(idsOf({"Background", "BLANK", "blank 2", "Background_01", "Blank-3", "Background0", "Blanket",
+                     "Blank sera", "Standard1"},
+                    warnings),
+              (std::vector<std::string>{"B", "B", "B", "B", "B", "B", "X1", "X2", "S1"}));
+    EXPECT_EQ(warnings, 0u);
+}
+
 // Default numbers are compared as numbers, so leading zeros make one ID of
 // two names (and a warning); a number too large to hold is no default
 // number at all, so the typed names after it can never wrap onto another.

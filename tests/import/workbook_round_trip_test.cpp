@@ -177,13 +177,12 @@ TEST_P(BioplexRoundTrip, EveryValueReachesItsIdInItsAnalytesFile) {
     checkFiles(bioplexExpectations(GetParam().file, GetParam().column));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SampleWorkbooks, BioplexRoundTrip,
-    ::testing::Values(Sample{"bioplex_per_analyte_5plex.xls", {}, "FI"},
-                      Sample{"bioplex_per_analyte_27plex.xls", {"--statistic", "FI - Bkgd"}, "FI - Bkgd"},
-                      Sample{"bioplex_per_analyte_4pl.xlsx", {}, "FI"},
-                      Sample{"bioplex_raw_and_summary.xlsx", {"--statistic", "FI - Bkgd"}, "FI - Bkgd"}),
-    [](const ::testing::TestParamInfo<Sample>& info) { return testNameOf(info.param.file); });
+INSTANTIATE_TEST_SUITE_P(SampleWorkbooks, BioplexRoundTrip,
+                         ::testing::Values(Sample{"bioplex_per_analyte_5plex.xls", {}, "FI - Bkgd"},
+                                           Sample{"bioplex_per_analyte_27plex.xls", {"--statistic", "FI"}, "FI"},
+                                           Sample{"bioplex_per_analyte_4pl.xlsx", {}, "FI - Bkgd"},
+                                           Sample{"bioplex_raw_and_summary.xlsx", {}, "FI - Bkgd"}),
+                         [](const ::testing::TestParamInfo<Sample>& info) { return testNameOf(info.param.file); });
 
 TEST(IntelliflexFlatRoundTrip, EveryValueOfTheChosenChannelReachesItsSample) {
     for (const char* reporter : {"RP1", "RP2"}) {

@@ -42,12 +42,12 @@ TEST_F(ImportRun, WritesIntoAnotherFolderUnderOtherNames) {
     ASSERT_EQ(import({"-o", "tables", "--fi=plate3_fi.txt", "--conc", "plate3_conc.txt", "plate.csv"}, console), 0)
         << console.err.str();
     EXPECT_EQ(entriesOf("tables"), (std::vector<std::string>{"counts.txt", "dilutions.txt", "instrument_curves.txt",
-                                                             "plate3_conc.txt", "plate3_fi.txt"}));
+                                                             "plate.txt", "plate3_conc.txt", "plate3_fi.txt"}));
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"plate.csv", "tables"}));
-    const std::string wrote = "Wrote " + pathInFolder("tables", "plate3_fi.txt") + ", " +
-                              pathInFolder("tables", "plate3_conc.txt") + ", " +
-                              pathInFolder("tables", "dilutions.txt") + ", " + pathInFolder("tables", "counts.txt") +
-                              " and " + pathInFolder("tables", "instrument_curves.txt") + "\n";
+    const std::string wrote =
+        "Wrote " + pathInFolder("tables", "plate3_fi.txt") + ", " + pathInFolder("tables", "plate3_conc.txt") + ", " +
+        pathInFolder("tables", "dilutions.txt") + ", " + pathInFolder("tables", "counts.txt") + ", " +
+        pathInFolder("tables", "instrument_curves.txt") + " and " + pathInFolder("tables", "plate.txt") + "\n";
     EXPECT_NE(console.out.str().find(wrote), std::string::npos) << console.out.str();
 }
 
@@ -83,7 +83,8 @@ TEST_F(ImportRun, ForcedOverAnEarlierImportRemovesItsDilutionTable) {
     writeFile("dilutions.txt", "ID\tDilution\r\nX1\t400\r\n");
     CapturedConsole console;
     EXPECT_EQ(import({"--force", "plate.csv"}, console), 0) << console.err.str();
-    EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"counts.txt", "exp_conc.txt", "fi.txt", "plate.csv"}));
+    EXPECT_EQ(entriesOf("."),
+              (std::vector<std::string>{"counts.txt", "exp_conc.txt", "fi.txt", "plate.csv", "plate.txt"}));
     EXPECT_NE(console.out.str().find("Removed dilutions.txt, a table of an earlier import"), std::string::npos)
         << console.out.str();
 }
@@ -127,8 +128,8 @@ TEST_F(ImportRun, WritesNoTableWiderThanTheConverterReads) {
 // Whichever output operation fails, the three tables are either all new or
 // all the earlier ones, with no temporary file left beside them.
 TEST_F(ImportRun, AFailureWhileReplacingTheTablesLeavesAllOfTheEarlierOnes) {
-    const std::vector<std::string> tables{"counts.txt", "dilutions.txt", "exp_conc.txt", "fi.txt",
-                                          "instrument_curves.txt"};
+    const std::vector<std::string> tables{"counts.txt", "dilutions.txt",         "exp_conc.txt",
+                                          "fi.txt",     "instrument_curves.txt", "plate.txt"};
     CapturedConsole first;
     ASSERT_EQ(import({"plate.csv"}, first), 0) << first.err.str();
     std::vector<std::string> fresh;
@@ -156,7 +157,7 @@ TEST_F(ImportRun, AFailureWhileReplacingTheTablesLeavesAllOfTheEarlierOnes) {
             CapturedConsole console;
             const int status = import({"--force", "plate.csv"}, console, files);
             EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"counts.txt", "dilutions.txt", "exp_conc.txt", "fi.txt",
-                                                                "instrument_curves.txt", "plate.csv"}));
+                                                                "instrument_curves.txt", "plate.csv", "plate.txt"}));
             for (std::size_t at = 0; at < tables.size(); ++at) {
                 EXPECT_EQ(readFile(tables[at]), status == 255 ? "earlier " + tables[at] + "\r\n" : fresh[at])
                     << tables[at] << " after status " << status;

@@ -112,7 +112,9 @@ function probe() {
       setIdRoles(data.idRoles);
       handlers = null;
       warmUpDrawing();
-      element('statistic-hint').textContent = `The command line's default is ${data.defaultStatistic}.`;
+      element('statistic-hint').textContent = data.defaultStatistic
+        ? `The command line's default is ${data.defaultStatistic}.`
+        : 'By default the importer takes the block the instrument\'s curves were fitted on (Net MFI where xPONENT analysed the plate, FI - Bkgd in a Bio-Plex workbook that has it), else Median.';
       if (data.hasFit) {
         const [model, weights, recovery] = data.fitDefaults;
         element('model').value = model;
@@ -297,14 +299,16 @@ function chooseExport(file, sniffed, layout = state.chosen.export ? null : state
 // named once the import has said which block it read.
 function fillStatistics(sniffed) {
   const statistic = element('statistic');
-  const preferred = state.capabilities?.defaultStatistic ?? 'Median';
+  // The importer's own choice first: an empty value gives no --statistic.
+  const preferred = state.capabilities?.defaultStatistic ?? '';
+  const choice = new Option(preferred || 'the one the importer takes for this export', preferred, true, true);
   if (sniffed.blocks.length === 0) {
-    statistic.replaceChildren(new Option('the one the importer takes for this export', '', true, true));
+    statistic.replaceChildren(choice);
     return;
   }
   const { blocks } = sniffed;
   statistic.replaceChildren(...blocks.map((block) => new Option(block, block, false, block === preferred)));
-  if (!blocks.includes(preferred)) statistic.prepend(new Option(preferred, preferred, true, true));
+  if (!blocks.includes(preferred)) statistic.prepend(choice);
 }
 
 function chooseTable(kind, file) {
@@ -873,7 +877,7 @@ function loadRoles(file) {
 // The block the importer's summary says it read, for the chart's axis and
 // for the block choice of an export whose blocks the page cannot list.
 function nameBlockRead(summaryLines) {
-  const block = summaryLines.map((line) => /^ {2}block {8}(.*) \(line \d+\)$/.exec(line)?.[1]).find(Boolean) ?? '';
+  const block = summaryLines.map((line) => /^ {2}block {8}(.*?) \(line \d+\)(?:: .*)?$/.exec(line)?.[1]).find(Boolean) ?? '';
   state.blockRead = block;
   const choice = element('statistic').querySelector('option[value=""]');
   if (choice && block) choice.textContent = `${block}, the one the importer takes for this export`;

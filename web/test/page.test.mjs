@@ -225,7 +225,7 @@ describe('the prepared tables', () => {
 
 describe('the instrument exports', () => {
   const EXPORTS = readdirSync(exportsFolder).filter((name) => /\.(csv|xlsx?|xml)$/.test(name)).sort();
-  test('all twelve sample exports are there', () => assert.equal(EXPORTS.length, 12));
+  test('all thirteen sample exports are there', () => assert.equal(EXPORTS.length, 13));
   for (const name of EXPORTS) {
     test(`the page takes ${name} from the export to the files the command lines write`, async () => {
       const expected = nativeSteps({ [name]: path.join(exportsFolder, name) }, withFit([[importer, name], [converter]]));
@@ -239,10 +239,11 @@ describe('the instrument exports', () => {
         assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
       }
       await outcomesTellTheTruth(page, ['import', ...STEP_NAMES], expected.results);
-      // The block named as the importer read it, where the page cannot list
-      // an export's blocks before the import (workbooks, XML).
-      const block = /^ {2}block {8}(.*) \(line \d+\)$/m.exec(expected.results[0].stdout)?.[1];
-      if (/\.(xlsx?|xml)$/.test(name) && block) {
+      // The block named as the importer read it, first among the choices
+      // (the page cannot list a workbook's or an XML's blocks before the
+      // import, and without --statistic the importer chooses).
+      const block = /^ {2}block {8}(.*?) \(line \d+\)(?:: .*)?$/m.exec(expected.results[0].stdout)?.[1];
+      if (block) {
         assert.equal(await page.$eval('#statistic', (select) => select.selectedOptions[0].textContent),
           `${block}, the one the importer takes for this export`);
       }
@@ -354,11 +355,11 @@ test('a roles file and a concentrations file loaded into the page\'s tables give
   const { page, downloads, finish } = await openPage();
   await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
   await ranToEnd(page);
-  // The per-well blocks of the export are offered, the command line's
-  // default first chosen.
+  // The per-well blocks of the export are offered, the importer's own
+  // choice first chosen.
   assert.deepEqual(await page.$$eval('#statistic option', (options) => options.map((option) => option.value)),
-    ['Median', 'Net MFI', 'Count']);
-  assert.equal(await page.$eval('#statistic', (select) => select.value), 'Median');
+    ['', 'Median', 'Net MFI', 'Count']);
+  assert.equal(await page.$eval('#statistic', (select) => select.value), '');
   // A header line and a comment, as the importer takes them.
   const headed = writeScratch('roles.txt', `# the standards\r\nSample\tID\r\n${readFileSync(path.join(namedStandards, 'roles.txt'), 'utf8')}`);
   await (await page.$('#load-roles')).uploadFile(headed);

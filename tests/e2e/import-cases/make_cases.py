@@ -5,6 +5,7 @@ export once made the importer merge or drop samples, or write tables the
 converter reads otherwise. Their expected/ folders are checked by hand.
 Run from the repository's top folder."""
 import pathlib
+import re
 import shutil
 
 cases_folder = pathlib.Path("tests/e2e/import-cases")
@@ -29,6 +30,18 @@ def edit(*pairs):
 
 
 NO_DILUTIONS = BASE[:BASE.index(b'"DataType:","Dilution Factor"')]
+
+# Locations written unquoted, as a spreadsheet re-saves the file: the comma
+# of "1(1,A1)" then splits it over two fields.
+UNQUOTED_LOCATIONS = re.sub(rb'"(\d+\(1,[A-P]\d+\))"', rb"\1", BASE)
+# A blank row among the Median block's rows of wells.
+BLANK_IN_BLOCK = BASE.replace(b'"3(1,A3)","Standard3"', b'\r\n"3(1,A3)","Standard3"', 1)
+
+# The instrument's own messages, one of each status it writes.
+MESSAGES = (BASE + b'"DataType:","Warnings/Errors"\r\n"Location","Status","Message"\r\n'
+            b'"1,B1","Ok","The acquisition had at least one region that did not reach the specified count."\r\n'
+            b'"1,B2","Warning","The acquisition had at least one region that did not reach the maximum count."\r\n'
+            b'"1,B3","Error","The acquisition was aborted."\r\n\r\n')
 
 CASES = {
     # Samples merged or dropped in silence.
@@ -63,6 +76,15 @@ CASES = {
              (b'"sample 1"', b'"-5"')), [], {}),
     "mixed_encodings": (
         edit((b'"antigen 1"', b'"IFN-\xce\xb3"'), (b'"sample 8"', b'"sample \xb5 8"')), [], {}),
+    # Backgrounds as labs name them; the instrument's messages by status.
+    "backgrounds_by_name": (edit((b'"sample 1"', b'"Blank 2"'), (b'"sample 8"', b'"BACKGROUND"')), [], {}),
+    "instrument_messages_by_status": (MESSAGES, [], {}),
+    # No well lost to the shape of the file.
+    "locations_unquoted_split_over_two_fields": (UNQUOTED_LOCATIONS, [], {}),
+    "blank_row_inside_a_block": (BLANK_IN_BLOCK, [], {}),
+    "bad_two_exports_in_one_file": (BASE + BASE, [], {}),
+    # A layout beside the export by its name is taken, and its refusal says why it was read.
+    "bad_layout_beside_the_export": (BASE, [], {"plate_layout.csv": b"Position,Content\r\nA1,Standard1\r\n"}),
     # The tables and the options.
     "option_fi_and_conc_one_file": (BASE, ["--fi", "t.txt", "--conc", "T.txt"], {}),
     "option_short_v": (None, ["-v"], {}),
