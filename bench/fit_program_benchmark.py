@@ -14,6 +14,12 @@ memory and the sizes of the report and of the curve pictures are printed.
 
 --option adds one argument to the program's command line (once per use);
 the sizes of the tables and the report of the last run are printed.
+
+--scipy runs a peer between the program's runs, on the same files: SciPy's
+curve_fit fitting each analyte's five-parameter curve with the same 1/y2
+weights (sigma = y) from a start read off the data, then every target value
+read back through the curve's inverse and written to one table; its median
+and the program's ratio to it are printed.
 """
 import argparse
 import os
@@ -56,6 +62,56 @@ def write_study(folder, analytes, targets):
         out.write("ID\tDilution\r\n" + "".join("X%d\t%d\r\n" % (t, 1 + t % 4) for t in range(1, targets + 1)))
 
 
+SCIPY_PEER = r"""
+import os, sys
+import numpy as np
+from scipy.optimize import curve_fit
+
+def curve(x, a, b, c, d, f):
+    return a + b / (1 + (x / c) ** d) ** f
+
+def rows(path):
+    with open(path, newline="") as table:
+        lines = table.read().split("\r\n")[1:]
+    return [line.split("\t") for line in lines if line]
+
+study, output = sys.argv[1], sys.argv[2]
+with open(output, "w") as out:
+    for name in sorted(os.listdir(study)):
+        if not name.endswith("_calibration.txt"):
+            continue
+        analyte = name[:-len("_calibration.txt")]
+        x, y = [], []
+        for row in rows(os.path.join(study, name)):
+            for value in row[3:]:
+                x.append(float(row[2]))
+                y.append(float(value))
+        x, y = np.array(x), np.array(y)
+        start = (y.min(), y.max() - y.min(), float(np.median(x)), -1.0, 1.0)
+        try:
+            with np.errstate(all="ignore"):
+                p, _ = curve_fit(curve, x, y, p0=start, sigma=y, maxfev=20000)
+        except (RuntimeError, ValueError):
+            continue
+        a, b, c, d, f = p
+        for row in rows(os.path.join(study, analyte + "_target.txt")):
+            for value in row[3:]:
+                ratio = (b / (float(value) - a)) ** (1 / f) - 1
+                concentration = c * ratio ** (1 / d) if ratio > 0 else float("nan")
+                out.write("%s\t%s\t%r\n" % (analyte, row[0], concentration))
+"""
+
+
+def run_scipy_peer(python, study, output):
+    """Times the SciPy peer once under `python`; its wall time."""
+    start = time.perf_counter()
+    done = subprocess.run([python, "-c", SCIPY_PEER, study, output], stdout=subprocess.DEVNULL)
+    wall = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit("the SciPy peer ended with status %d" % done.returncode)
+    return wall
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
@@ -64,14 +120,20 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--data", default=None, help="where the study is written (default: a temporary folder)")
     parser.add_argument("--option", action="append", default=[], help="an argument for the program")
+    parser.add_argument("--scipy", action="store_true", help="time SciPy's curve_fit doing the same job, interleaved")
+    # Debian's python3-scipy is installed for the system's Python.
+    parser.add_argument("--python", default="/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable,
+                        help="the Python that has SciPy (default: /usr/bin/python3)")
     arguments = parser.parse_args()
     program = os.path.join(arguments.build, "src", "luminex-prep-fit")
     data = arguments.data or tempfile.mkdtemp(prefix="luminex-fit-bench-")
     study = os.path.join(data, "study")
     shutil.rmtree(study, ignore_errors=True)
     write_study(study, arguments.analytes, arguments.targets)
-    walls, cpus, peaks = [], [], []
+    walls, cpus, peaks, peer_walls = [], [], [], []
     for run in range(arguments.runs):
+        if arguments.scipy:
+            peer_walls.append(run_scipy_peer(arguments.python, study, os.path.join(data, "scipy.txt")))
         output = os.path.join(data, "out%d" % run)
         shutil.rmtree(output, ignore_errors=True)
         os.makedirs(output)
@@ -95,6 +157,10 @@ def main():
           (arguments.analytes, arguments.targets, size))
     print("wall s median %.3f (runs %s)" % (statistics.median(walls), " ".join("%.3f" % w for w in walls)))
     print("CPU s median %.3f, peak MB %.1f" % (statistics.median(cpus), max(peaks)))
+    if peer_walls:
+        print("SciPy curve_fit doing the same job: wall s median %.3f (runs %s); the program %.2fx its time" %
+              (statistics.median(peer_walls), " ".join("%.3f" % w for w in peer_walls),
+               statistics.median(walls) / statistics.median(peer_walls)))
     print("written MB: " + ", ".join("%s %.1f" % (name, size / 1e6) for name, size in sorted(sizes.items())) +
           ", curve pictures %.1f together" % pictures)
     if arguments.data is None:
