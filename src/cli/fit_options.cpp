@@ -60,16 +60,10 @@ bool parseRecovery(const std::string& text, RecoveryRange& range) {
     return true;
 }
 
-class Scanner {
+class Scanner : public UsageErrors {
 public:
     Scanner(FitSettings& settings, Console& console, std::string programName)
-        : settings_(settings), console_(console), programName_(std::move(programName)) {}
-
-    Outcome usageError(const std::string& text) {
-        console_.err << programName_ << ": " << text << '\n'
-                     << "Try '" << programName_ << " --help' for more information.\n";
-        return Outcome::Error;
-    }
+        : UsageErrors(console, std::move(programName)), settings_(settings) {}
 
     Outcome apply(const LongOption& option, const std::string& value) {
         const std::string name = option.longName;
@@ -152,8 +146,6 @@ public:
     }
 
     FitSettings& settings_;
-    Console& console_;
-    std::string programName_;
 };
 
 }  // namespace

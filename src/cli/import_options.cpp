@@ -40,16 +40,10 @@ const LongOption kOptions[] = {
 
 using Outcome = OptionOutcome;
 
-class Scanner {
+class Scanner : public UsageErrors {
 public:
     Scanner(ImportSettings& settings, Console& console, std::string programName)
-        : settings_(settings), console_(console), programName_(std::move(programName)) {}
-
-    Outcome usageError(const std::string& text) {
-        console_.err << programName_ << ": " << text << '\n'
-                     << "Try '" << programName_ << " --help' for more information.\n";
-        return Outcome::Error;
-    }
+        : UsageErrors(console, std::move(programName)), settings_(settings) {}
 
     Outcome apply(const LongOption& option, const std::string& value) {
         const std::string name = option.longName;
@@ -130,8 +124,6 @@ public:
     }
 
     ImportSettings& settings_;
-    Console& console_;
-    std::string programName_;
 };
 
 }  // namespace

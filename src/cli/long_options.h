@@ -3,7 +3,10 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "report/console.h"
 
 namespace luminex {
 
@@ -16,6 +19,24 @@ struct LongOption {
 };
 
 enum class OptionOutcome { Continue, Help, Version, Error };
+
+// What every program's option scanner shares: a usage error said on
+// standard error with the way to the program's help. REQUIRES: `console`
+// outlives the scanner.
+class UsageErrors {
+public:
+    UsageErrors(Console& console, std::string programName) : console_(console), programName_(std::move(programName)) {}
+
+    OptionOutcome usageError(const std::string& text) {
+        console_.err << programName_ << ": " << text << '\n'
+                     << "Try '" << programName_ << " --help' for more information.\n";
+        return OptionOutcome::Error;
+    }
+
+private:
+    Console& console_;
+    std::string programName_;
+};
 
 // Scans `arguments` (argument 0 the program's name) GNU-style: long options
 // as --name=value or --name value, short ones grouped or with their value
