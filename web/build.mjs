@@ -48,12 +48,13 @@ const page = await build({
 const script = page.outputFiles[0].text.replaceAll('</script', '<\\/script');
 // The licences go in first: the script inserted later may hold any text.
 const template = readFileSync(path.join(here, 'src', 'page.html'), 'utf8')
-  .replace('<!--LICENCES-->', () => readFileSync(licences, 'utf8'));
+  .replace('<!--LICENCES-->', () => readFileSync(licences, 'utf8'))
+  .replace('<!--STUDY-->', () => readFileSync(path.join(here, 'src', 'study.html'), 'utf8'));
 const inline = /<script>([\s\S]*)<\/script>/.exec(template)[1].replace('/*SCRIPT*/', () => script);
 const hash = `'sha256-${createHash('sha256').update(inline, 'utf8').digest('base64')}'`;
 const html = template
   .replace('/*SCRIPT-HASH*/', hash)
-  .replace('/*STYLE*/', () => readFileSync(path.join(here, 'src', 'page.css'), 'utf8'))
+  .replace('/*STYLE*/', () => ['page.css', 'study.css'].map((name) => readFileSync(path.join(here, 'src', name), 'utf8')).join(''))
   .replace('/*SCRIPT*/', () => script);
 writeFileSync(output, html);
 console.log(`wrote ${output} (${(html.length / 1024).toFixed(0)} KiB)`);

@@ -8,6 +8,7 @@ import { commandText, isProblemLine, outcomeOf } from './commands.js';
 import { readCounts, readCurves } from './fit_results.js';
 import { drawAnalyte, drawPlate, fillTable, shownNumber, warmUpDrawing } from './look.js';
 import { LARGEST_INPUT, sniff } from './sniff.js';
+import { setUpStudy } from './study.js';
 import {
   concentrationsFileText, levelOf, readExpected, readHeaded, readSamples, readWells, ROLE_LETTERS,
   roleOf, rolesFileText, setIdRoles, splitDelimited, suggestedRoles,
@@ -1193,3 +1194,4 @@ element('load-conc').addEventListener('change', (event) => {
   event.target.value = '';
 });
 probe();
+setUpStudy(workerUrl);
