@@ -84,6 +84,22 @@ function downloadAll(workerUrl) {
   zipper.postMessage({ type: 'zip', files: shown.map((file) => ({ name: file.name, bytes: file.bytes })) });
 }
 
+function fileItem(file) {
+  const item = document.createElement('li');
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'file';
+  button.textContent = file.name.replace(/^.*\//, '');
+  button.title = file.name;
+  button.setAttribute('aria-label', `Download ${file.name}, ${formatSize(file.bytes.length)}`);
+  button.addEventListener('click', () => download(file.name.replace(/^.*\//, ''), file.bytes));
+  const size = document.createElement('span');
+  size.className = 'size';
+  size.textContent = formatSize(file.bytes.length);
+  item.append(button, ' ', size);
+  return item;
+}
+
 let wired = null;
 
 // Shows the study's files, `files` as the worker handed them back
@@ -95,20 +111,31 @@ export function showStudy(files, command, workerUrl) {
   element('study-take').hidden = files.length === 0;
   element('study-commands').textContent = `${command}\n`;
   element('study-zip-note').textContent = '';
-  element('study-file-list').replaceChildren(...shown.map((file) => {
+  // The study's own files first, then each plate's behind its name, so
+  // that a study of hundreds of plates stays a list to read.
+  const plateOf = (file) => /^study\/plates\/([^/]+)\//.exec(file.name)?.[1];
+  const plates = new Map();
+  for (const file of shown) {
+    const plate = plateOf(file);
+    if (plate !== undefined) {
+      if (!plates.has(plate)) plates.set(plate, []);
+      plates.get(plate).push(file);
+    }
+  }
+  const items = shown.filter((file) => plateOf(file) === undefined).map(fileItem);
+  const byName = [...plates].sort(([a], [b]) => a.localeCompare(b, 'en', { numeric: true }));
+  for (const [plate, inPlate] of byName) {
     const item = document.createElement('li');
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'file';
-    button.textContent = file.name;
-    button.setAttribute('aria-label', `Download ${file.name}, ${formatSize(file.bytes.length)}`);
-    button.addEventListener('click', () => download(file.name.replace(/^.*\//, ''), file.bytes));
-    const size = document.createElement('span');
-    size.className = 'size';
-    size.textContent = formatSize(file.bytes.length);
-    item.append(button, ' ', size);
-    return item;
-  }));
+    const group = document.createElement('details');
+    const summary = document.createElement('summary');
+    summary.textContent = `plates/${plate}/ (${inPlate.length} files)`;
+    const list = document.createElement('ul');
+    list.append(...inPlate.map(fileItem));
+    group.append(summary, list);
+    item.append(group);
+    items.push(item);
+  }
+  element('study-file-list').replaceChildren(...items);
   if (!wired) {
     wired = () => downloadAll(workerUrl);
     element('study-download-all').addEventListener('click', wired);

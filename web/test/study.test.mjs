@@ -202,8 +202,13 @@ describe('the page\'s study', () => {
       assert.equal(new TextDecoder().decode(entries[COMMANDS]), command.replace(/\n$/, '\r\n'));
       if (screenshots && testCase === CASES[0]) {
         mkdirSync(screenshots, { recursive: true });
-        await page.evaluate(() => document.getElementById('study-report').scrollIntoView());
-        await page.screenshot({ path: path.join(screenshots, 'page-study.png') });
+        for (const [id, name] of [['study-step', 'page-study-choices.png'], ['study-report', 'page-study.png']]) {
+          await page.evaluate((at) => {
+            const top = document.getElementById(at).getBoundingClientRect().top + window.scrollY;
+            window.scrollTo(0, top - document.getElementById('next').offsetHeight - 8);
+          }, id);
+          await page.screenshot({ path: path.join(screenshots, name) });
+        }
       }
       await finish();
     });
