@@ -156,11 +156,13 @@ const CASES = [
       'IGG_CO_1_xponent.csv': path.join(repository, 'tests/e2e/exports/IGG_CO_1_xponent.csv'),
       'IGG_CO_1_xponent_layout.xlsx':
         path.join(repository, 'tests/e2e/import-cases/layout_workbook_beside_the_export/in/IGG_CO_1_xponent_layout.xlsx'),
+      // A workbook the module reads by its name from Emscripten's files.
+      'bioplex_per_analyte_5plex.xls': path.join(repository, 'tests/e2e/exports/bioplex_per_analyte_5plex.xls'),
     },
     fields: { 'study-guide-plates': '3', 'study-nmfi': '1:27', 'study-keep': 'first', 'study-model': '4pl' },
     rulesOff: ['1-2s', 'R-4s', '4-1s', '10-x'],
     args: ['--model', '4pl', '--guide-plates', '3', '--rules', '1-3s,2-2s', '--nmfi', '1:27', '--keep', 'first'],
-    exports: ['P1.csv', 'P10.csv', 'P2.csv', 'P2 again.csv', 'IGG_CO_1_xponent.csv'],
+    exports: ['P1.csv', 'P10.csv', 'P2.csv', 'P2 again.csv', 'IGG_CO_1_xponent.csv', 'bioplex_per_analyte_5plex.xls'],
     status: 2,
   },
 ];
@@ -213,4 +215,26 @@ describe('the page\'s study', () => {
       await finish();
     });
   }
+
+  // The study's own scanner judges the choices: two guides given is its
+  // usage error, with its words, and nothing to offer; a file that is
+  // neither an export nor a layout is not taken, in words.
+  test('the page says the study\'s usage error and offers nothing', async () => {
+    const folder = path.join(studyCases, 'study_every_rule_against_an_earlier_guide_set/in');
+    const inputs = { 'plate1.csv': path.join(folder, 'exports/plate1.csv'), 'notes.txt': path.join(folder, 'guide_set.txt') };
+    const native = nativeStudy({ ...inputs, 'guide_set.txt': path.join(folder, 'guide_set.txt') },
+      ['--guide-plates', '2', '--guide-set', 'guide_set.txt', 'plate1.csv']);
+    assert.equal(native.status, 1);
+    const { page, finish } = await openPage();
+    await pageStudy(page, inputs, { fields: { 'study-guide-plates': '2' }, guide: path.join(folder, 'guide_set.txt') });
+    assert.match(await page.$eval('#study-note', (note) => note.textContent), /^Not taken, .*: notes\.txt/);
+    const shown = await shownConsole(page);
+    assert.equal(shown.stdout, native.stdout);
+    assert.equal(shown.stderr, native.stderr);
+    assert.equal(shown.status, 1);
+    assert.match(shown.outcome, /^Not run: /);
+    assert.equal(await page.$eval('#study-take', (take) => take.hidden), true);
+    assert.equal(await page.$eval('#study-report', (report) => report.hidden), true);
+    await finish();
+  });
 });
