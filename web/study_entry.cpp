@@ -8,8 +8,13 @@
 // The study's files are held to the Windows name rules, as the page's other
 // runs are: they end up on the lab's Windows PCs.
 //
+// The entries export themselves (EMSCRIPTEN_KEEPALIVE), apart from the
+// module's list of the other programs' entries.
+//
 // One study at a time: the folder is this module's own state, and the
 // study's option scanner uses process-wide state.
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -59,14 +64,15 @@ void filesUnder(const std::string& folder, std::vector<std::string>& paths) {
 // Puts `size` bytes at `bytes` into the study's folder as the file `path`
 // (UTF-8, its folders "/"-separated and made as needed), replacing any
 // file there. The bytes are copied.
-extern "C" void luminex_prep_study_put_file(const char* path, const char* bytes, std::size_t size) {
+extern "C" EMSCRIPTEN_KEEPALIVE void luminex_prep_study_put_file(const char* path, const char* bytes,
+                                                                 std::size_t size) {
     studyFiles().put(path, std::string(bytes, size));
 }
 
 // Runs luminex-prep-study on `argc` arguments (argument 0 the program's
 // name) as its command line would, one plate after another (the module has
 // no threads), and returns its exit status (0, 1, 2 or 255).
-extern "C" int luminex_prep_study(int argc, char** argv) {
+extern "C" EMSCRIPTEN_KEEPALIVE int luminex_prep_study(int argc, char** argv) {
     static const bool prepared = [] {
         luminex::prepareProcess();
         return true;
@@ -89,7 +95,7 @@ extern "C" int luminex_prep_study(int argc, char** argv) {
 // Every file under study/ as "study/..." paths, each followed by a line
 // feed (no name the lab's systems take holds one). Valid until the next
 // call.
-extern "C" const char* luminex_prep_study_files() {
+extern "C" EMSCRIPTEN_KEEPALIVE const char* luminex_prep_study_files() {
     static std::string text;
     std::vector<std::string> paths;
     filesUnder(kStudyFolder, paths);
@@ -103,11 +109,11 @@ extern "C" const char* luminex_prep_study_files() {
 
 // The size of the file `path`, or -1 when there is none; and where its
 // bytes are, valid until the next run or put.
-extern "C" double luminex_prep_study_file_size(const char* path) {
+extern "C" EMSCRIPTEN_KEEPALIVE double luminex_prep_study_file_size(const char* path) {
     const std::string* bytes = studyFiles().bytesOf(path);
     return bytes == nullptr ? -1.0 : static_cast<double>(bytes->size());
 }
-extern "C" const char* luminex_prep_study_file_bytes(const char* path) {
+extern "C" EMSCRIPTEN_KEEPALIVE const char* luminex_prep_study_file_bytes(const char* path) {
     const std::string* bytes = studyFiles().bytesOf(path);
     return bytes == nullptr ? nullptr : bytes->data();
 }

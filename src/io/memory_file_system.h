@@ -32,7 +32,8 @@ public:
 
     // Puts `bytes` under the file path `name`, replacing any file there,
     // and makes the folders it names that are not there yet.
-    // REQUIRES: no folder stands under `name`.
+    // REQUIRES: `name` is a relative path naming a file under the current
+    // folder, and no folder stands under it.
     void put(const std::string& name, std::string bytes);
     // The bytes of the file `path`, or null when there is none. The pointer
     // lives until the file is next changed, replaced or removed.
