@@ -23,7 +23,8 @@ const common = { bundle: true, format: 'iife', minify: true, write: false, logLe
 
 const worker = await build({
   ...common,
-  entryPoints: [path.join(here, 'src', 'worker.js')],
+  // worker.js with the study's part beside it.
+  entryPoints: [path.join(here, 'src', 'study_worker.js')],
   alias: { 'luminex-prep-wasm': path.resolve(wasmModule) },
   // Emscripten's output names Node's modules in branches a worker never takes.
   external: ['fs', 'path', 'crypto'],

@@ -1,6 +1,8 @@
-// The worker's part for a study: runs luminex-prep-study in a module of its
-// own (see web/study_entry.cpp) on the exports given, and hands back every
-// file the study wrote under study/.
+// The worker's entry: the page's worker (worker.js), and beside it the
+// study's part, which runs luminex-prep-study in a module of its own (see
+// web/study_entry.cpp) on the exports given and hands back every file the
+// study wrote under study/. The page's worker leaves the study's message to
+// this one's listener.
 //
 // Message in:
 //   { type: 'study', inputs: [{ name, bytes }], arguments: [argument] }
@@ -10,6 +12,7 @@
 //   { type: 'study-line', stream: 'out' | 'err', text }
 //   { type: 'study-done', status, seconds, files: [{ name, bytes }] }   names as "study/..."
 import createLuminexPrep from 'luminex-prep-wasm';
+import './worker.js';
 
 // An .xls workbook (an OLE2 compound file) is opened by FreeXL by its name,
 // in Emscripten's file system, not the study's.
@@ -54,9 +57,11 @@ function fileOf(module, name) {
   return module.HEAPU8.slice(at, at + size);
 }
 
+const post = (message, transfer) => self.postMessage(message, transfer ?? []);
+
 // A fresh module for each study, so that nothing of one survives into the
 // next.
-export async function study({ inputs, arguments: args }, post) {
+async function study({ inputs, arguments: args }) {
   const module = await createLuminexPrep({
     print: (text) => post({ type: 'study-line', stream: 'out', text }),
     printErr: (text) => post({ type: 'study-line', stream: 'err', text }),
@@ -78,3 +83,8 @@ export async function study({ inputs, arguments: args }, post) {
   const files = names.map((name) => ({ name, bytes: fileOf(module, name) })).filter(({ bytes }) => bytes !== null);
   post({ type: 'study-done', status, seconds, files }, files.map((file) => file.bytes.buffer));
 }
+
+self.addEventListener('message', ({ data }) => {
+  if (data.type !== 'study') return;
+  study(data).catch((error) => post({ type: 'failed', message: String(error?.message ?? error) }));
+});

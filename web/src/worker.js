@@ -25,7 +25,6 @@
 //   { type: 'failed', message }
 import createLuminexPrep from 'luminex-prep-wasm';
 import { Zip, ZipDeflate } from 'fflate';
-import { study } from './study_worker.js';
 
 const ENTRIES = { import: 'luminex_prep_import', convert: 'luminex_prep_convert', fit: 'luminex_prep_fit' };
 // A step that ends in a usage error or a refusal leaves nothing for the next.
@@ -211,7 +210,6 @@ self.onmessage = async ({ data }) => {
     else if (data.type === 'run') await run(data);
     else if (data.type === 'zip') zip(data);
     else if (data.type === 'read-roles') await readRoles(data);
-    else if (data.type === 'study') await study(data, post);
   } catch (error) {
     post({ type: 'failed', message: String(error && error.message ? error.message : error) });
   }
