@@ -14,17 +14,24 @@ namespace {
 
 SystemStatus failureOf(int error) { return SystemStatus::failure(std::strerror(error)); }
 
+#ifdef _WIN32
+// The separators pathInFolder() and the programs' paths use on Windows.
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
 // `path` as the tables key it: its parts joined by "/", without "." and
 // empty parts, ".." taking the part before it away. False for an absolute
 // path and for one that leads above the current folder.
 bool keyOf(const std::string& path, std::string& key) {
     key.clear();
-    if (!path.empty() && path[0] == '/') {
+    if (!path.empty() && std::strchr(kSeparators, path[0]) != nullptr) {
         return false;
     }
     std::size_t at = 0;
     while (at <= path.size()) {
-        std::size_t end = path.find('/', at);
+        std::size_t end = path.find_first_of(kSeparators, at);
         if (end == std::string::npos) {
             end = path.size();
         }

@@ -18,8 +18,9 @@ namespace luminex {
 // thousands. It answers as the POSIX system does, with the same reasons for
 // the same failures, so that a run says the same words either way.
 //
-// Paths are relative, their parts separated by "/" ("." parts and empty
-// ones are skipped, ".." goes up one folder): "name", "./name",
+// Paths are relative, their parts separated by "/" (or "\\" on Windows,
+// as pathInFolder() joins them there; "." parts and empty ones are
+// skipped, ".." goes up one folder): "name", "./name",
 // "study/plates/P1/fi.txt". A path into a folder that was not made, and an
 // absolute path, name nothing. There are no links, permissions or other
 // processes.
