@@ -29,7 +29,8 @@ function download(name, bytes) {
 
 // study.html drawn inside the page: its body and its style, in a shadow
 // root of their own, so that neither page's style reaches the other's. The
-// report holds no script; its links, if any, lead nowhere from here.
+// report holds no script; a link, were it to hold one, would lead to a file
+// beside the page, so links keep their words and lose their targets.
 function showReport(bytes) {
   const box = element('study-report');
   const root = box.shadowRoot ?? box.attachShadow({ mode: 'open' });
@@ -46,6 +47,7 @@ function showReport(bytes) {
   const body = document.createElement('div');
   body.className = 'study-body';
   body.append(...[...report.body.childNodes].map((node) => document.importNode(node, true)));
+  for (const link of body.querySelectorAll('[href]')) link.removeAttribute('href');
   root.replaceChildren(style, body);
   box.hidden = false;
 }
