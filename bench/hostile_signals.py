@@ -14,9 +14,11 @@ where a step is a rename() or unlink() of the C library (a small library
 preloaded with LD_PRELOAD counts them across threads and sends the process
 the signal right after the step): SIGTERM, after which the folder must hold
 the whole earlier set or the whole new one and no temporary file; and
-SIGKILL, after which the program's next run in that folder (one that fails
-at once, so that it only mends) must leave the whole earlier or the whole
-new set. Then N SIGTERMs (default 100, spread over the programs) at random
+SIGKILL, right after each step and right before it (while a file's
+temporary file is there), after which the program's next run in that
+folder (one that fails at once, so that it only mends; the study's is a
+whole run) must leave the whole earlier or the whole new set and no
+temporary file. Then N SIGTERMs (default 100, spread over the programs) at random
 moments of the later run, from a fixed seed.
 
 A program that replaces its files one by one rather than as a set (the
@@ -52,12 +54,14 @@ SHIM = r"""
 static int steps;
 static int at;
 static int signal_number = SIGTERM;
+static int before;  /* the signal comes just before the step, not after it */
 
 __attribute__((constructor)) static void load(void) {
     const char* step = getenv("HOSTILE_STEP");
     const char* number = getenv("HOSTILE_SIGNAL");
     at = step ? atoi(step) : 0;
     if (number) signal_number = atoi(number);
+    before = getenv("HOSTILE_BEFORE") != NULL;
 }
 
 static void stepped(void) {
@@ -77,16 +81,18 @@ __attribute__((destructor)) static void unload(void) {
 int rename(const char* from, const char* to) {
     static int (*real)(const char*, const char*);
     if (!real) real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+    if (before) stepped();
     int result = real(from, to);
-    stepped();
+    if (!before) stepped();
     return result;
 }
 
 int unlink(const char* path) {
     static int (*real)(const char*);
     if (!real) real = (int (*)(const char*))dlsym(RTLD_NEXT, "unlink");
+    if (before) stepped();
     int result = real(path);
-    stepped();
+    if (!before) stepped();
     return result;
 }
 """
@@ -265,10 +271,12 @@ def main():
                 after(folder)
             return status, judge(program, bench.outputs_of(program, folder), earlier, later)
 
-        def at_step(step, signal_number):
+        def at_step(step, signal_number, before=False):
             def prepare(folder):
                 environment = dict(os.environ, LD_PRELOAD=str(bench.shim), HOSTILE_STEP=str(step),
                                    HOSTILE_SIGNAL=str(signal_number))
+                if before:
+                    environment["HOSTILE_BEFORE"] = "1"
                 return run([str(program.binary)] + program.command, folder, environment).returncode
             return prepare
 
@@ -289,6 +297,8 @@ def main():
                   -signal.SIGTERM),
                  ("SIGKILL at each step", [(at_step(s, signal.SIGKILL), mend) for s in range(1, steps + 1)],
                   -signal.SIGKILL),
+                 ("SIGKILL before each", [(at_step(s, signal.SIGKILL, True), mend) for s in range(1, steps + 1)],
+                  -signal.SIGKILL),
                  ("random SIGTERM", [(random_term, None)] * (arguments.random // len(programs)), None)]
         for title, trials, expected_status in kinds:
             sets = files = 0
@@ -306,7 +316,7 @@ def main():
             held = sets == len(trials) if program.whole_set else sets + files == len(trials)
             verdict = "ok" if held and not faults else "FAIL"
             failures += verdict != "ok"
-            label = title + (" (%d)" % steps if "step" in title else "")
+            label = title + (" (%d)" % steps if "each" in title else "")
             print("%-20s %-22s %6d %6d %6d  %s" % (program.name, label, len(trials), sets, files, verdict))
             for fault in faults[:5]:
                 print("%-20s   %s" % ("", fault))
