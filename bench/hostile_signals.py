@@ -19,7 +19,10 @@ temporary file is there), after which the program's next run in that
 folder (one that fails at once, so that it only mends; the study's is a
 whole run) must leave the whole earlier or the whole new set and no
 temporary file. Then N SIGTERMs (default 100, spread over the programs) at random
-moments of the later run, from a fixed seed.
+moments of the later run, from a fixed seed. And, where strace is
+installed, that every temporary file's data is synced before it is renamed
+onto its name and the folder after the last rename ("synced before
+renames": the count of such renames).
 
 A program that replaces its files one by one rather than as a set (the
 converter; the study's own tables beside its plates' folders) gets the
@@ -210,6 +213,43 @@ class Bench:
         return found
 
 
+def check_syncs(trace):
+    """From an strace -f log of a run: each temporary file's data synced
+    (fdatasync or fsync) before it is renamed onto a name, and the folder
+    synced after the last such rename. Returns the renames checked and the
+    faults found."""
+    descriptors = {}  # (pid, fd) -> path
+    synced = set()
+    unsynced_folder = []
+    renames = 0
+    faults = []
+    call = re.compile(r'^(\d+) +(\w+)\((.*)\) += (-?\d+)')
+    for line in trace.splitlines():
+        match = call.match(line)
+        if not match:
+            continue
+        pid, name, arguments, result = match.group(1), match.group(2), match.group(3), int(match.group(4))
+        if name == "openat" and result >= 0:
+            descriptors[(pid, result)] = re.match(r'AT_FDCWD, "([^"]*)"', arguments).group(1)
+        elif name in ("fdatasync", "fsync") and result == 0:
+            path = descriptors.get((pid, int(arguments)), "")
+            synced.add(path)
+            if "O_DIRECTORY" in line or path in (".",) or not os.path.basename(path).startswith(".luminex-prep-"):
+                unsynced_folder = []
+        elif name == "rename" and result == 0:
+            source, target = re.findall(r'"([^"]*)"', arguments)[:2]
+            if source in synced:
+                synced.add(target)  # the bytes synced move with the name
+            if os.path.basename(source).startswith(".luminex-prep-") and not source.endswith(".earlier"):
+                renames += 1
+                if source not in synced:
+                    faults.append("%s renamed onto %s unsynced" % (source, target))
+                unsynced_folder.append(target)
+    if unsynced_folder:
+        faults.append("the folder not synced after %s" % unsynced_folder[-1])
+    return renames, faults
+
+
 def judge(program, left, earlier, later):
     """'set' when left is the whole earlier set or the whole new one, 'files'
     when every file is whole (earlier bytes or new), else what is wrong."""
@@ -300,6 +340,20 @@ def main():
                  ("SIGKILL before each", [(at_step(s, signal.SIGKILL, True), mend) for s in range(1, steps + 1)],
                   -signal.SIGKILL),
                  ("random SIGTERM", [(random_term, None)] * (arguments.random // len(programs)), None)]
+        if shutil.which("strace"):
+            folder = work / "run"
+            shutil.rmtree(folder, ignore_errors=True)
+            shutil.copytree(base, folder)
+            program.inputs(folder, "later")
+            trace = work / "trace"
+            run(["strace", "-f", "-qq", "-o", str(trace), "-e", "trace=openat,fdatasync,fsync,rename"] +
+                [str(program.binary)] + program.command, folder)
+            renames, faults = check_syncs(trace.read_text())
+            failures += bool(faults)
+            print("%-20s %-22s %6d %6s %6s  %s" % (program.name, "synced before renames", renames, "", "",
+                                                     "ok" if not faults else "FAIL"))
+            for fault in faults[:5]:
+                print("%-20s   %s" % ("", fault))
         for title, trials, expected_status in kinds:
             sets = files = 0
             faults = []
