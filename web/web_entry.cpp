@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert_program.h"
 #include "cli/import_program.h"
-#include "cli/program.h"
 #include "cli/standard_console.h"
 #include "import/csv_reader.h"
 #include "import/import_text.h"

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "assay/analyte_names.h"
-#include "assay/header_check.h"
-#include "assay/merged_table.h"
-#include "assay/missing_wells.h"
-#include "assay/standard_table.h"
-#include "assay/standards_and_targets.h"
-#include "output/per_analyte_files.h"
+#include "convert/assay/analyte_names.h"
+#include "convert/assay/header_check.h"
+#include "convert/assay/merged_table.h"
+#include "convert/assay/missing_wells.h"
+#include "convert/assay/standard_table.h"
+#include "convert/assay/standards_and_targets.h"
+#include "convert/output/per_analyte_files.h"
 #include "platform/env.h"
 #include "report/reporter.h"
 #include "tables/table.h"

@@ -3,9 +3,9 @@
 #include "io/output_file.h"
 #include "io/stale_temporaries.h"
 #include "report/console.h"
+#include "run/convert_run.h"
 #include "run/fit_run.h"
 #include "run/import_run.h"
-#include "run/run.h"
 #include "study/folder_view.h"
 #include "study/stage_log.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "output/plate_fixture.h"
+#include "convert/output/plate_fixture.h"
 #include "support/fault_file_system.h"
 #include "support/test_support.h"
 
