@@ -28,6 +28,7 @@
 #include "cli/import_program.h"
 #include "cli/standard_console.h"
 #include "import/csv_reader.h"
+#include "import/import_settings.h"
 #include "import/import_text.h"
 #include "import/sample_ids.h"
 #include "io/memory_file_system.h"
@@ -37,7 +38,6 @@
 #include "names/windows_file_names.h"
 #include "numbers/number_text.h"
 #include "platform/env.h"
-#include "run/import_settings.h"
 
 #include "cli/fit_program.h"
 #include "fit/analyte_analysis.h"

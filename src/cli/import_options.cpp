@@ -9,6 +9,7 @@
 #include "import/name_patterns.h"
 #include "names/file_name_key.h"
 #include "project_version.h"
+#include "run/import_exit_codes.h"
 
 namespace luminex {
 

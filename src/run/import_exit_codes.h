@@ -1,7 +1,6 @@
-#ifndef LUMINEX_PREP_RUN_IMPORT_SETTINGS_H
-#define LUMINEX_PREP_RUN_IMPORT_SETTINGS_H
+#ifndef LUMINEX_PREP_RUN_IMPORT_EXIT_CODES_H
+#define LUMINEX_PREP_RUN_IMPORT_EXIT_CODES_H
 
-#include "import/import_settings.h"
 #include "report/exit_status.h"
 
 namespace luminex {
