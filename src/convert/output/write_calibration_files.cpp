@@ -1,6 +1,6 @@
 #include "convert/output/per_analyte_files.h"
 
-#include "convert/output/analyte_files.h"
+#include "convert/output/analyte_file_writer.h"
 #include "names/analyte_file_names.h"
 
 namespace luminex {

@@ -1,4 +1,4 @@
-#include "convert/output/analyte_files.h"
+#include "convert/output/analyte_file_writer.h"
 
 namespace luminex {
 
