@@ -13,6 +13,7 @@
 
 #include "platform/env.h"
 #include "platform/signal_safe_state.h"
+#include "platform/system_calls.h"
 #include "platform/temporary_name.h"
 
 #ifdef __linux__
@@ -24,6 +25,10 @@ namespace luminex {
 namespace {
 
 SystemStatus failureOf(int error) { return SystemStatus::failure(std::strerror(error)); }
+
+}  // namespace
+
+namespace system_calls {
 
 SystemStatus openForReading(const std::string& name, FileHandle& file) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -77,6 +82,10 @@ SystemStatus checkOutputName(const std::string& folder, const std::string& name)
     return S_ISDIR(status.st_mode) ? failureOf(EISDIR) : SystemStatus();
 }
 
+}  // namespace system_calls
+
+namespace {
+
 // The temporary files this process created and has not yet replaced or
 // removed, for the signal handler to remove (it only calls unlink(), which
 // is async-signal-safe), and the replacements under way, which defer it.
@@ -120,6 +129,10 @@ void removeTemporariesOnSignals() {
     }
 }
 
+}  // namespace
+
+namespace system_calls {
+
 SystemStatus createTemporaryFile(const std::string& folder, FileHandle& file, std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -143,18 +156,9 @@ SystemStatus createTemporaryFile(const std::string& folder, FileHandle& file, st
     return failureOf(EEXIST);
 }
 
-// Creating a temporary file is a window a signal waits for, as a
-// replacement is (see beginReplacement()): otherwise a thread that was
-// making one while another thread took the signal could make it after the
-// recorded ones were removed, and leave it behind.
-SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
-    if (!beginReplacement()) {
-        return SystemStatus::failure("a signal is ending the run");
-    }
-    const SystemStatus created = createTemporaryFile(folder, file, path);
-    endReplacement();
-    return created;
-}
+}  // namespace system_calls
+
+namespace {
 
 SystemStatus writeAll(int fd, const char* bytes, std::size_t count) {
     while (count != 0) {
@@ -170,6 +174,10 @@ SystemStatus writeAll(int fd, const char* bytes, std::size_t count) {
     }
     return {};
 }
+
+}  // namespace
+
+namespace system_calls {
 
 SystemStatus writeFile(FileHandle file, const char* bytes, std::size_t count) {
     return writeAll(static_cast<int>(file), bytes, count);
@@ -282,55 +290,21 @@ bool processMayBeRunning(std::uint64_t processId) {
     return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
-class SystemFileSystem final : public FileSystem {
-public:
-    SystemStatus openForReading(const std::string& name, FileHandle& file) const override {
-        return luminex::openForReading(name, file);
+SystemStatus createFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) == 0) {
+        return {};
     }
-    std::uint64_t sizeHint(FileHandle file) const override { return luminex::sizeHint(file); }
-    SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
-        return readSome(file, into, room, count);
+    const int error = errno;
+    struct stat status;
+    if (error == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        return {};
     }
-    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
-        return luminex::checkOutputName(folder, name);
-    }
-    SystemStatus createTemporary(const std::string& folder, const std::string& /*forName*/, FileHandle& file,
-                                 std::string& path) const override {
-        return luminex::createTemporary(folder, file, path);
-    }
-    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
-        return writeFile(file, bytes, count);
-    }
-    SystemStatus keepPermissions(FileHandle file, const std::string& like) const override {
-        return luminex::keepPermissions(file, like);
-    }
-    SystemStatus sync(FileHandle file) const override { return syncFile(file); }
-    SystemStatus syncFolder(const std::string& folder) const override { return luminex::syncFolder(folder); }
-    SystemStatus close(FileHandle file) const override { return closeFile(file); }
-    SystemStatus replace(const std::string& from, const std::string& to) const override {
-        return replaceFile(from, to);
-    }
-    SystemStatus remove(const std::string& path) const override { return removeFile(path); }
-    bool exists(const std::string& path) const override { return luminex::exists(path); }
-    SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
-        return luminex::listFolder(folder, names);
-    }
-    bool sameFile(const std::string& first, const std::string& second) const override {
-        return luminex::sameFile(first, second);
-    }
-    bool processMayBeRunning(std::uint64_t processId) const override { return luminex::processMayBeRunning(processId); }
-    SystemStatus createFolder(const std::string& path) const override {
-        if (::mkdir(path.c_str(), 0777) == 0) {
-            return {};
-        }
-        const int error = errno;
-        struct stat status;
-        if (error == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            return {};
-        }
-        return failureOf(error);
-    }
-};
+    return failureOf(error);
+}
+
+}  // namespace system_calls
+
+namespace {
 
 // Standard streams found closed at start: they are reopened on /dev/null so
 // that no output file can receive their descriptor, and writes to them fail.
@@ -339,17 +313,6 @@ bool closedAtStart[3] = {false, false, false};
 int descriptorOf(StandardStream stream) { return stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO; }
 
 }  // namespace
-
-FileSystem::~FileSystem() = default;
-
-SystemStatus FileSystem::createFolder(const std::string& /*path*/) const {
-    return SystemStatus::failure("this file system holds no folders");
-}
-
-const FileSystem& systemFileSystem() {
-    static const SystemFileSystem files;
-    return files;
-}
 
 std::uint64_t currentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 

@@ -21,6 +21,7 @@
 
 #include "platform/env.h"
 #include "platform/signal_safe_state.h"
+#include "platform/system_calls.h"
 #include "platform/temporary_name.h"
 
 namespace luminex {
@@ -73,6 +74,10 @@ SystemStatus lastFailure() { return failureOf(::GetLastError()); }
 SystemStatus notUtf8() { return SystemStatus::failure("the name is not valid UTF-8, so Windows cannot hold it"); }
 
 HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+}  // namespace
+
+namespace system_calls {
 
 SystemStatus openForReading(const std::string& name, FileHandle& file) {
     std::wstring wide;
@@ -148,6 +153,10 @@ SystemStatus checkOutputName(const std::string& folder, const std::string& name)
     return {};
 }
 
+}  // namespace system_calls
+
+namespace {
+
 // The temporary files this process created and has not yet replaced or
 // removed, as wide paths, for the console control handler (which runs on a
 // thread of its own) to remove, and the replacements under way, which it
@@ -172,6 +181,10 @@ BOOL WINAPI removeTemporariesAndEnd(DWORD event) {
     temporaries.takeEach([](const wchar_t* path) { ::DeleteFileW(path); });
     return FALSE;  // the next handler, the system's own, ends the process
 }
+
+}  // namespace
+
+namespace system_calls {
 
 SystemStatus createTemporaryFile(const std::string& folder, FileHandle& file, std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -199,19 +212,6 @@ SystemStatus createTemporaryFile(const std::string& folder, FileHandle& file, st
         }
     }
     return failureOf(ERROR_FILE_EXISTS);
-}
-
-// Creating a temporary file is a window a signal waits for, as a
-// replacement is (see beginReplacement()): otherwise a thread that was
-// making one while another thread took the signal could make it after the
-// recorded ones were removed, and leave it behind.
-SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
-    if (!beginReplacement()) {
-        return SystemStatus::failure("a signal is ending the run");
-    }
-    const SystemStatus created = createTemporaryFile(folder, file, path);
-    endReplacement();
-    return created;
 }
 
 SystemStatus writeFile(FileHandle file, const char* bytes, std::size_t count) {
@@ -288,6 +288,10 @@ SystemStatus listFolder(const std::string& folder, std::vector<std::string>& nam
     return error == ERROR_NO_MORE_FILES ? SystemStatus() : failureOf(error);
 }
 
+}  // namespace system_calls
+
+namespace {
+
 // The volume and file index of `path`, which tell a file apart from every
 // other whatever its name's spelling; false when it cannot be opened.
 bool identityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& identity) {
@@ -304,6 +308,10 @@ bool identityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& identity) {
     ::CloseHandle(handle);
     return known;
 }
+
+}  // namespace
+
+namespace system_calls {
 
 bool sameFile(const std::string& first, const std::string& second) {
     BY_HANDLE_FILE_INFORMATION one;
@@ -327,76 +335,37 @@ bool processMayBeRunning(std::uint64_t processId) {
     return running;
 }
 
-class SystemFileSystem final : public FileSystem {
-public:
-    SystemStatus openForReading(const std::string& name, FileHandle& file) const override {
-        return luminex::openForReading(name, file);
+// Windows files carry access lists, not permission bits; a replacement
+// gets the folder's inherited list, as any new file there does.
+SystemStatus keepPermissions(FileHandle /*file*/, const std::string& /*like*/) { return {}; }
+
+// replaceFile() writes each move through.
+SystemStatus syncFolder(const std::string& /*folder*/) { return {}; }
+
+SystemStatus createFolder(const std::string& path) {
+    std::wstring wide;
+    if (!toWide(path, wide)) {
+        return notUtf8();
     }
-    std::uint64_t sizeHint(FileHandle file) const override { return luminex::sizeHint(file); }
-    SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
-        return readSome(file, into, room, count);
+    if (::CreateDirectoryW(wide.c_str(), nullptr)) {
+        return {};
     }
-    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
-        return luminex::checkOutputName(folder, name);
+    const DWORD error = ::GetLastError();
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {};
     }
-    SystemStatus createTemporary(const std::string& folder, const std::string& /*forName*/, FileHandle& file,
-                                 std::string& path) const override {
-        return luminex::createTemporary(folder, file, path);
-    }
-    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
-        return writeFile(file, bytes, count);
-    }
-    // Windows files carry access lists, not permission bits; a replacement
-    // gets the folder's inherited list, as any new file there does.
-    SystemStatus keepPermissions(FileHandle /*file*/, const std::string& /*like*/) const override { return {}; }
-    SystemStatus sync(FileHandle file) const override { return syncFile(file); }
-    // replace() writes each move through (see replaceFile).
-    SystemStatus syncFolder(const std::string& /*folder*/) const override { return {}; }
-    SystemStatus close(FileHandle file) const override { return closeFile(file); }
-    SystemStatus replace(const std::string& from, const std::string& to) const override {
-        return replaceFile(from, to);
-    }
-    SystemStatus remove(const std::string& path) const override { return removeFile(path); }
-    bool exists(const std::string& path) const override { return luminex::exists(path); }
-    SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
-        return luminex::listFolder(folder, names);
-    }
-    bool sameFile(const std::string& first, const std::string& second) const override {
-        return luminex::sameFile(first, second);
-    }
-    bool processMayBeRunning(std::uint64_t processId) const override { return luminex::processMayBeRunning(processId); }
-    SystemStatus createFolder(const std::string& path) const override {
-        std::wstring wide;
-        if (!toWide(path, wide)) {
-            return notUtf8();
-        }
-        if (::CreateDirectoryW(wide.c_str(), nullptr)) {
-            return {};
-        }
-        const DWORD error = ::GetLastError();
-        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-        if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
-            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return {};
-        }
-        return failureOf(error);
-    }
-};
+    return failureOf(error);
+}
+
+}  // namespace system_calls
+
+namespace {
 
 int descriptorOf(StandardStream stream) { return stream == StandardStream::Output ? 1 : 2; }
 
 }  // namespace
-
-FileSystem::~FileSystem() = default;
-
-SystemStatus FileSystem::createFolder(const std::string& /*path*/) const {
-    return SystemStatus::failure("this file system holds no folders");
-}
-
-const FileSystem& systemFileSystem() {
-    static const SystemFileSystem files;
-    return files;
-}
 
 std::uint64_t currentProcessId() { return ::GetCurrentProcessId(); }
 
