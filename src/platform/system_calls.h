@@ -15,25 +15,25 @@
 // nothing outside it.
 namespace luminex::system_calls {
 
-SystemStatus openForReading(const std::string& name, FileHandle& file);
+Status openForReading(const std::string& name, FileHandle& file);
 std::uint64_t sizeHint(FileHandle file);
-SystemStatus readSome(FileHandle file, char* into, std::size_t room, std::size_t& count);
-SystemStatus checkOutputName(const std::string& folder, const std::string& name);
+Status readSome(FileHandle file, char* into, std::size_t room, std::size_t& count);
+Status checkOutputName(const std::string& folder, const std::string& name);
 // A new temporary file in `folder`, recorded for removal on an ending
 // signal before it exists. The caller holds the replacement window.
-SystemStatus createTemporaryFile(const std::string& folder, FileHandle& file, std::string& path);
-SystemStatus writeFile(FileHandle file, const char* bytes, std::size_t count);
-SystemStatus keepPermissions(FileHandle file, const std::string& like);
-SystemStatus syncFile(FileHandle file);
-SystemStatus syncFolder(const std::string& folder);
-SystemStatus closeFile(FileHandle file);
-SystemStatus replaceFile(const std::string& from, const std::string& to);
-SystemStatus removeFile(const std::string& path);
+Status createTemporaryFile(const std::string& folder, FileHandle& file, std::string& path);
+Status writeFile(FileHandle file, const char* bytes, std::size_t count);
+Status keepPermissions(FileHandle file, const std::string& like);
+Status syncFile(FileHandle file);
+Status syncFolder(const std::string& folder);
+Status closeFile(FileHandle file);
+Status replaceFile(const std::string& from, const std::string& to);
+Status removeFile(const std::string& path);
 bool exists(const std::string& path);
-SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names);
+Status listFolder(const std::string& folder, std::vector<std::string>& names);
 bool sameFile(const std::string& first, const std::string& second);
 bool processMayBeRunning(std::uint64_t processId);
-SystemStatus createFolder(const std::string& path);
+Status createFolder(const std::string& path);
 
 }  // namespace luminex::system_calls
 

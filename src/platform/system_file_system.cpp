@@ -11,46 +11,46 @@ namespace {
 // replacement is (see beginReplacement()): otherwise a thread that was
 // making one while another thread took the signal could make it after the
 // recorded ones were removed, and leave it behind.
-SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
+Status createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
     if (!beginReplacement()) {
-        return SystemStatus::failure("a signal is ending the run");
+        return Status::failure("a signal is ending the run");
     }
-    const SystemStatus created = system_calls::createTemporaryFile(folder, file, path);
+    const Status created = system_calls::createTemporaryFile(folder, file, path);
     endReplacement();
     return created;
 }
 
 class SystemFileSystem final : public FileSystem {
 public:
-    SystemStatus openForReading(const std::string& name, FileHandle& file) const override {
+    Status openForReading(const std::string& name, FileHandle& file) const override {
         return system_calls::openForReading(name, file);
     }
     std::uint64_t sizeHint(FileHandle file) const override { return system_calls::sizeHint(file); }
-    SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
+    Status read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
         return system_calls::readSome(file, into, room, count);
     }
-    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
+    Status checkOutputName(const std::string& folder, const std::string& name) const override {
         return system_calls::checkOutputName(folder, name);
     }
-    SystemStatus createTemporary(const std::string& folder, const std::string& /*forName*/, FileHandle& file,
-                                 std::string& path) const override {
+    Status createTemporary(const std::string& folder, const std::string& /*forName*/, FileHandle& file,
+                           std::string& path) const override {
         return luminex::createTemporary(folder, file, path);
     }
-    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
+    Status write(FileHandle file, const char* bytes, std::size_t count) const override {
         return system_calls::writeFile(file, bytes, count);
     }
-    SystemStatus keepPermissions(FileHandle file, const std::string& like) const override {
+    Status keepPermissions(FileHandle file, const std::string& like) const override {
         return system_calls::keepPermissions(file, like);
     }
-    SystemStatus sync(FileHandle file) const override { return system_calls::syncFile(file); }
-    SystemStatus syncFolder(const std::string& folder) const override { return system_calls::syncFolder(folder); }
-    SystemStatus close(FileHandle file) const override { return system_calls::closeFile(file); }
-    SystemStatus replace(const std::string& from, const std::string& to) const override {
+    Status sync(FileHandle file) const override { return system_calls::syncFile(file); }
+    Status syncFolder(const std::string& folder) const override { return system_calls::syncFolder(folder); }
+    Status close(FileHandle file) const override { return system_calls::closeFile(file); }
+    Status replace(const std::string& from, const std::string& to) const override {
         return system_calls::replaceFile(from, to);
     }
-    SystemStatus remove(const std::string& path) const override { return system_calls::removeFile(path); }
+    Status remove(const std::string& path) const override { return system_calls::removeFile(path); }
     bool exists(const std::string& path) const override { return system_calls::exists(path); }
-    SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
+    Status listFolder(const std::string& folder, std::vector<std::string>& names) const override {
         return system_calls::listFolder(folder, names);
     }
     bool sameFile(const std::string& first, const std::string& second) const override {
@@ -59,15 +59,15 @@ public:
     bool processMayBeRunning(std::uint64_t processId) const override {
         return system_calls::processMayBeRunning(processId);
     }
-    SystemStatus createFolder(const std::string& path) const override { return system_calls::createFolder(path); }
+    Status createFolder(const std::string& path) const override { return system_calls::createFolder(path); }
 };
 
 }  // namespace
 
 FileSystem::~FileSystem() = default;
 
-SystemStatus FileSystem::createFolder(const std::string& /*path*/) const {
-    return SystemStatus::failure("this file system holds no folders");
+Status FileSystem::createFolder(const std::string& /*path*/) const {
+    return Status::failure("this file system holds no folders");
 }
 
 const FileSystem& systemFileSystem() {

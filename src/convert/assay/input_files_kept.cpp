@@ -28,7 +28,7 @@ InputKeepingFileSystem::InputKeepingFileSystem(const FileSystem& target, std::ve
     }
 }
 
-SystemStatus InputKeepingFileSystem::checkOutputName(const std::string& folder, const std::string& name) const {
+Status InputKeepingFileSystem::checkOutputName(const std::string& folder, const std::string& name) const {
     const std::string output = pathInFolder(folder, name);
     const std::string nameKey = fileNameKey(name);
     // Nothing under the output's name is no input: one look instead of two
@@ -36,11 +36,11 @@ SystemStatus InputKeepingFileSystem::checkOutputName(const std::string& folder, 
     const bool outputStands = target().exists(output);
     for (const auto& [input, inputFolder, inputNameKey] : inputs_) {
         if (outputStands && target().sameFile(input.path, output)) {
-            return SystemStatus::failure("it is " + input.role + " \"" + input.path +
-                                         "\" of this run, which is left as it was");
+            return Status::failure("it is " + input.role + " \"" + input.path +
+                                   "\" of this run, which is left as it was");
         }
         if (inputNameKey == nameKey && target().sameFile(inputFolder, folder.empty() ? "." : folder)) {
-            return SystemStatus::failure(
+            return Status::failure(
                 "its name and that of " + input.role + " \"" + input.path +
                 "\" of this run, in the same folder, differ only in case or Unicode form, which makes them one "
                 "file on Windows, a Mac or an exFAT stick; the input is left as it was");

@@ -27,7 +27,7 @@ class InputKeepingFileSystem : public FileSystemWrapper {
 public:
     InputKeepingFileSystem(const FileSystem& target, std::vector<RunInput> inputs);
 
-    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override;
+    Status checkOutputName(const std::string& folder, const std::string& name) const override;
 
 private:
     struct KeptInput {

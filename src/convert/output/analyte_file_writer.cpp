@@ -7,7 +7,7 @@ const char kEmptyLine[kLinePadding] = {'\n', '\n', '\n', '\n', '\n', '\n', '\n',
                                        '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
 
 void reportFileFailure(const Reporter& report, const FileSystem& files, FileFailure failure, const std::string& analyte,
-                       const std::string& folder, const std::string& fileName, const SystemStatus& status) {
+                       const std::string& folder, const std::string& fileName, const Status& status) {
     report.out() << "*******ERROR: can not " << (failure == FileFailure::CannotOpen ? "open" : "write") << " file \""
                  << analyte << "\", please check.......\n";
     if (failure == FileFailure::NotSynced) {

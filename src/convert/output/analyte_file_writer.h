@@ -36,7 +36,7 @@ enum class FileFailure { CannotOpen, CannotWrite, NotSynced };
 // explanation: the system's reason, and whether an earlier file of that name
 // is still there in `folder` (empty: the current directory).
 void reportFileFailure(const Reporter& report, const FileSystem& files, FileFailure failure, const std::string& analyte,
-                       const std::string& folder, const std::string& fileName, const SystemStatus& status);
+                       const std::string& folder, const std::string& fileName, const Status& status);
 
 // Writes one file per analyte, `analytes[n] + suffix`, in `folder` (empty:
 // the current directory) and in analyte order. Each file is the header line, then one line
@@ -64,7 +64,7 @@ int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suff
     for (std::size_t slot = 0; slot < std::min(analytes.size(), kFilesPerPass); ++slot) {
         batch.emplace_back(files);
     }
-    std::vector<SystemStatus> opened(batch.size());
+    std::vector<Status> opened(batch.size());
     const bool severalPasses = analytes.size() > kFilesPerPass;
     std::vector<const char*> resume;  // every source's cursor, at the next pass's first column
     // One block of rows: their leads one after the other, and their sources'
@@ -146,7 +146,7 @@ int writeAnalyteFiles(const std::vector<std::string>& analytes, const char* suff
                 failed = true;
                 continue;
             }
-            const SystemStatus committed = batch[slot].commit();
+            const Status committed = batch[slot].commit();
             if (!committed.ok()) {
                 reportFileFailure(report, files,
                                   batch[slot].inPlace() ? FileFailure::NotSynced : FileFailure::CannotWrite, analyte,
