@@ -2,6 +2,7 @@
 
 #include "report/reporter.h"
 #include "run/convert_stages.h"
+#include "run/run_stages.h"
 
 namespace luminex {
 
@@ -9,14 +10,12 @@ ConversionOutcome runConversion(const RunSettings& settings, const std::string& 
                                 const FileSystem& files) {
     const Reporter report(console, programName);
     ConversionJob job(settings, files);
-    static const ConvertStage kStages[] = {
+    static const Stage<ConversionJob> kStages[] = {
         readFiFileStage,       readExpConcFileStage, checkHeadersStage, listAnalytesStage,
         collectStandardsStage, collectTargetsStage,  checkWellsStage,   writeFilesStage,
     };
-    for (const ConvertStage stage : kStages) {
-        if (!stage(job, report)) {
-            return {ExitStatus::Refused, job.inputUnreadable};
-        }
+    if (!runStages(kStages, job, report)) {
+        return {ExitStatus::Refused, job.inputUnreadable};
     }
     return {job.complete ? ExitStatus::Done : ExitStatus::NeedsAPerson};
 }

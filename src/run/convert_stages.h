@@ -6,12 +6,12 @@
 
 namespace luminex {
 
-// The stages of a conversion, in the order they run, each printing its own
-// progress lines on standard output. A stage that refuses the conversion
-// explains why through `report` and returns false; nothing has been
-// written then. A stage that finds a problem it can write past explains it,
-// clears `job.complete` and returns true.
-using ConvertStage = bool (*)(ConversionJob& job, const Reporter& report);
+// The stages of a conversion (each a Stage<ConversionJob>, see
+// run_stages.h), in the order they run, each printing its own progress
+// lines on standard output. A stage that refuses the conversion explains
+// why through `report` and returns false; nothing has been written then. A
+// stage that finds a problem it can write past explains it, clears
+// `job.complete` and returns true.
 
 // Reads the FI file into fiFirst and fiSecond and prints its reading
 // summary; refuses a file that cannot be read (setting inputUnreadable).
