@@ -193,6 +193,11 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
         if (result.fit.resolution != CurveResolution::None) {
             notes.push_back({FitNote::Kind::Note, notesFile, 0, resolutionText(result.fit)});
         }
+        if (result.fit.stop == SolverStop::IterationLimit) {
+            notes.push_back({FitNote::Kind::Note, notesFile, 0,
+                             "its fit stopped at the solver's limit of " + std::to_string(result.fit.iterations) +
+                                 " steps, not at a minimum: the curve is the lowest sum of squares reached"});
+        }
         if (!hasCovariance(result.fit)) {
             notes.push_back({FitNote::Kind::Warning, notesFile, 0,
                              "the covariance of its curve cannot be estimated, so its values get no interval "
