@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
-#include <Eigen/Cholesky>
 #include <Eigen/Core>
 
 #include "fit/curve_model.h"
 #include "fit/levenberg_marquardt.h"
 #include "fit/logistic_shape.h"
+#include "fit/parameter_covariance.h"
 #include "fit/portable_math.h"
 #include "fit/student_quantile.h"
 
@@ -19,8 +18,6 @@ namespace luminex {
 namespace {
 
 using Parameters = SolverParameters;
-using Matrix = Eigen::MatrixXd;
-using Vector = Eigen::VectorXd;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Restarts of the solver from where it stopped, and the relative gain
@@ -131,41 +128,6 @@ std::size_t distinctLevels(const std::vector<CurvePoint>& points) {
     return static_cast<std::size_t>(std::unique(levels.begin(), levels.end()) - levels.begin());
 }
 
-// s^2 (J'WJ)^-1 in (a, b, c, d, f); NaN throughout when not estimable.
-std::array<double, 25> covarianceOf(const Problem& problem, const Parameters& theta, double sumOfSquares) {
-    std::array<double, 25> covariance;
-    covariance.fill(kNaN);
-    const auto n = static_cast<Eigen::Index>(problem.size());
-    const Eigen::Index p = problem.parameters;
-    if (n <= p)
-        return covariance;
-    Matrix j(n, p);
-    problem.model().jacobian(theta, j);
-    // From log c and log f to c and f: d/dc = d/dlogc / c.
-    j.col(2) /= portableExp(theta[2]);
-    if (p == 5)
-        j.col(4) /= portableExp(theta[4]);
-    Vector norms(p);
-    for (Eigen::Index k = 0; k < p; ++k)
-        norms[k] = j.col(k).norm();
-    if (!j.allFinite() || !(norms.array() > 0.0).all())
-        return covariance;
-    const Matrix unit = j * norms.cwiseInverse().asDiagonal();
-    const Eigen::LDLT<Matrix> normal(unit.transpose() * unit);
-    if (normal.info() != Eigen::Success || !(normal.rcond() > 1e-14))
-        return covariance;
-    const Matrix inverse = normal.solve(Matrix::Identity(p, p));
-    const double variance = sumOfSquares / static_cast<double>(n - p);
-    covariance.fill(0.0);
-    for (Eigen::Index row = 0; row < p; ++row) {
-        for (Eigen::Index column = 0; column < p; ++column) {
-            covariance[static_cast<std::size_t>(row * 5 + column)] =
-                variance * inverse(row, column) / (norms[row] * norms[column]);
-        }
-    }
-    return covariance;
-}
-
 // The lowest sum of squares from the starts, refined and then polished:
 // where the solver stalled on a long valley (its sum settling, or its steps
 // used up, before the gradient vanished), it is restarted from where it
@@ -264,7 +226,7 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         return fit;
     }
     double sumOfSquares = weightedSumOfSquares(toCurve(best.theta), points, weights);
-    fit.covariance = covarianceOf(problem, best.theta, sumOfSquares);
+    fit.covariance = parameterCovariance(problem.model(), best.theta, sumOfSquares);
     if (parameters == 5 && ranOff(toCurve(best.theta), fit.covariance)) {
         // The five-parameter optimum runs off (or does not pin its
         // parameters down). The 4PL where the fifth parameter adds nothing;
@@ -283,7 +245,7 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         SolverResult heldBest{Parameters::Zero(), kNaN, SolverStop::NotFinite, 0};
         const bool heldFound = solve(held, heldBest);
         const auto estimable = [](const Problem& candidate, const SolverResult& solution) {
-            return !std::isnan(covarianceOf(candidate, solution.theta, solution.sumOfSquares)[0]);
+            return !std::isnan(parameterCovariance(candidate.model(), solution.theta, solution.sumOfSquares)[0]);
         };
         const bool fourEstimable = fourAdequate && estimable(four, fourBest);
         const bool heldEstimable = heldFound && estimable(held, heldBest);
@@ -298,7 +260,7 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         }
         fit.parameters = static_cast<std::size_t>(problem.parameters);
         sumOfSquares = weightedSumOfSquares(toCurve(best.theta), points, weights);
-        fit.covariance = covarianceOf(problem, best.theta, sumOfSquares);
+        fit.covariance = parameterCovariance(problem.model(), best.theta, sumOfSquares);
     }
 
     const LogisticCurve curve = toCurve(best.theta);
@@ -314,49 +276,6 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
     fit.stop = best.stop;
     fit.iterations = best.iterations;
     return fit;
-}
-
-ConcentrationInterval concentrationInterval(const CurveFit& fit, double value, std::size_t replicates) {
-    const ConcentrationInterval none{false, 0.0, 0.0};
-    if (fit.outcome != FitOutcome::Fitted || std::isnan(fit.covariance[0]))
-        return none;
-    const CurveInverse inverse = invertCurve(fit.curve, value);
-    if (inverse.side != CurveSide::Inside)
-        return none;
-    const LogisticCurve& curve = fit.curve;
-    // log x = log c + log(t) / d with t = u^(-1/f) - 1 and u = (y - a) / b.
-    const double u = (value - curve.a) / curve.b;
-    const double t = portableExpm1(-portableLog(u) / curve.f);
-    const double dLogTdU = -(t + 1.0) / (t * curve.f * u);
-    const double gradient[5] = {
-        dLogTdU * (-1.0 / curve.b) / curve.d,
-        dLogTdU * (-u / curve.b) / curve.d,
-        1.0 / curve.c,
-        -portableLog(t) / (curve.d * curve.d),
-        (t + 1.0) * portableLog(u) / (t * curve.f * curve.f) / curve.d,
-    };
-    double variance = 0.0;
-    for (int row = 0; row < 5; ++row) {
-        for (int column = 0; column < 5; ++column) {
-            variance += gradient[row] * fit.covariance[static_cast<std::size_t>(row * 5 + column)] * gradient[column];
-        }
-    }
-    const std::size_t parameters = fit.parameters;
-    if (replicates != 0) {
-        // The reading's own variance, s^2 / w(y) of one reading, over the
-        // readings averaged; dg/dy is -gradient[0] (y enters as y - a).
-        const double readingVariance = fit.weightedSumOfSquares / static_cast<double>(fit.points - parameters) /
-                                       (pointWeight(value, fit.weights) * static_cast<double>(replicates));
-        variance += gradient[0] * gradient[0] * readingVariance;
-    }
-    if (!std::isfinite(variance) || variance < 0.0)
-        return none;
-    const double halfWidth = studentQuantile975(fit.points - parameters) * std::sqrt(variance);
-    const double low = inverse.concentration * portableExp(-halfWidth);
-    const double high = inverse.concentration * portableExp(halfWidth);
-    if (!(low > 0.0) || !std::isfinite(high))
-        return none;
-    return {true, low, high};
 }
 
 }  // namespace luminex

@@ -1,4 +1,5 @@
 #include "fit/curve_fit.h"
+#include "fit/concentration_interval.h"
 
 #include <gtest/gtest.h>
 
