@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "fit/curve_points.h"
@@ -38,19 +39,19 @@ enum class CurveResolution {
 
 struct CurveFit {
     FitOutcome outcome;
-    // curve, weightedSumOfSquares, rSquared, covariance, stop and
-    // iterations are meaningful when outcome is Fitted; otherwise they are
-    // all zero.
+    // curve, weightedSumOfSquares, rSquared, covariance and iterations are
+    // meaningful when outcome is Fitted; otherwise they are all zero (and
+    // stop is empty).
     LogisticCurve curve;
     double weightedSumOfSquares;
     double rSquared;  // curveRSquared of the curve on the points
-    // Why the solver stopped on the run that gave the curve (the last
-    // polishing restart that gained), and the steps it tried on that run.
-    // Settled or IterationLimit: the curve lies on a long valley, its floor
-    // perhaps at infinity (data that show no asymptote), where the sum of
-    // squares barely falls; the restarts along it ended when one gained no
-    // more than 1e-10 of the sum, or after four.
-    SolverStop stop;
+    // Why the solver stopped on the run that gave the curve (the refinement
+    // of the best start, or the last restart that lowered its sum), and the
+    // steps it tried on that run. Settled or IterationLimit: the curve lies
+    // on a long valley, its floor perhaps at infinity (data that show no
+    // asymptote), where the sum of squares barely falls; the restarts along
+    // it ended when one gained no more than 1e-10 of the sum, or after four.
+    std::optional<SolverStop> stop;
     int iterations;
     std::size_t points;  // points fitted (always set, whatever the outcome)
     std::size_t levels;  // distinct concentrations among them (always set)
