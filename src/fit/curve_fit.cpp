@@ -45,7 +45,7 @@ bool solveLinear(const Problem& problem, const std::vector<double>& plus, double
     double sw = 0, sh = 0, shh = 0, sy = 0, shy = 0, syy = 0;
     for (std::size_t i = 0; i < problem.size(); ++i) {
         const double w = data.rootWeight[i] * data.rootWeight[i];
-        const double h = portableExp(-f * plus[i]);
+        const double h = shapeOfSoftplus(plus[i], f);
         const double y = data.value[i];
         sw += w;
         sh += w * h;

@@ -46,7 +46,7 @@ void LogisticModel::jacobian(const SolverParameters& theta, Eigen::MatrixXd& j) 
         const double offset = data_.logConcentration[i] - logC;
         const double s = d * offset;
         const double plus = softplus(s);
-        const double h = portableExp(-f * plus);
+        const double h = shapeOfSoftplus(plus, f);
         const double slope = -f * logistic(s) * h;  // dh/ds
         const double w = -data_.rootWeight[i];
         j(row, 0) = w;

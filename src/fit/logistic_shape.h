@@ -24,10 +24,14 @@ inline double logistic(double s) {
     return e / (1.0 + e);
 }
 
+// h = (1 + e^s)^-f from plus = softplus(s), for callers that need plus
+// itself too (the Jacobian) or reuse it for several f.
+inline double shapeOfSoftplus(double plus, double f) { return portableExp(-f * plus); }
+
 // h = (1 + e^s)^-f, computed on the log scale so that steep or extreme
 // curves, whose e^s overflows, still give their values. With s = d log(x/c)
 // the curve is a + b h.
-inline double logisticShape(double s, double f) { return portableExp(-f * softplus(s)); }
+inline double logisticShape(double s, double f) { return shapeOfSoftplus(softplus(s), f); }
 
 }  // namespace luminex
 
