@@ -95,6 +95,7 @@ std::vector<Start> startingPoints(const Problem& problem) {
         asymmetries = {0.03, 0.1, 0.3, 1.0, 3.0, 10.0};
     constexpr int kMidpoints = 5;
 
+    const LogisticModel model = problem.model();
     std::vector<Start> starts;
     std::vector<double> plus(problem.size());
     for (int k = 0; k < kMidpoints; ++k) {
@@ -108,7 +109,7 @@ std::vector<Start> startingPoints(const Problem& problem) {
                 Parameters theta;
                 theta << 0.0, 0.0, logC, d, portableLog(asymmetry);
                 double sumOfSquares = 0;
-                if (solveLinear(problem, plus, asymmetry, theta, sumOfSquares) && theta[1] > 0.0) {
+                if (solveLinear(problem, plus, asymmetry, theta, sumOfSquares) && model.admissible(theta)) {
                     starts.push_back({theta, sumOfSquares});
                 }
             }
