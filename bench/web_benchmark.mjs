@@ -190,7 +190,9 @@ for (const [plateWells, plateAnalytes] of [[384, 50], [96, 62]]) {
     whole.push(measured.whole);
     ({ steps, from } = measured);
   }
+  const range = (values) => `${Math.min(...values).toFixed(2)} to ${Math.max(...values).toFixed(2)}`;
   plates.push({ plateWells, plateAnalytes, bytes: statSync(file).size, native: median(native), page: median(inPage),
+    nativeRange: range(native), pageRange: range(inPage), ratioRange: range(inPage.map((s, at) => s / native[at])),
     outside: median(outside), whole: median(whole), steps, from });
   rmSync(folder, { recursive: true, force: true });
 }
@@ -209,5 +211,6 @@ for (const plate of plates) {
       ? 'shares of the fit' : 'whole run'}; ${plate.outside.toFixed(2)} s from `
     + `puppeteer's file choice; in the worker, the last run: `
     + `${plate.steps.map(({ step, seconds }) => `${step} ${seconds.toFixed(2)} s`).join(', ')}; every file ready `
-    + `${plate.whole.toFixed(2)} s after puppeteer's file choice)`);
+    + `${plate.whole.toFixed(2)} s after puppeteer's file choice); runs: native ${plate.nativeRange} s, page `
+    + `${plate.pageRange} s, page / native in each run ${plate.ratioRange}`);
 }

@@ -622,7 +622,7 @@ function analytesIn(files) {
 
 function startShares(folder, args) {
   const analytes = analytesIn(folder);
-  if (!pool || !pool.worthSharing(analytes)) return;
+  if (!pool || !pool.worthSharing(analytes, folder)) return;
   const current = { folder, analytes, ended: [] };
   early = current;
   pool.fit(folder, args, analytes, (share) => {
@@ -1289,7 +1289,7 @@ function showTakeAway() {
   zipButton.disabled = files.length === 0;
   zipButton.textContent = `Download all as ${plateName()}`;
   element('next-download').hidden = files.length === 0;
-  element('next-download').textContent = `Download all (${formatSize(files.reduce((sum, file) => sum + file.bytes.length, 0))})`;
+  element('next-download').textContent = `Download all (${files.length} files)`;
   element('zip-note').textContent = '';
   const preview = element('preview-file');
   preview.replaceChildren(...files.map((file) => new Option(file.name, file.name)));

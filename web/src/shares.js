@@ -19,6 +19,10 @@ export const SHARED_TABLES = ['curves.txt', 'concentrations.txt', 'qc.txt'];
 // less than it costs to start.
 const MANY_ANALYTES = 8;
 const LARGEST_POOL = 4;
+// A folder larger than this is not copied to the pool: each worker would
+// hold a copy and read all of it, which a study of prepared tables cannot
+// afford in a browser's memory; its fit runs whole, as on a small plate.
+const LARGEST_SHARED_FOLDER = 64 << 20;
 
 // The analytes of a plate cut into `count` shares in their order, the
 // first half the size of the others, so that the first analyte's share, the
@@ -99,9 +103,11 @@ export class SharePool {
     }
   }
 
-  // True when a plate of `analytes` is worth fitting in shares.
-  worthSharing(analytes) {
-    return analytes.length >= MANY_ANALYTES;
+  // True when a plate of `analytes` whose folder holds `files` is worth
+  // fitting in shares.
+  worthSharing(analytes, files) {
+    const bytes = files.reduce((sum, file) => sum + file.bytes.length, 0);
+    return analytes.length >= MANY_ANALYTES && bytes <= LARGEST_SHARED_FOLDER;
   }
 
   // Fits `analytes` in shares on a copy each of `files` (the folder, { name,

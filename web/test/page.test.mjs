@@ -717,7 +717,8 @@ test('a Bio-Plex workbook with the fit\'s options gives the command line\'s file
     const wide = expected.files.get('results_wide.txt').toString('utf8').split(/\r?\n/).filter(Boolean);
     assert.equal(await page.$$eval('#results-table tr', (rows) => rows.length), wide.length);
     assert.equal(await page.$eval('#flag-filter', (select) => select.disabled), true);
-    await showSection(page, 'look-step');
+    await page.select('#table-choice', 'results.txt');
+    await showSection(page, 'table-title');
     await picture(page, 'page-5-per-sample.png');
     // The workbook and the report, each one click away beside the zip.
     assert.deepEqual(await page.$$eval('#main-files button', (buttons) => buttons.map((b) => b.textContent)),
