@@ -1323,7 +1323,9 @@ function downloadAll() {
   const name = plateName();
   const button = element('download-all');
   const progress = element('zip-progress');
+  const barButton = element('next-download');
   button.disabled = true;
+  barButton.disabled = true;
   progress.hidden = false;
   progress.removeAttribute('value');
   element('zip-note').textContent = `Packing ${files.length} files…`;
@@ -1332,6 +1334,7 @@ function downloadAll() {
     zipper.terminate();
     progress.hidden = true;
     button.disabled = state.stale;
+    barButton.disabled = false;
     element('zip-note').textContent = text;
   };
   zipper.onmessage = ({ data }) => {

@@ -25,11 +25,11 @@ const LARGEST_POOL = 4;
 const LARGEST_SHARED_FOLDER = 64 << 20;
 
 // The analytes of a plate cut into `count` shares in their order, the
-// first half the size of the others, so that the first analyte's share, the
+// first a quarter of an even share, so that the first analyte's share, the
 // one a person looks at first, ends first.
 export function sharesOf(analytes, count) {
   if (count <= 1) return [analytes];
-  const first = Math.max(1, Math.floor(analytes.length / (2 * count - 1)));
+  const first = Math.max(1, Math.round(analytes.length / (4 * count)));
   const shares = [analytes.slice(0, first)];
   let at = first;
   for (let left = count - 1; left > 0 && at < analytes.length; left -= 1) {
