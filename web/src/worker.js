@@ -96,16 +96,23 @@ async function capabilities() {
 // The three programs once on a small plate, in an instance of their own that
 // is then let go, its lines unheard: the browser compiles WebAssembly code
 // as it first runs, and keeps it for the instances made after.
+// A warm-up that fails leaves the code as cold as it was, and nothing else:
+// it says 'warmed' either way, and no 'failed', which a run under way would
+// take for its own.
 async function warmUp() {
-  const module = await createLuminexPrep({ print: () => {}, printErr: () => {} });
-  const bytes = warmUpExport();
-  withBytesIn(module, bytes, (pointer) => module.ccall('luminex_prep_put_file', null, ['string', 'number', 'number'],
-    [WARM_UP_EXPORT, pointer, bytes.length]));
-  for (const [entry, args] of [[ENTRIES.import, ['luminex-prep-import', WARM_UP_EXPORT]],
-    [ENTRIES.convert, ['luminex-prep']], [ENTRIES.fit, ['luminex-prep-fit']]]) {
-    const { argv, release } = commandLine(module, args);
-    module.ccall(entry, 'number', ['number', 'number'], [args.length, argv]);
-    release();
+  try {
+    const module = await createLuminexPrep({ print: () => {}, printErr: () => {} });
+    const bytes = warmUpExport();
+    withBytesIn(module, bytes, (pointer) => module.ccall('luminex_prep_put_file', null, ['string', 'number', 'number'],
+      [WARM_UP_EXPORT, pointer, bytes.length]));
+    for (const [entry, args] of [[ENTRIES.import, ['luminex-prep-import', WARM_UP_EXPORT]],
+      [ENTRIES.convert, ['luminex-prep']], [ENTRIES.fit, ['luminex-prep-fit']]]) {
+      const { argv, release } = commandLine(module, args);
+      module.ccall(entry, 'number', ['number', 'number'], [args.length, argv]);
+      release();
+    }
+  } catch {
+    // The run that follows says what fails for it.
   }
   post({ type: 'warmed' });
 }
