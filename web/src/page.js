@@ -671,7 +671,8 @@ function readEarly(current) {
       return file ? new TextDecoder().decode(file.bytes) : null;
     }))),
   })).filter((file) => file.bytes.length > 0);
-  const fitted = new Set(ended.flatMap((share) => share.analytes));
+  // A share that was refused or lost leaves its analytes to the whole fit.
+  const fitted = new Set(ended.filter((share) => share.files.length > 0).flatMap((share) => share.analytes));
   const select = element('analyte');
   if (element('look-step').hidden && !current.listed) {
     current.listed = true;
