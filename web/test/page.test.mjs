@@ -625,9 +625,21 @@ test('a layout workbook, given on its box or dropped with the export, gives the 
   const expected = nativeSteps({ [name]: path.join(exportsFolder, name), [layoutName]: layout },
     withFit([[importer, '--layout', layoutName, '--relative-units', name], [converter]]));
   const { page, downloads, finish } = await openPage();
+  // The first look at the 29 analytes, drawn from the shares of the fit
+  // where they end first, says what the whole fit's look says.
+  await page.evaluate(() => {
+    new MutationObserver(() => {
+      window.firstLook ??= ['from', 'analyte', 'curve-summary', 'findings', 'plate-legend']
+        .map((id) => (id === 'from' ? document.body.dataset.drawnFrom : document.getElementById(id).textContent));
+    }).observe(document.body, { attributes: true, attributeFilter: ['data-drawn-from'] });
+  });
   // A text export and a workbook dropped together: the workbook is the layout.
   await drop(page, '#export-zone', { [layoutName]: layout, [name]: path.join(exportsFolder, name) });
   await ranToEnd(page);
+  const [from, ...first] = await page.evaluate(() => window.firstLook);
+  assert.ok(from === 'shares' || from === 'run', from);
+  assert.deepEqual(first, await page.evaluate(() => ['analyte', 'curve-summary', 'findings', 'plate-legend']
+    .map((id) => document.getElementById(id).textContent)));
   assert.match(await page.$eval('#layout-chosen', (text) => text.textContent), /^IGG_CO_1_xponent_layout\.xlsx/);
   assert.match(await page.$eval('#console-import', (text) => text.textContent), /95 wells renamed by IGG_CO_1_xponent_layout\.xlsx/);
   await anew(page);
