@@ -97,7 +97,7 @@ function note(id, text, kind = '') {
 let worker = null;
 let handlers = null;
 // The workers that fit shares of a plate's analytes, and judge the fitter's
-// command line (none without the fitter).
+// command line, made once the programs are ready.
 let pool = null;
 function ensureWorker() {
   if (worker) return worker;
@@ -131,15 +131,13 @@ function probe() {
       element('statistic-hint').textContent = data.defaultStatistic
         ? `The command line's default is ${data.defaultStatistic}.`
         : 'By default the importer takes the block the instrument\'s curves were fitted on (Net MFI where xPONENT analysed the plate, FI - Bkgd in a Bio-Plex workbook that has it), else Median.';
-      if (data.hasFit) {
-        pool = new SharePool(workerUrl);
-        // For the benchmark: when every worker has run its programs once.
-        Promise.all([pool.ready, mainWarmed]).then(([size]) => { document.body.dataset.workers = String(size); });
-        const [model, weights, recovery] = data.fitDefaults;
-        element('model').value = model;
-        element('weights').value = weights;
-        element('recovery').value = recovery;
-      }
+      pool = new SharePool(workerUrl);
+      // For the benchmark: when every worker has run its programs once.
+      Promise.all([pool.ready, mainWarmed]).then(([size]) => { document.body.dataset.workers = String(size); });
+      const [model, weights, recovery] = data.fitDefaults;
+      element('model').value = model;
+      element('weights').value = weights;
+      element('recovery').value = recovery;
       refreshRunButton();
       // A file dropped before the programs were ready runs now.
       if ((state.chosen.export || (state.chosen.fi && state.chosen.exp)) && state.ran.length === 0) run();
@@ -486,7 +484,7 @@ function plan() {
       : [PROGRAMS.convert, '-f', names[0], '-e', names[1]];
     steps.push({ program: 'convert', arguments: args });
   }
-  if (state.capabilities.hasFit) steps.push({ program: 'fit', arguments: fitArguments() });
+  steps.push({ program: 'fit', arguments: fitArguments() });
   return { steps, made, inputs };
 }
 
@@ -524,7 +522,7 @@ async function run() {
   // The fitter's options are judged by its own scanner before anything
   // runs: a range it would refuse is said beside its field.
   state.starting = true;
-  const refusal = state.capabilities.hasFit ? await fitRefusal() : '';
+  const refusal = await fitRefusal();
   state.starting = false;
   if (refusal) {
     element('fit-step').hidden = false;
@@ -719,14 +717,6 @@ function afterRun(failure, seconds) {
   for (const result of state.ran) {
     const link = links[stepIndex[result.program]];
     link.className = result.status === 0 ? 'done' : result.status === 2 ? 'look' : 'failed';
-  }
-  if (!state.capabilities.hasFit) {
-    element('fit-step').hidden = false;
-    element('fit-choices').hidden = true;
-    const outcome = element('outcome-fit');
-    outcome.className = 'outcome';
-    outcome.textContent = 'This build of the page holds no fitter: take the files to luminex-prep-fit on a computer '
-      + 'that has it.';
   }
   const calibrationSuffix = state.capabilities.suffixes[0];
   const analytes = state.produced.filter((file) => file.name.endsWith(calibrationSuffix))
@@ -1116,8 +1106,7 @@ function look({ tableLater = false } = {}) {
   element('no-chart').textContent = drawn.chart ? '' : `Nothing to draw for ${analyte}: no standard value and no target `
     + 'value is a number above zero, and the fitter wrote no curve.';
   element('undrawn').textContent = drawn.note;
-  element('curve-summary').textContent = !state.capabilities.hasFit ? 'This build of the page has no fitter: the standards alone are drawn.'
-    : pending ? 'Being fitted: its curve shows in a moment.'
+  element('curve-summary').textContent = pending ? 'Being fitted: its curve shows in a moment.'
     : !curve ? 'The fitter wrote no curve for this analyte.'
       : curve.fitted ? `${curve.Model} fit, weights ${curve.Weights}, R² ${Number(curve.R2).toFixed(4)}, ${curve.Standards} standard points; LLOQ ${shownNumber(curve.LLOQ) || '–'}, ULOQ ${shownNumber(curve.ULOQ) || '–'}`
         : `No curve: ${curve.Outcome}`;
@@ -1135,7 +1124,7 @@ function look({ tableLater = false } = {}) {
   }
   if (qc.length > 40) findings.push(`… and ${qc.length - 40} more QC findings in qc.txt`);
   if (pending) findings.push('Its flags and QC findings show once it is fitted.');
-  if (findings.length === 0) findings.push(state.capabilities.hasFit ? 'No flag and no QC finding.' : 'No fit in this build, so no flags.');
+  if (findings.length === 0) findings.push('No flag and no QC finding.');
   element('findings').replaceChildren(...findings.map((text) => {
     const item = document.createElement('li');
     item.textContent = text;
@@ -1145,8 +1134,8 @@ function look({ tableLater = false } = {}) {
   const failing = new Set(qc.map((row) => row.Well).filter(Boolean));
   const { beadThresholds } = state.capabilities;
   const plate = element('plate');
-  element('plate-legend').textContent = drawPlate(plate, wells,
-    beadThresholds ? looked.counts?.get(analyte) ?? null : null, failing, beadThresholds);
+  element('plate-legend').textContent = drawPlate(plate, wells, looked.counts?.get(analyte) ?? null, failing,
+    beadThresholds);
   const details = element('well-details');
   details.textContent = 'Focus a well (Tab into the map, then the arrow keys) or point at it for its sample and bead count.';
   rove(plate, [...plate.querySelectorAll('[role="gridcell"]')], {

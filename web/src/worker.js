@@ -16,8 +16,8 @@
 //   { type: 'read-roles', bytes }                 a roles file, read as the importer reads it
 //   { type: 'fit-usage', arguments }              the fitter's command line, judged by its option scanner
 // Messages out:
-//   { type: 'capabilities', hasFit, suffixes, defaultStatistic, fitDefaults: [model, weights, recovery],
-//     beadThresholds: { fail, warn } | null, idRoles: { character: role } }
+//   { type: 'capabilities', suffixes, defaultStatistic, fitDefaults: [model, weights, recovery],
+//     beadThresholds: { fail, warn }, idRoles: { character: role } }
 //   { type: 'warmed' }                            the programs have run once on a small plate
 //   { type: 'roles-read', entries: [{ name, id }] } | { type: 'roles-read', refused: { line, text } }
 //   { type: 'fit-usage', arguments, said }       what the scanner says ('' when it would fit)
@@ -84,7 +84,6 @@ async function capabilities() {
   const module = await spare;
   post({
     type: 'capabilities',
-    hasFit: module.ccall('luminex_prep_has_fit', 'number', [], []) === 1,
     suffixes: lines(module, 'luminex_prep_analyte_file_suffixes'),
     defaultStatistic: module.ccall('luminex_prep_default_statistic', 'string', [], []),
     fitDefaults: lines(module, 'luminex_prep_fit_defaults'),
@@ -119,7 +118,7 @@ async function warmUp() {
 
 function beadThresholds(module) {
   const [fail, warn] = lines(module, 'luminex_prep_bead_thresholds').map(Number);
-  return fail === undefined ? null : { fail, warn };
+  return { fail, warn };
 }
 
 // The module reads the file from its own bytes, not the plate's folder, so
