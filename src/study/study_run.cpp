@@ -64,6 +64,29 @@ void summarise(const FileSystem& files, StudyPlate& plate, PlateSummary& summary
     summary.metrics = plateMetrics(results);
 }
 
+// Why a plate whose stage ended in status 2 needs a person, even when the
+// study accepts it: the stage's first warning, else its failed checks, else
+// its log.
+std::string lookText(const StudyPlate& plate) {
+    const PlateOutcome& outcome = plate.outcome;
+    const char separator = pathInFolder("a", "b")[1];
+    const std::string folder = "plates/" + plate.folder.substr(plate.folder.find_last_of(separator) + 1) + "/";
+    std::string text = "warning: the plate " + quoted(plate.name) + " needs a person to look: its " +
+                       outcome.lookStage + " ended in status 2";
+    if (!outcome.lookWarning.empty()) {
+        return text + ", first with \"" + outcome.lookWarning + "\" (see " + folder + outcome.lookLog + ")";
+    }
+    std::size_t failed = 0;
+    for (const auto& [analyte, count] : plate.failedChecks) {
+        failed += count;
+    }
+    if (outcome.lookStage == "fit" && failed != 0) {
+        return text + ": " + std::to_string(failed) + (failed == 1 ? " check" : " checks") + " failed (see " + folder +
+               "qc.txt)";
+    }
+    return text + " (see " + folder + outcome.lookLog + ")";
+}
+
 std::string statusWord(int status) { return status < 0 ? "not run" : std::to_string(status); }
 
 // The line a plate gets on the study's standard output.
@@ -258,6 +281,9 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
         if (!outcome.reason.empty() || outcome.importStatus != 0 || outcome.convertStatus != 0 ||
             outcome.fitStatus != 0) {
             needsAPerson = true;
+        }
+        if (outcome.reason.empty() && !outcome.lookStage.empty()) {
+            report.explain(plate.exportPath, lookText(plate));
         }
         if (!plate.hasResults) {
             continue;
