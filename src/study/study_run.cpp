@@ -18,6 +18,7 @@
 #include "study/plate_probe.h"
 #include "study/study_report.h"
 #include "study/study_tables.h"
+#include "study/study_workbook.h"
 
 namespace luminex {
 
@@ -330,6 +331,17 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     };
     written("study.txt", longTable.commit());
     written("results_wide.txt", writeWhole(files, settings.outputFolder, "results_wide.txt", resultsWideText(study)));
+    const StudyWorkbook workbook = studyWorkbook(study);
+    if (!workbook.written) {
+        report.explain(pathInFolder(settings.outputFolder, "study.xlsx"), "cannot write it: " + workbook.reason);
+        notWritten.push_back("study.xlsx");
+    } else {
+        written("study.xlsx", writeWhole(files, settings.outputFolder, "study.xlsx", workbook.bytes));
+    }
+    for (const std::string& cut : workbook.shortened) {
+        report.explain(pathInFolder(settings.outputFolder, "study.xlsx"), "warning: " + cut);
+        needsAPerson = true;
+    }
     written("levey_jennings.txt",
             writeWhole(files, settings.outputFolder, "levey_jennings.txt", leveyJenningsText(study)));
     written("guide_set.txt", writeWhole(files, settings.outputFolder, "guide_set.txt", guideSetText(study.guides)));
@@ -368,8 +380,8 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
                 << "  plates       " << fitted - platesToRepeat.size() << " accepted, " << platesToRepeat.size()
                 << " to repeat, " << study.plates.size() - fitted << " not fitted (see plates.txt)\n";
     if (notWritten.empty()) {
-        console.out << "Wrote study.txt, results_wide.txt, levey_jennings.txt, guide_set.txt, plates.txt and "
-                       "study.html, and each plate's files in plates/\n";
+        console.out << "Wrote study.txt, results_wide.txt, study.xlsx, levey_jennings.txt, guide_set.txt, "
+                       "plates.txt and study.html, and each plate's files in plates/\n";
     } else {
         return kStudyRefused;
     }
