@@ -1,5 +1,6 @@
 #include "study/study_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -130,6 +131,23 @@ std::vector<bool> guidePlates(const StudySettings& settings, const StudyData& st
         }
     }
     return inGuide;
+}
+
+// A guide of the study's own plates judges those plates too, and a point
+// in a guide of n points lies at most (n - 1)/sqrt(n) SD from its mean:
+// under 3 SD up to 10 plates, where 1-3s cannot break on them. Said, since
+// a check that cannot fail would otherwise pass in silence.
+void noteNarrowGuide(const std::vector<GuideEntry>& guides, const Reporter& report) {
+    std::size_t most = 0;
+    for (const GuideEntry& guide : guides) {
+        most = std::max(most, guide.plates);
+    }
+    if (most >= 2 && most <= 10) {
+        report.explain("note: the guide is " + std::to_string(most) +
+                       " plates of this study, which it judges too: a plate in it lies at most (n - 1)/sqrt(n) SD "
+                       "from its mean for n plates, under 3 SD for 10 or fewer, so 1-3s cannot break on them (an "
+                       "earlier study's guide, --guide-set FILE, can)");
+    }
 }
 
 // The plates' verdicts per analyte: the plate rule of the fit, and the
@@ -307,6 +325,9 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     study.guides = settings.guideSetFile.empty()
                        ? guideFromPlates(study.series, guidePlates(settings, study, report, needsAPerson))
                        : givenGuide;
+    if (settings.guideSetFile.empty()) {
+        noteNarrowGuide(study.guides, report);
+    }
     judgeSeriesByGuide(study.series, study.guides, settings.rules);
     judgePlates(study);
 

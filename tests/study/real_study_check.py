@@ -161,6 +161,8 @@ def real_study(study, work):
     ran = subprocess.run([study, "--relative-units", "--nmfi", "1/400", "-o", "study", "exports"], cwd=folder,
                          capture_output=True, text=True)
     print("real study: status %d" % ran.returncode)
+    if "so 1-3s cannot break on them" not in ran.stderr:
+        fail("the study does not say that its guide of three plates cannot break 1-3s on them")
     out = os.path.join(folder, "study")
     long = read_table(os.path.join(out, "study.txt"))
     plates_table = read_table(os.path.join(out, "plates.txt"))
