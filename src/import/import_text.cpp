@@ -86,7 +86,7 @@ std::optional<Problem> readImportText(const FileSystem& files, const std::string
     }
     text.encoding = TextEncoding::Utf8;
     text.firstInvalidLine = 0;
-    if (isUtf8(text.bytes)) {
+    if (read.utf8) {
         return std::nullopt;
     }
     // Without any UTF-8 beyond ASCII this is the whole file decoded as

@@ -23,6 +23,9 @@ struct InputRead {
     std::string reason;
     // InvalidUtf16, NotText: the 1-based line of the problem.
     std::size_t line = 0;
+    // Complete: whether the text is UTF-8 throughout (as isUtf8), found
+    // while reading.
+    bool utf8 = true;
 };
 
 // Reads the file `name` through `files` into `bytes` and brings it to UTF-8
