@@ -124,7 +124,11 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
     } else {
         wanted.insert(wanted.end(), {kMedianBlock, kNetMfiBlock});
     }
-    if (!readExport(reader, wanted, file)) {
+    // The rows of wells are tokenised once the blocks are known and their
+    // sizes too (each block's cells in one allocation), and of the two
+    // blocks a default may take only the one taken.
+    const std::vector<std::string>& held = wanted;
+    if (!readExport(reader, wanted, file, held)) {
         return {reader.unclosedQuoteLine(),
                 "a quote opened here is never closed, so the rest of the file would be one cell"};
     }
@@ -134,6 +138,14 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
                     std::to_string(file.resultsLine) +
                     "): the file holds several plates one after the other; split it here and import each "
                     "export on its own, so that no plate's wells are lost or taken for another's"};
+    }
+    const auto takenByDefault = [&](const ExportBlock& block) {
+        return !chosen && (block.name() == kMedianBlock || block.name() == kNetMfiBlock);
+    };
+    for (ExportBlock& block : file.blocks) {
+        if (!takenByDefault(block)) {
+            block.tokenise(separator);
+        }
     }
     file.curves = curvesOfXponent(file);
     file.format =
@@ -150,6 +162,15 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
     } else {
         file.perWellBlock = kNetMfiBlock;
         file.statisticReason = kFittedOn;
+    }
+    // The block not taken is dropped untokenised, so no one reads its held rows.
+    file.blocks.erase(std::remove_if(file.blocks.begin(), file.blocks.end(),
+                                     [&](const ExportBlock& block) {
+                                         return takenByDefault(block) && block.name() != file.perWellBlock;
+                                     }),
+                      file.blocks.end());
+    for (ExportBlock& block : file.blocks) {
+        block.tokenise(separator);
     }
     return {};
 }

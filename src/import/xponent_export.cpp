@@ -25,6 +25,33 @@ std::string_view ExportFile::headerValue(std::string_view key, std::size_t index
     return {};
 }
 
+void ExportBlock::tokenise(char separator) {
+    if (!held_) {
+        return;
+    }
+    std::vector<std::string_view> cells;
+    // Rows of one block are as wide as its header, or nearly.
+    cells.reserve(rows_.size() * (rows_.empty() ? 0 : rows_[0].cellCount + 1));
+    CsvRecord record;
+    for (Row& row : rows_) {
+        if (row.heldBegin == nullptr) {
+            const std::size_t first = cells.size();
+            cells.insert(cells.end(), cells_.begin() + static_cast<std::ptrdiff_t>(row.firstCell),
+                         cells_.begin() + static_cast<std::ptrdiff_t>(row.firstCell + row.cellCount));
+            row.firstCell = first;
+            continue;
+        }
+        CsvReader reader(row.heldBegin, static_cast<std::size_t>(row.heldEnd - row.heldBegin), separator, row.line);
+        reader.next(record);
+        row.firstCell = cells.size();
+        row.cellCount = record.fields.size();
+        cells.insert(cells.end(), record.fields.begin(), record.fields.end());
+        row.heldBegin = row.heldEnd = nullptr;
+    }
+    cells_ = std::move(cells);
+    held_ = false;
+}
+
 namespace {
 
 bool isLocation(std::string_view text) {
@@ -57,7 +84,8 @@ bool joinSplitLocation(CsvRecord& record, char separator) {
 
 }  // namespace
 
-bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, ExportFile& file) {
+bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, ExportFile& file,
+                const std::vector<std::string>& held) {
     enum class Part { Header, Results, Trailer } part = Part::Header;
     ExportBlock* current = nullptr;  // the kept block being read, if any
     bool inBlock = false;
@@ -67,8 +95,34 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
     std::size_t skippedBlanks = 0;
     std::size_t firstSkippedBlank = 0;
     std::string firstSkippedBlock;
+    bool holding = false;  // the rows of `current` are held as text
     CsvRecord record;
-    while (reader.next(record)) {
+    for (;;) {
+        // A row of wells whose cells no kept block takes now needs its
+        // first field alone: what follows below does nothing else with it.
+        std::string_view location;
+        if (part == Part::Results && (current == nullptr || holding) && reader.peekFirstField(location) &&
+            isLocation(location)) {
+            char* const begin = reader.position();
+            const std::size_t line = reader.line();
+            if (!reader.skip()) {
+                break;
+            }
+            if (blankLine != 0) {
+                if (current != nullptr && skippedBlanks++ == 0) {
+                    firstSkippedBlank = blankLine;
+                    firstSkippedBlock = current->name();
+                }
+                blankLine = 0;
+            }
+            if (inBlock && current != nullptr) {
+                current->appendHeldRow(begin, reader.position(), line);
+            }
+            continue;
+        }
+        if (!reader.next(record)) {
+            break;
+        }
         if (part == Part::Header) {
             if (record.field(0) == "Results" && record.fields.size() == 1) {
                 part = Part::Results;
@@ -98,7 +152,9 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
             current = nullptr;
             inBlock = true;
             blankLine = 0;
+            holding = false;
             if (keep) {
+                holding = std::find(held.begin(), held.end(), name) != held.end();
                 file.blocks.emplace_back(std::move(name), record.line);
                 current = &file.blocks.back();
             }
