@@ -29,27 +29,68 @@ void ExportBlock::tokenise(char separator) {
     if (!held_) {
         return;
     }
-    std::vector<std::string_view> cells;
-    // Rows of one block are as wide as its header, or nearly.
-    cells.reserve(rows_.size() * (rows_.empty() ? 0 : rows_[0].cellCount + 1));
-    CsvRecord record;
-    for (Row& row : rows_) {
-        if (row.heldBegin == nullptr) {
-            const std::size_t first = cells.size();
-            cells.insert(cells.end(), cells_.begin() + static_cast<std::ptrdiff_t>(row.firstCell),
-                         cells_.begin() + static_cast<std::ptrdiff_t>(row.firstCell + row.cellCount));
-            row.firstCell = first;
+    held_ = false;
+    // Where the block's text lies: every held row, and the cells of the
+    // rows tokenised at once.
+    const char* low = nullptr;
+    const char* high = nullptr;
+    const auto cover = [&low, &high](const char* begin, const char* end) {
+        low = low == nullptr || begin < low ? begin : low;
+        high = high == nullptr || end > high ? end : high;
+    };
+    for (const Row& row : rows_) {
+        if (row.heldBegin != nullptr) {
+            cover(row.heldBegin, row.heldEnd);
             continue;
         }
-        CsvReader reader(row.heldBegin, static_cast<std::size_t>(row.heldEnd - row.heldBegin), separator, row.line);
-        reader.next(record);
-        row.firstCell = cells.size();
-        row.cellCount = record.fields.size();
-        cells.insert(cells.end(), record.fields.begin(), record.fields.end());
-        row.heldBegin = row.heldEnd = nullptr;
+        for (std::size_t cell = row.firstCell; cell < row.firstCell + row.cellCount; ++cell) {
+            if (!cells_[cell].empty()) {
+                cover(cells_[cell].data(), cells_[cell].data() + cells_[cell].size());
+            }
+        }
     }
-    cells_ = std::move(cells);
-    held_ = false;
+    // The cells as offsets into that text where it spans less than 4 GiB,
+    // views otherwise.
+    const bool compact = low != nullptr && static_cast<std::uint64_t>(high - low) <= UINT32_MAX;
+    std::vector<std::string_view> views;
+    std::vector<TextCell> compactCells;
+    // Rows of one block are as wide as its header, or nearly.
+    const std::size_t estimate = rows_.size() * (rows_.empty() ? 0 : rows_[0].cellCount + 1);
+    if (compact) {
+        compactCells.reserve(estimate);
+    } else {
+        views.reserve(estimate);
+    }
+    const auto add = [&](std::string_view cell) {
+        if (!compact) {
+            views.push_back(cell);
+        } else {
+            compactCells.push_back(cell.empty() ? TextCell{0, 0}
+                                                : TextCell{static_cast<std::uint32_t>(cell.data() - low),
+                                                           static_cast<std::uint32_t>(cell.size())});
+        }
+    };
+    CsvRecord record;
+    for (Row& row : rows_) {
+        const std::size_t first = compact ? compactCells.size() : views.size();
+        if (row.heldBegin == nullptr) {
+            for (std::size_t cell = row.firstCell; cell < row.firstCell + row.cellCount; ++cell) {
+                add(cells_[cell]);
+            }
+        } else {
+            CsvReader reader(row.heldBegin, static_cast<std::size_t>(row.heldEnd - row.heldBegin), separator, row.line);
+            reader.next(record);
+            row.cellCount = record.fields.size();
+            for (const std::string_view field : record.fields) {
+                add(field);
+            }
+            row.heldBegin = row.heldEnd = nullptr;
+        }
+        row.firstCell = first;
+    }
+    cells_ = std::move(views);
+    textCells_ = std::move(compactCells);
+    textBase_ = compact ? low : nullptr;
 }
 
 namespace {

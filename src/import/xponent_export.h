@@ -2,6 +2,7 @@
 #define LUMINEX_PREP_IMPORT_XPONENT_EXPORT_H
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -36,9 +37,18 @@ public:
     std::size_t lineOf(std::size_t row) const { return rows_[row].line; }
     // The cell, or an empty one past the row's end. REQUIRES: row < rows()
     std::string_view cell(std::size_t row, std::size_t column) const {
-        return column < rows_[row].cellCount ? cells_[rows_[row].firstCell + column] : std::string_view();
+        const Row& at = rows_[row];
+        if (column >= at.cellCount) {
+            return {};
+        }
+        if (textBase_ != nullptr) {
+            const TextCell cell = textCells_[at.firstCell + column];
+            return {textBase_ + cell.offset, cell.size};
+        }
+        return cells_[at.firstCell + column];
     }
 
+    // REQUIRES (as for appendHeldRow): the block is not yet tokenised.
     void appendRow(const CsvRecord& record) {
         rows_.push_back({cells_.size(), record.fields.size(), record.line});
         cells_.insert(cells_.end(), record.fields.begin(), record.fields.end());
@@ -55,7 +65,9 @@ public:
     // tokenise().
     bool holdsText() const { return held_; }
     // Makes the cells of the held rows, unescaping their quoted fields in
-    // place, as CsvReader::next reads them with `separator`.
+    // place, as CsvReader::next reads them with `separator`. Where every
+    // cell of the block lies within 4 GiB of text, each is kept as an
+    // offset and a size in 8 bytes, half a view's.
     void tokenise(char separator);
 
 private:
@@ -69,7 +81,15 @@ private:
 
     std::string name_;
     std::size_t line_;
-    std::vector<std::string_view> cells_;
+    // A cell of a tokenised block, within the text at textBase_.
+    struct TextCell {
+        std::uint32_t offset;
+        std::uint32_t size;
+    };
+
+    std::vector<std::string_view> cells_;  // used while textBase_ is null
+    std::vector<TextCell> textCells_;
+    const char* textBase_ = nullptr;
     std::vector<Row> rows_;
     bool held_ = false;
 };
