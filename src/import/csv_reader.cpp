@@ -3,7 +3,7 @@
 namespace luminex {
 
 CsvReader::CsvReader(char* text, std::size_t size, char separator, std::size_t firstLine)
-    : at_(text), end_(text + size), separator_(separator), line_(firstLine) {}
+    : begin_(text), at_(text), end_(text + size), separator_(separator), line_(firstLine) {}
 
 bool CsvReader::readQuoted(std::string_view& field) {
     const std::size_t openedOn = line_;
@@ -11,30 +11,35 @@ bool CsvReader::readQuoted(std::string_view& field) {
     char* write = read;
     char* const begin = write;
     for (;;) {
+        // Until a doubled quote the text is already the field's: nothing
+        // is written over it.
+        if (write == read) {
+            while (read != end_ && *read != '"' && *read != '\n') {
+                ++read;
+            }
+            write = read;
+        } else {
+            while (read != end_ && *read != '"' && *read != '\n') {
+                *write++ = *read++;
+            }
+        }
         if (read == end_) {
             unclosedQuoteLine_ = openedOn;
             at_ = end_;
             return false;
         }
-        if (*read == '"') {
-            if (read + 1 != end_ && read[1] == '"') {
-                *write++ = '"';
-                read += 2;
-                continue;
-            }
-            ++read;
-            break;
-        }
         if (*read == '\n') {
             ++line_;
+            *write++ = *read++;
+            continue;
         }
-        // Until a doubled quote the text is already the field's: nothing
-        // is written over it.
-        if (write != read) {
-            *write = *read;
+        if (read + 1 != end_ && read[1] == '"') {
+            *write++ = '"';
+            read += 2;
+            continue;
         }
-        ++write;
         ++read;
+        break;
     }
     // Text after the closing quote belongs to the field, as spreadsheets
     // read it.
@@ -106,21 +111,25 @@ bool CsvReader::skipQuoted() {
     const std::size_t openedOn = line_;
     const char* read = at_ + 1;
     for (;;) {
+        while (read != end_ && *read != '"' && *read != '\n') {
+            ++read;
+        }
         if (read == end_) {
             unclosedQuoteLine_ = openedOn;
             at_ = end_;
             return false;
         }
-        if (*read == '"') {
-            if (read + 1 != end_ && read[1] == '"') {
-                read += 2;
-                continue;
-            }
+        if (*read == '\n') {
+            ++line_;
             ++read;
-            break;
+            continue;
         }
-        line_ += *read == '\n' ? 1 : 0;
+        if (read + 1 != end_ && read[1] == '"') {
+            read += 2;
+            continue;
+        }
         ++read;
+        break;
     }
     while (read != end_ && *read != separator_ && *read != '\n' &&
            !(*read == '\r' && read + 1 != end_ && read[1] == '\n')) {

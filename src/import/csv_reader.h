@@ -49,6 +49,9 @@ public:
     // making its fields or unescaping them: the text stays as it is.
     // False as next() is false.
     bool skip();
+    // The text read, and its size.
+    const char* text() const { return begin_; }
+    std::size_t textSize() const { return static_cast<std::size_t>(end_ - begin_); }
     // Where the next record starts, and its line.
     char* position() const { return at_; }
     std::size_t line() const { return line_; }
@@ -62,6 +65,7 @@ private:
     // the record ended there.
     bool endOfField();
 
+    char* const begin_;
     char* at_;
     char* const end_;
     const char separator_;

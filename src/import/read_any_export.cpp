@@ -119,15 +119,14 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
         kDilutionBlock,   kUnitsBlock,       kConcentrationBlock,      kCountBlock,         kControlExpectedBlock,
         kControlLowBlock, kControlHighBlock, kInstrumentWarningsBlock, kAnalysisTypesBlock, kAnalysisCoefficientsBlock,
         kRSquaredBlock};
+    // Of the two blocks a default may take, only the one taken is tokenised.
+    std::vector<std::string> held;
     if (chosen) {
         wanted.push_back(settings.statistic);
     } else {
         wanted.insert(wanted.end(), {kMedianBlock, kNetMfiBlock});
+        held = {kMedianBlock, kNetMfiBlock};
     }
-    // The rows of wells are tokenised once the blocks are known and their
-    // sizes too (each block's cells in one allocation), and of the two
-    // blocks a default may take only the one taken.
-    const std::vector<std::string>& held = wanted;
     if (!readExport(reader, wanted, file, held)) {
         return {reader.unclosedQuoteLine(),
                 "a quote opened here is never closed, so the rest of the file would be one cell"};
@@ -140,13 +139,8 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
                     "export on its own, so that no plate's wells are lost or taken for another's"};
     }
     const auto takenByDefault = [&](const ExportBlock& block) {
-        return !chosen && (block.name() == kMedianBlock || block.name() == kNetMfiBlock);
+        return std::find(held.begin(), held.end(), block.name()) != held.end();
     };
-    for (ExportBlock& block : file.blocks) {
-        if (!takenByDefault(block)) {
-            block.tokenise(separator);
-        }
-    }
     file.curves = curvesOfXponent(file);
     file.format =
         file.headerValue("Program", 3) == "Intelliflex" ? "INTELLIFLEX xPONENT-compatible CSV" : "xPONENT CSV";

@@ -25,72 +25,58 @@ std::string_view ExportFile::headerValue(std::string_view key, std::size_t index
     return {};
 }
 
+void ExportBlock::addCells(const CsvRecord& record) {
+    if (text_ == nullptr) {
+        cells_.insert(cells_.end(), record.fields.begin(), record.fields.end());
+        return;
+    }
+    const std::size_t first = textCells_.size();
+    textCells_.resize(first + record.fields.size());
+    TextCell* out = textCells_.data() + first;
+    for (const std::string_view field : record.fields) {
+        // An empty field may lie anywhere, or nowhere (a view of nothing).
+        *out++ = field.empty() ? TextCell{0, 0}
+                               : TextCell{static_cast<std::uint32_t>(field.data() - text_),
+                                          static_cast<std::uint32_t>(field.size())};
+    }
+}
+
 void ExportBlock::tokenise(char separator) {
     if (!held_) {
         return;
     }
     held_ = false;
-    // Where the block's text lies: every held row, and the cells of the
-    // rows tokenised at once.
-    const char* low = nullptr;
-    const char* high = nullptr;
-    const auto cover = [&low, &high](const char* begin, const char* end) {
-        low = low == nullptr || begin < low ? begin : low;
-        high = high == nullptr || end > high ? end : high;
-    };
-    for (const Row& row : rows_) {
-        if (row.heldBegin != nullptr) {
-            cover(row.heldBegin, row.heldEnd);
-            continue;
-        }
-        for (std::size_t cell = row.firstCell; cell < row.firstCell + row.cellCount; ++cell) {
-            if (!cells_[cell].empty()) {
-                cover(cells_[cell].data(), cells_[cell].data() + cells_[cell].size());
-            }
-        }
-    }
-    // The cells as offsets into that text where it spans less than 4 GiB,
-    // views otherwise.
-    const bool compact = low != nullptr && static_cast<std::uint64_t>(high - low) <= UINT32_MAX;
     std::vector<std::string_view> views;
-    std::vector<TextCell> compactCells;
+    std::vector<TextCell> textCells;
+    views.swap(cells_);
+    textCells.swap(textCells_);
     // Rows of one block are as wide as its header, or nearly.
     const std::size_t estimate = rows_.size() * (rows_.empty() ? 0 : rows_[0].cellCount + 1);
-    if (compact) {
-        compactCells.reserve(estimate);
+    if (text_ != nullptr) {
+        textCells_.reserve(estimate);
     } else {
-        views.reserve(estimate);
+        cells_.reserve(estimate);
     }
-    const auto add = [&](std::string_view cell) {
-        if (!compact) {
-            views.push_back(cell);
-        } else {
-            compactCells.push_back(cell.empty() ? TextCell{0, 0}
-                                                : TextCell{static_cast<std::uint32_t>(cell.data() - low),
-                                                           static_cast<std::uint32_t>(cell.size())});
-        }
-    };
     CsvRecord record;
     for (Row& row : rows_) {
-        const std::size_t first = compact ? compactCells.size() : views.size();
+        const std::size_t first = cellCount();
         if (row.heldBegin == nullptr) {
-            for (std::size_t cell = row.firstCell; cell < row.firstCell + row.cellCount; ++cell) {
-                add(cells_[cell]);
+            const auto from = static_cast<std::ptrdiff_t>(row.firstCell);
+            const auto to = static_cast<std::ptrdiff_t>(row.firstCell + row.cellCount);
+            if (text_ != nullptr) {
+                textCells_.insert(textCells_.end(), textCells.begin() + from, textCells.begin() + to);
+            } else {
+                cells_.insert(cells_.end(), views.begin() + from, views.begin() + to);
             }
         } else {
             CsvReader reader(row.heldBegin, static_cast<std::size_t>(row.heldEnd - row.heldBegin), separator, row.line);
             reader.next(record);
             row.cellCount = record.fields.size();
-            for (const std::string_view field : record.fields) {
-                add(field);
-            }
+            addCells(record);
             row.heldBegin = row.heldEnd = nullptr;
         }
         row.firstCell = first;
     }
-    cells_ = std::move(views);
-    textCells_ = std::move(compactCells);
-    textBase_ = compact ? low : nullptr;
 }
 
 namespace {
@@ -196,7 +182,11 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
             holding = false;
             if (keep) {
                 holding = std::find(held.begin(), held.end(), name) != held.end();
-                file.blocks.emplace_back(std::move(name), record.line);
+                if (reader.textSize() <= UINT32_MAX) {
+                    file.blocks.emplace_back(std::move(name), record.line, reader.text(), reader.textSize());
+                } else {
+                    file.blocks.emplace_back(std::move(name), record.line);
+                }
                 current = &file.blocks.back();
             }
             continue;

@@ -21,12 +21,18 @@ constexpr const char* kConcentrationBlock = "Standard Expected Concentration";
 
 // One "DataType:" block of the results: its name, the line of its
 // "DataType:" row, and its rows (the block's own header row first), with
-// the cells of all rows kept in one array. A reader may hold rows as their
-// text alone (appendHeldRow) until the block is known to be used: then
-// tokenise() makes their cells, and the block reads as any other.
+// the cells of all rows kept in one array. A block read from a text whose
+// start it is given keeps each cell as an offset and a size into that text,
+// 8 bytes, half a view's. A reader may hold rows as their text alone
+// (appendHeldRow) until the block is known to be used: then tokenise()
+// makes their cells, and the block reads as any other.
 class ExportBlock {
 public:
     ExportBlock(std::string name, std::size_t line) : name_(std::move(name)), line_(line) {}
+    // REQUIRES: every cell of the block lies in the `textSize` bytes at
+    // `text`, at most UINT32_MAX of them, which outlive the block.
+    ExportBlock(std::string name, std::size_t line, const char* text, std::size_t textSize)
+        : name_(std::move(name)), line_(line), text_(text), textSize_(textSize) {}
 
     const std::string& name() const { return name_; }
     std::size_t line() const { return line_; }
@@ -35,23 +41,24 @@ public:
     // REQUIRES: row < rows()
     std::size_t width(std::size_t row) const { return rows_[row].cellCount; }
     std::size_t lineOf(std::size_t row) const { return rows_[row].line; }
-    // The cell, or an empty one past the row's end. REQUIRES: row < rows()
+    // The cell, or an empty one past the row's end. REQUIRES: row < rows(),
+    // and no row held (holdsText() false).
     std::string_view cell(std::size_t row, std::size_t column) const {
         const Row& at = rows_[row];
         if (column >= at.cellCount) {
             return {};
         }
-        if (textBase_ != nullptr) {
+        if (text_ != nullptr) {
             const TextCell cell = textCells_[at.firstCell + column];
-            return {textBase_ + cell.offset, cell.size};
+            return {text_ + cell.offset, cell.size};
         }
         return cells_[at.firstCell + column];
     }
 
-    // REQUIRES (as for appendHeldRow): the block is not yet tokenised.
+    // REQUIRES: with a text, every field of `record` lies in it.
     void appendRow(const CsvRecord& record) {
-        rows_.push_back({cells_.size(), record.fields.size(), record.line});
-        cells_.insert(cells_.end(), record.fields.begin(), record.fields.end());
+        rows_.push_back({cellCount(), record.fields.size(), record.line});
+        addCells(record);
     }
     // Holds the record whose text is [begin, end), on `line`, as a row whose
     // cells are made by tokenise(). REQUIRES: the text is one whole record
@@ -65,9 +72,7 @@ public:
     // tokenise().
     bool holdsText() const { return held_; }
     // Makes the cells of the held rows, unescaping their quoted fields in
-    // place, as CsvReader::next reads them with `separator`. Where every
-    // cell of the block lies within 4 GiB of text, each is kept as an
-    // offset and a size in 8 bytes, half a view's.
+    // place, as CsvReader::next reads them with `separator`.
     void tokenise(char separator);
 
 private:
@@ -78,18 +83,21 @@ private:
         char* heldBegin = nullptr;  // the text of a held row, else null
         char* heldEnd = nullptr;
     };
-
-    std::string name_;
-    std::size_t line_;
-    // A cell of a tokenised block, within the text at textBase_.
+    // A cell within the text at text_.
     struct TextCell {
         std::uint32_t offset;
         std::uint32_t size;
     };
 
-    std::vector<std::string_view> cells_;  // used while textBase_ is null
-    std::vector<TextCell> textCells_;
-    const char* textBase_ = nullptr;
+    std::size_t cellCount() const { return text_ != nullptr ? textCells_.size() : cells_.size(); }
+    void addCells(const CsvRecord& record);
+
+    std::string name_;
+    std::size_t line_;
+    const char* text_ = nullptr;
+    std::size_t textSize_ = 0;
+    std::vector<std::string_view> cells_;  // without a text
+    std::vector<TextCell> textCells_;      // with one
     std::vector<Row> rows_;
     bool held_ = false;
 };
