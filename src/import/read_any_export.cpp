@@ -78,6 +78,54 @@ ExportFormat exportFormatOf(const FileSystem& files, const std::string& name) {
     return startsAsOle2(start, have) ? ExportFormat::Xls : ExportFormat::Text;
 }
 
+namespace {
+
+// Whether `start` begins as an XML document in UTF-16 (either byte order,
+// with its byte order mark): white space, then '<'.
+bool startsAsUtf16Xml(std::string_view start) {
+    const bool little = start.substr(0, 2) == "\xFF\xFE";
+    if (!little && start.substr(0, 2) != "\xFE\xFF") {
+        return false;
+    }
+    for (std::size_t at = 2; at + 1 < start.size(); at += 2) {
+        const char unit = little ? start[at] : start[at + 1];
+        const char high = little ? start[at + 1] : start[at];
+        if (high != '\0') {
+            return false;
+        }
+        if (unit != ' ' && unit != '\t' && unit != '\r' && unit != '\n') {
+            return unit == '<';
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string xmlBeyondBound(const FileSystem& files, const std::string& name, std::uint64_t most) {
+    FileHandle handle = kNoFile;
+    if (!files.openForReading(name, handle).ok()) {
+        return {};
+    }
+    char start[256];
+    std::size_t have = 0;
+    while (have < sizeof start) {
+        std::size_t count = 0;
+        if (!files.read(handle, start + have, sizeof start - have, count).ok() || count == 0) {
+            break;
+        }
+        have += count;
+    }
+    const std::uint64_t size = files.sizeHint(handle);
+    files.close(handle);
+    const std::string_view text(start, have);
+    if (size <= most || !(startsAsXml(text) || startsAsUtf16Xml(text))) {
+        return {};
+    }
+    return "the XML document is larger than " + std::to_string(most >> 20) +
+           " MiB, more than a plate's export holds: it is not read";
+}
+
 std::string readWorkbookFile(const FileSystem& files, const std::string& name, ExportFormat format,
                              Workbook& workbook) {
     if (format != ExportFormat::Xlsx) {
