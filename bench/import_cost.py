@@ -103,18 +103,21 @@ def shapes(scale):
 
 
 def run(tool, folder, export):
-    """Seconds, peak memory, status and first message of one import. The tool
-    is started by /usr/bin/time: a child forked from this Python process
-    would count the parent's memory in its own peak."""
-    for name in ("fi.txt", "exp_conc.txt"):
-        (folder / name).unlink(missing_ok=True)
+    """Seconds, peak memory, status and first message of one import, in a
+    fresh, empty folder (the importer refuses to replace tables without
+    --force). The tool is started by /usr/bin/time: a child forked from this
+    Python process would count the parent's memory in its own peak."""
+    out = folder / "shape-run"
+    shutil.rmtree(out, ignore_errors=True)
+    out.mkdir()
     report = folder / ".usage"
     start = time.perf_counter()
-    process = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", str(report), str(tool), export.name], cwd=folder,
+    process = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", str(report), str(tool), str(export)], cwd=out,
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     seconds = time.perf_counter() - start
     peak = int(report.read_text().split()[-1]) * 1024
     report.unlink()
+    shutil.rmtree(out)
     message = process.stderr.decode(errors="replace").strip().splitlines()
     return seconds, peak, process.returncode, message[0] if message else ""
 
