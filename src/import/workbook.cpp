@@ -214,6 +214,11 @@ bool setCell(WorkbookSheet& sheet, std::size_t row, std::size_t column, Workbook
         sheet.rows.resize(row + 1);
     }
     std::vector<WorkbookCell>& cells = sheet.rows[row];
+    // A row is mostly as wide as the one above it: room for that many, at
+    // most the cells already counted, so the room stays within the bound.
+    if (cells.empty() && row > 0) {
+        cells.reserve(sheet.rows[row - 1].size());
+    }
     // Cells come in order but for a crafted file: find the place otherwise.
     auto at = cells.end();
     if (!cells.empty() && cells.back().column >= column) {
