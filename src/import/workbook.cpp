@@ -206,7 +206,7 @@ bool setCell(WorkbookSheet& sheet, std::size_t row, std::size_t column, Workbook
     if (!cell.isNumber && cell.text.empty()) {
         return true;
     }
-    cell.column = column;
+    cell.column = static_cast<std::uint32_t>(column);
     if (sheet.rows.size() <= row) {
         if (!count.add(row + 1 - sheet.rows.size())) {
             return false;

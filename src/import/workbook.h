@@ -2,6 +2,7 @@
 #define LUMINEX_PREP_IMPORT_WORKBOOK_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,9 @@ namespace luminex {
 // A cell that is not empty: its column and what it holds, a number kept as
 // its double or a text in UTF-8.
 struct WorkbookCell {
-    std::size_t column = 0;
     std::string text;  // a text cell's text; empty for a number
     double number = 0;
+    std::uint32_t column = 0;  // a sheet has at most 16,384 columns
     bool isNumber = false;
 
     // The text the cell shows: for a number the shortest text that reads
