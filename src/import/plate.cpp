@@ -95,6 +95,7 @@ std::optional<Problem> readPlate(const ExportBlock& block, Plate& plate) {
     std::unordered_map<std::string_view, std::size_t> wellRows;
     std::unordered_map<std::string_view, std::size_t> sampleIndexes;
     wellRows.reserve(block.rows());
+    sampleIndexes.reserve(block.rows());
     bool severalPlates = false;
     for (std::size_t row = 1; row < block.rows(); ++row) {
         const std::size_t line = block.lineOf(row);
