@@ -183,7 +183,7 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
             if (keep) {
                 holding = std::find(held.begin(), held.end(), name) != held.end();
                 if (static_cast<std::uint64_t>(reader.textSize()) <= UINT32_MAX) {
-                    file.blocks.emplace_back(std::move(name), record.line, reader.text(), reader.textSize());
+                    file.blocks.emplace_back(std::move(name), record.line, reader.text());
                 } else {
                     file.blocks.emplace_back(std::move(name), record.line);
                 }

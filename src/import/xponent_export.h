@@ -29,10 +29,10 @@ constexpr const char* kConcentrationBlock = "Standard Expected Concentration";
 class ExportBlock {
 public:
     ExportBlock(std::string name, std::size_t line) : name_(std::move(name)), line_(line) {}
-    // REQUIRES: every cell of the block lies in the `textSize` bytes at
-    // `text`, at most UINT32_MAX of them, which outlive the block.
-    ExportBlock(std::string name, std::size_t line, const char* text, std::size_t textSize)
-        : name_(std::move(name)), line_(line), text_(text), textSize_(textSize) {}
+    // REQUIRES: every cell of the block lies in the first UINT32_MAX bytes
+    // from `text`, which outlive the block.
+    ExportBlock(std::string name, std::size_t line, const char* text)
+        : name_(std::move(name)), line_(line), text_(text) {}
 
     const std::string& name() const { return name_; }
     std::size_t line() const { return line_; }
@@ -95,7 +95,6 @@ private:
     std::string name_;
     std::size_t line_;
     const char* text_ = nullptr;
-    std::size_t textSize_ = 0;
     std::vector<std::string_view> cells_;  // without a text
     std::vector<TextCell> textCells_;      // with one
     std::vector<Row> rows_;
