@@ -80,7 +80,7 @@ bool decodeMixed(ByteBuffer& text, std::size_t& firstInvalidLine) {
 }  // namespace
 
 std::optional<Problem> readImportText(const FileSystem& files, const std::string& name, ImportText& text) {
-    const InputRead read = readInputFile(files, name, text.bytes);
+    const InputRead read = readInputFile(files, name, text.bytes, true);
     if (read.outcome != InputRead::Outcome::Complete) {
         return Problem{read.line, describeInputRead(read)};
     }

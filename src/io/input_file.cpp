@@ -43,7 +43,7 @@ InputRead notText(const ByteBuffer& bytes, const char* nul, std::size_t textStar
 
 }  // namespace
 
-InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBuffer& bytes) {
+InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBuffer& bytes, bool checkUtf8) {
     InputRead read;
     FileHandle handle = kNoFile;
     const SystemStatus opened = files.openForReading(name, handle);
@@ -63,7 +63,7 @@ InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBu
     // checked as UTF-8: each block as soon as it is read.
     std::size_t checked = 0;
     bool utf16 = false;
-    bool utf8 = true;
+    bool utf8 = checkUtf8;
     for (;;) {
         if (bytes.size() == bytes.capacity()) {
             bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + kReadBlock));
@@ -119,7 +119,7 @@ InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBu
         if (nul != nullptr) {
             return notText(bytes, static_cast<const char*>(nul), 0);
         }
-        utf8 = isUtf8(bytes);
+        utf8 = checkUtf8 && isUtf8(bytes);
     }
     read.utf8 = utf8;
     return read;

@@ -72,7 +72,7 @@ TEST(TextEncoding, ReadingTellsWhetherTheFileIsUtf8) {
         MemoryFileSystem files;
         files.put("export.csv", bytes);
         ByteBuffer text;
-        const InputRead read = readInputFile(files, "export.csv", text);
+        const InputRead read = readInputFile(files, "export.csv", text, true);
         EXPECT_EQ(read.outcome, outcome) << bytes.substr(0, 12);
         if (outcome == InputRead::Outcome::Complete) {
             EXPECT_EQ(read.utf8, utf8) << bytes.substr(0, 12);
