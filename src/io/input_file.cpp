@@ -46,7 +46,7 @@ InputRead notText(const ByteBuffer& bytes, const char* nul, std::size_t textStar
 InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBuffer& bytes, bool checkUtf8) {
     InputRead read;
     FileHandle handle = kNoFile;
-    const SystemStatus opened = files.openForReading(name, handle);
+    const Status opened = files.openForReading(name, handle);
     if (!opened.ok()) {
         read.outcome = InputRead::Outcome::CannotOpen;
         read.reason = opened.reason();
@@ -70,7 +70,7 @@ InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBu
         }
         std::size_t count = 0;
         const std::size_t room = std::min(bytes.capacity() - bytes.size(), kReadBlock);
-        const SystemStatus status = files.read(file.get(), bytes.data() + bytes.size(), room, count);
+        const Status status = files.read(file.get(), bytes.data() + bytes.size(), room, count);
         if (!status.ok()) {
             read.outcome = InputRead::Outcome::ReadFailed;
             read.reason = status.reason();
