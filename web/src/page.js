@@ -5,6 +5,8 @@
 // away with the command lines that redo the run.
 import workerSource from 'worker-source';
 import { commandText, isProblemLine, outcomeOf } from './commands.js';
+import { download, formatSize } from './downloads.js';
+import { wireDropZone } from './drop_zone.js';
 import { readCounts, readCurves } from './fit_results.js';
 import { drawAnalyte, drawPlate, fillTable, shownNumber, warmUpDrawing } from './look.js';
 import { rove } from './roving.js';
@@ -61,13 +63,6 @@ const state = {
   takenAt: null,
   refusals: {},
 };
-
-function formatSize(bytes) {
-  if (bytes < 1024) return `${bytes} B`;
-  if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KiB`;
-  if (bytes < 1024 ** 3) return `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
-  return `${(bytes / 1024 ** 3).toFixed(2)} GiB`;
-}
 
 // Files by name, as text: a run's, or a folder's with its shares' tables.
 function sourceOf(files) {
@@ -354,23 +349,7 @@ function chooseTable(kind, file) {
 }
 
 function setUpZone(kind) {
-  const input = element(`${kind}-file`);
-  const zone = element(`${kind}-zone`);
-  input.addEventListener('change', () => {
-    take(kind, [...input.files]);
-    input.value = '';
-  });
-  zone.addEventListener('dragover', (event) => {
-    event.preventDefault();
-    zone.classList.add('dragging');
-  });
-  zone.addEventListener('dragleave', () => zone.classList.remove('dragging'));
-  zone.addEventListener('drop', (event) => {
-    event.preventDefault();
-    event.stopPropagation();
-    zone.classList.remove('dragging');
-    take(kind, [...event.dataTransfer.files]);
-  });
+  wireDropZone(element(`${kind}-file`), element(`${kind}-zone`), (files) => take(kind, files));
 }
 
 // ---- the run -------------------------------------------------------------
@@ -1232,17 +1211,6 @@ function offered() {
 
 function plateName() {
   return zipNameCandidates().find((name) => !state.refusals[name]) ?? 'luminex-prep-output.zip';
-}
-
-function download(name, bytes) {
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
 function showTakeAway() {

@@ -2,6 +2,8 @@
 // (the plates with their verdicts, the Levey-Jennings charts, the map of
 // findings, the samples), and every file the study wrote, one by one or as
 // study.zip, exactly as written.
+import { download, formatSize } from './downloads.js';
+
 const REPORT = 'study/study.html';
 const ZIP = 'study.zip';
 const COMMANDS_FILE = 'luminex-prep-study-commands.txt';
@@ -9,23 +11,6 @@ const COMMANDS_FILE = 'luminex-prep-study-commands.txt';
 const element = (id) => document.getElementById(id);
 
 let shown = [];
-
-function formatSize(bytes) {
-  if (bytes < 1024) return `${bytes} B`;
-  if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KiB`;
-  return `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
-}
-
-function download(name, bytes) {
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 60000);
-}
 
 // study.html drawn inside the page: its body and its style, in a shadow
 // root of their own, so that neither page's style reaches the other's. The
