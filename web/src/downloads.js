@@ -20,3 +20,40 @@ export function download(name, bytes) {
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
+
+// Packs `files` ([{ name, bytes }]) into the zip `name` in a worker of its
+// own made from `workerUrl` (the page's worker, which packs), so that the
+// page stays usable, and saves it. `progress` (a <progress>) shows how far
+// the packing got; `say(text)` tells where it stands, and `ended()` runs
+// once the worker is gone, before the last words. With `counting` the
+// bytes packed are told as they go; `orElse` follows the words when the
+// worker itself stopped.
+export function zipAndDownload(workerUrl, name, files, { progress, say, ended, counting = false, orElse = '' }) {
+  progress.hidden = false;
+  progress.removeAttribute('value');
+  say(`Packing ${files.length} files…`);
+  const zipper = new Worker(workerUrl);
+  const end = (text) => {
+    zipper.terminate();
+    progress.hidden = true;
+    ended();
+    say(text);
+  };
+  zipper.onmessage = ({ data }) => {
+    if (data.type === 'zip-progress') {
+      progress.max = data.total || 1;
+      progress.value = data.done;
+      if (counting) say(`Packing: ${formatSize(data.done)} of ${formatSize(data.total)}`);
+    } else if (data.type === 'zipped') {
+      end(`${name}: ${files.length} files, ${formatSize(data.bytes.length)}.`);
+      download(name, data.bytes);
+    } else if (data.type === 'failed') {
+      end(`The zip could not be made: ${data.message}. Download the files one by one below.`);
+    }
+  };
+  zipper.onerror = (event) => {
+    event.preventDefault();
+    end(`The zip could not be made: ${event.message || 'the worker stopped (out of memory?)'}.${orElse}`);
+  };
+  zipper.postMessage({ type: 'zip', files: files.map((file) => ({ name: file.name, bytes: file.bytes })) });
+}

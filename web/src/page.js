@@ -5,7 +5,7 @@
 // away with the command lines that redo the run.
 import workerSource from 'worker-source';
 import { commandText, isProblemLine, outcomeOf } from './commands.js';
-import { download, formatSize } from './downloads.js';
+import { download, formatSize, zipAndDownload } from './downloads.js';
 import { wireDropZone } from './drop_zone.js';
 import { readCounts, readCurves } from './fit_results.js';
 import { drawAnalyte, drawPlate, fillTable, shownNumber, warmUpDrawing } from './look.js';
@@ -1278,41 +1278,20 @@ function showPreview() {
 // and shows how far it got.
 function downloadAll() {
   if (element('download-all').disabled) return;
-  const { files } = offered();
-  const name = plateName();
   const button = element('download-all');
-  const progress = element('zip-progress');
   const barButton = element('next-download');
   button.disabled = true;
   barButton.disabled = true;
-  progress.hidden = false;
-  progress.removeAttribute('value');
-  element('zip-note').textContent = `Packing ${files.length} files…`;
-  const zipper = new Worker(workerUrl);
-  const end = (text) => {
-    zipper.terminate();
-    progress.hidden = true;
-    button.disabled = state.stale;
-    barButton.disabled = false;
-    element('zip-note').textContent = text;
-  };
-  zipper.onmessage = ({ data }) => {
-    if (data.type === 'zip-progress') {
-      progress.max = data.total || 1;
-      progress.value = data.done;
-      element('zip-note').textContent = `Packing: ${formatSize(data.done)} of ${formatSize(data.total)}`;
-    } else if (data.type === 'zipped') {
-      end(`${name}: ${files.length} files, ${formatSize(data.bytes.length)}.`);
-      download(name, data.bytes);
-    } else if (data.type === 'failed') {
-      end(`The zip could not be made: ${data.message}. Download the files one by one below.`);
-    }
-  };
-  zipper.onerror = (event) => {
-    event.preventDefault();
-    end(`The zip could not be made: ${event.message || 'the worker stopped (out of memory?)'}. Download the files one by one below.`);
-  };
-  zipper.postMessage({ type: 'zip', files: files.map((file) => ({ name: file.name, bytes: file.bytes })) });
+  zipAndDownload(workerUrl, plateName(), offered().files, {
+    progress: element('zip-progress'),
+    say: (text) => { element('zip-note').textContent = text; },
+    ended: () => {
+      button.disabled = state.stale;
+      barButton.disabled = false;
+    },
+    counting: true,
+    orElse: ' Download the files one by one below.',
+  });
 }
 
 // ---- wiring ----------------------------------------------------------------
