@@ -22,6 +22,7 @@ import { unzipSync } from 'fflate';
 import puppeteer from 'puppeteer-core';
 import { inPageWords } from '../src/commands.js';
 import { mergedTable, sharesOf } from '../src/shares.js';
+import { downloaded, openCheckedPage } from './page_session.mjs';
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const pagePath = path.resolve(process.env.LUMINEX_PREP_PAGE ?? path.join(repository, 'build-web/web/luminex-prep.html'));
@@ -85,42 +86,10 @@ function nativeSteps(inputs, steps) {
 const hasFitter = existsSync(fitter);
 const withFit = (steps) => (hasFitter ? [...steps, [fitter]] : steps);
 
-async function downloaded(file) {
-  for (let tries = 0; tries < 300; tries += 1) {
-    if (existsSync(file) && !existsSync(`${file}.crdownload`)) return readFileSync(file);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`no download of ${file}`);
-}
-
 async function openPage() {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1366, height: 768 });
-  const requests = [];
-  page.on('request', (request) => requests.push(request.url()));
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  // Anything the page's policy stops is a fault of the page.
-  await page.evaluateOnNewDocument(() => {
-    window.policyViolations = [];
-    document.addEventListener('securitypolicyviolation', (event) => {
-      window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
-    });
-  });
-  const downloads = mkdtempSync(path.join(scratch, 'downloads-'));
-  const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.goto(pageUrl);
-  await page.waitForFunction(() => document.getElementById('statistic-hint').textContent !== '');
-  const finish = async () => {
-    // The page itself and its workers' blobs are the only loads: nothing goes
-    // over a network.
-    assert.deepEqual(requests.filter((url) => url !== pageUrl && !url.startsWith('blob:')), []);
-    assert.deepEqual(errors, []);
-    assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
-    await page.close();
-  };
-  return { page, downloads, finish };
+  const opened = await openCheckedPage(browser, pageUrl, scratch);
+  await opened.page.waitForFunction(() => document.getElementById('statistic-hint').textContent !== '');
+  return opened;
 }
 
 // Forgets that a run ended, before an action that starts another.
@@ -141,7 +110,7 @@ const shownStep = (page, step) => page.evaluate((at) => {
 async function zipped(page, downloads) {
   const name = await page.$eval('#download-all', (button) => button.textContent.replace(/^Download all as /, ''));
   await page.click('#download-all');
-  return { name, entries: unzipSync(new Uint8Array(await downloaded(path.join(downloads, name)))) };
+  return { name, entries: unzipSync(new Uint8Array(await downloaded(path.join(downloads, name), 300))) };
 }
 
 // Every file, the fitter's too, byte for byte: the fit computes its numbers
