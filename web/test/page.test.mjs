@@ -17,23 +17,19 @@ import {
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
-import puppeteer from 'puppeteer-core';
 import { inPageWords } from '../src/commands.js';
 import { mergedTable, sharesOf } from '../src/shares.js';
-import { downloaded, openCheckedPage } from './page_session.mjs';
+import {
+  converter, downloaded, launchBrowser, openCheckedPage, pagePath, pageUrl, repository,
+} from './page_session.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const pagePath = path.resolve(process.env.LUMINEX_PREP_PAGE ?? path.join(repository, 'build-web/web/luminex-prep.html'));
-const converter = path.resolve(process.env.LUMINEX_PREP_NATIVE ?? path.join(repository, 'build/src/luminex-prep'));
 const importer = path.join(path.dirname(converter), 'luminex-prep-import');
 const fitter = path.join(path.dirname(converter), 'luminex-prep-fit');
 const screenshots = process.env.LUMINEX_PREP_SCREENSHOTS;
 const cases = path.join(repository, 'tests/e2e/cases');
 const exportsFolder = path.join(repository, 'tests/e2e/exports');
 const namedStandards = path.join(repository, 'tests/e2e/import-cases/magpix_named_standards_with_roles/in');
-const pageUrl = pathToFileURL(pagePath).href;
 // The page's own files beside the programs': the commands that redo the run,
 // and the roles and concentrations files typed into its tables.
 const COMMANDS = 'luminex-prep-commands.txt';
@@ -43,14 +39,7 @@ let scratch;
 
 before(async () => {
   scratch = mkdtempSync(path.join(os.tmpdir(), 'luminex-prep-page-'));
-  const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  // Chromium refuses to start as root with its sandbox on.
-  if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args: flags,
-    userDataDir: mkdtempSync(path.join(scratch, 'profile-')),
-  });
+  browser = await launchBrowser(scratch);
 });
 
 after(async () => {
@@ -87,7 +76,7 @@ const hasFitter = existsSync(fitter);
 const withFit = (steps) => (hasFitter ? [...steps, [fitter]] : steps);
 
 async function openPage() {
-  const opened = await openCheckedPage(browser, pageUrl, scratch);
+  const opened = await openCheckedPage(browser, scratch);
   await opened.page.waitForFunction(() => document.getElementById('statistic-hint').textContent !== '');
   return opened;
 }

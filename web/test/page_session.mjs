@@ -4,6 +4,27 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const pagePath = path.resolve(process.env.LUMINEX_PREP_PAGE ?? path.join(repository, 'build-web/web/luminex-prep.html'));
+export const pageUrl = pathToFileURL(pagePath).href;
+// The native programs the page's files are compared with.
+export const converter = path.resolve(process.env.LUMINEX_PREP_NATIVE ?? path.join(repository, 'build/src/luminex-prep'));
+
+// Headless Chromium ($CHROMIUM, else /usr/bin/chromium) with its profile in
+// a new folder under `scratch`.
+export function launchBrowser(scratch) {
+  const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  // Chromium refuses to start as root with its sandbox on.
+  if (process.getuid?.() === 0) flags.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args: flags,
+    userDataDir: mkdtempSync(path.join(scratch, 'profile-')),
+  });
+}
 
 // The bytes the browser saved as `file`, once it is whole; throws after
 // `tries` looks 50 ms apart.
@@ -15,9 +36,9 @@ export async function downloaded(file, tries) {
   throw new Error(`no download of ${file}`);
 }
 
-// Opens `pageUrl` in a new tab of `browser`, its downloads going to a new
+// Opens the page in a new tab of `browser`, its downloads going to a new
 // folder under `scratch`. `finish()` checks the tab and closes it.
-export async function openCheckedPage(browser, pageUrl, scratch) {
+export async function openCheckedPage(browser, scratch) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1366, height: 768 });
   const requests = [];

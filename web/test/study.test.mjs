@@ -17,19 +17,15 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFile
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
-import puppeteer from 'puppeteer-core';
 import { commandText } from '../src/commands.js';
-import { downloaded, openCheckedPage } from './page_session.mjs';
+import {
+  converter, downloaded, launchBrowser, openCheckedPage, pageUrl, repository,
+} from './page_session.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const pagePath = path.resolve(process.env.LUMINEX_PREP_PAGE ?? path.join(repository, 'build-web/web/luminex-prep.html'));
-const converter = path.resolve(process.env.LUMINEX_PREP_NATIVE ?? path.join(repository, 'build/src/luminex-prep'));
 const studyProgram = path.join(path.dirname(converter), 'luminex-prep-study');
 const screenshots = process.env.LUMINEX_PREP_SCREENSHOTS;
 const studyCases = path.join(repository, 'tests/e2e/study-cases');
-const pageUrl = pathToFileURL(pagePath).href;
 const COMMANDS = 'luminex-prep-study-commands.txt';
 
 let browser;
@@ -37,13 +33,7 @@ let scratch;
 
 before(async () => {
   scratch = mkdtempSync(path.join(os.tmpdir(), 'luminex-prep-study-page-'));
-  const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args: flags,
-    userDataDir: mkdtempSync(path.join(scratch, 'profile-')),
-  });
+  browser = await launchBrowser(scratch);
 });
 
 after(async () => {
@@ -72,7 +62,7 @@ function nativeStudy(inputs, args) {
   return { stdout, stderr, status, files: existsSync(study) ? filesUnder(study, work) : new Map() };
 }
 
-const openPage = () => openCheckedPage(browser, pageUrl, scratch);
+const openPage = () => openCheckedPage(browser, scratch);
 
 const shownConsole = (page) => page.evaluate(() => {
   const text = (stream) => [...document.querySelectorAll(`#study-console .line[data-stream="${stream}"]`)]
