@@ -96,6 +96,17 @@ const shownStep = (page, step) => page.evaluate((at) => {
   return { stdout: text('out'), stderr: text('err'), status: Number(outcome.dataset.status), outcome: outcome.textContent };
 }, step);
 
+// The page shows each of `steps` with the console and status of the native
+// run's step of the same place in `results`.
+async function sameSteps(page, steps, results) {
+  for (const [index, step] of steps.entries()) {
+    const shown = await shownStep(page, step);
+    assert.equal(shown.stdout, results[index].stdout, `${step}'s standard output`);
+    assert.equal(shown.stderr, results[index].stderr, `${step}'s standard error`);
+    assert.equal(shown.status, results[index].status, `${step}'s status`);
+  }
+}
+
 async function zipped(page, downloads) {
   const name = await page.$eval('#download-all', (button) => button.textContent.replace(/^Download all as /, ''));
   await page.click('#download-all');
@@ -160,13 +171,7 @@ describe('the prepared tables', () => {
       await (await page.$('#fi-file')).uploadFile(inputs['fi.txt']);
       await (await page.$('#exp-file')).uploadFile(inputs['exp_conc.txt']);
       await ranToEnd(page);
-      for (const [index, step] of STEP_NAMES.slice(0, expected.results.length).entries()) {
-        const shown = await shownStep(page, step);
-        const native = expected.results[index];
-        assert.equal(shown.stdout, native.stdout);
-        assert.equal(shown.stderr, native.stderr);
-        assert.equal(shown.status, native.status);
-      }
+      await sameSteps(page, STEP_NAMES.slice(0, expected.results.length), expected.results);
       await outcomesTellTheTruth(page, STEP_NAMES, expected.results);
       if (testCase.status === 255) {
         assert.equal(await page.$('#take-step[hidden]') !== null, expected.files.size === 0);
@@ -191,12 +196,7 @@ describe('the instrument exports', () => {
       const { page, downloads, finish } = await openPage();
       await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
       await ranToEnd(page);
-      for (const [index, step] of ['import', ...STEP_NAMES].slice(0, expected.results.length).entries()) {
-        const shown = await shownStep(page, step);
-        assert.equal(shown.stdout, expected.results[index].stdout, `${step}'s standard output`);
-        assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
-        assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
-      }
+      await sameSteps(page, ['import', ...STEP_NAMES].slice(0, expected.results.length), expected.results);
       await outcomesTellTheTruth(page, ['import', ...STEP_NAMES], expected.results);
       // The block named as the importer read it, first among the choices
       // (the page cannot list a workbook's or an XML's blocks before the
@@ -363,12 +363,7 @@ test('a layout given with the export, and relative units, give the command line\
   await picture(page, 'page-2-layout.png');
   await page.click('#run');
   await ranToEnd(page);
-  for (const [index, step] of ['import', ...STEP_NAMES].entries()) {
-    const shown = await shownStep(page, step);
-    assert.equal(shown.stdout, expected.results[index].stdout, `${step}'s standard output`);
-    assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
-    assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
-  }
+  await sameSteps(page, ['import', ...STEP_NAMES], expected.results);
   const { entries } = await zipped(page, downloads);
   sameFiles(entries, expected.files, [COMMANDS, 'layout.csv']);
   assert.ok(Buffer.from(entries['layout.csv']).equals(readFileSync(layout)));
@@ -604,12 +599,7 @@ test('a layout workbook, given on its box or dropped with the export, gives the 
   await page.click('#relative-units');
   await page.click('#run');
   await ranToEnd(page);
-  for (const [index, step] of ['import', ...STEP_NAMES].entries()) {
-    const shown = await shownStep(page, step);
-    assert.equal(shown.stdout, expected.results[index].stdout, `${step}'s standard output`);
-    assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
-    assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
-  }
+  await sameSteps(page, ['import', ...STEP_NAMES], expected.results);
   const { entries } = await zipped(page, downloads);
   sameFiles(entries, expected.files, [COMMANDS, layoutName]);
   assert.ok(Buffer.from(entries[layoutName]).equals(readFileSync(layout)));
@@ -661,12 +651,7 @@ test('a Bio-Plex workbook with the fit\'s options gives the command line\'s file
     await page.click('#run');
     await ranToEnd(page);
   }
-  for (const [index, step] of ['import', ...STEP_NAMES].entries()) {
-    const shown = await shownStep(page, step);
-    assert.equal(shown.stdout, expected.results[index].stdout, `${step}'s standard output`);
-    assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
-    assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
-  }
+  await sameSteps(page, ['import', ...STEP_NAMES], expected.results);
   const { entries } = await zipped(page, downloads);
   sameFiles(entries, expected.files, [COMMANDS]);
   if (hasFitter) {
