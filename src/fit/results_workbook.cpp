@@ -1,5 +1,6 @@
 #include "fit/results_workbook.h"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
@@ -11,7 +12,9 @@ extern "C" {
 #include "xlsxwriter/packager.h"
 }
 
+#include "fit/plate_qc.h"
 #include "fit/results_tables.h"
+#include "io/byte_buffer.h"
 #include "numbers/number_text.h"
 
 namespace luminex {
@@ -24,37 +27,39 @@ constexpr std::size_t kLongestText = 32767;
 // 2000-01-01T00:00:00Z: the document's creation date, the same in every run.
 constexpr time_t kFixedCreation = 946684800;
 
-// The zip container, written into a string through minizip's file
-// functions: the library writes, seeks back to each entry's header, and
-// writes again.
-struct MemoryZip {
-    std::string bytes;
-    std::size_t at = 0;
+// The zip container, written to a temporary file of the system's through
+// minizip's file functions (the library writes, seeks back to each entry's
+// header, and writes again), so that a workbook of any size is never held
+// in memory.
+struct FileZip {
+    std::FILE* file = nullptr;
     bool failed = false;
 };
 
 voidpf ZCALLBACK openZip(voidpf opaque, const char*, int) { return opaque; }
 uLong ZCALLBACK readZip(voidpf, voidpf, void*, uLong) { return 0; }
 uLong ZCALLBACK writeZip(voidpf, voidpf stream, const void* buffer, uLong size) {
-    MemoryZip& zip = *static_cast<MemoryZip*>(stream);
-    if (zip.at + size > zip.bytes.size()) {
-        zip.bytes.resize(zip.at + size);
+    FileZip& zip = *static_cast<FileZip*>(stream);
+    if (std::fwrite(buffer, 1, size, zip.file) != size) {
+        zip.failed = true;
+        return 0;
     }
-    std::memcpy(&zip.bytes[zip.at], buffer, size);
-    zip.at += size;
     return size;
 }
-long ZCALLBACK tellZip(voidpf, voidpf stream) { return static_cast<long>(static_cast<MemoryZip*>(stream)->at); }
+long ZCALLBACK tellZip(voidpf, voidpf stream) { return std::ftell(static_cast<FileZip*>(stream)->file); }
 long ZCALLBACK seekZip(voidpf, voidpf stream, uLong offset, int origin) {
-    MemoryZip& zip = *static_cast<MemoryZip*>(stream);
-    const std::size_t base = origin == ZLIB_FILEFUNC_SEEK_CUR   ? zip.at
-                             : origin == ZLIB_FILEFUNC_SEEK_END ? zip.bytes.size()
-                                                                : 0;
-    zip.at = base + offset;
+    FileZip& zip = *static_cast<FileZip*>(stream);
+    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
+                       : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
+                                                          : SEEK_SET;
+    if (std::fseek(zip.file, static_cast<long>(offset), whence) != 0) {
+        zip.failed = true;
+        return -1;
+    }
     return 0;
 }
 int ZCALLBACK closeZip(voidpf, voidpf) { return 0; }
-int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<MemoryZip*>(stream)->failed ? 1 : 0; }
+int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<FileZip*>(stream)->failed ? 1 : 0; }
 
 // A cell's text as a sheet can hold it: control characters (which XML 1.0
 // cannot carry, so that a spreadsheet would call the file damaged) become
@@ -110,20 +115,22 @@ public:
         }
         ++next_;
     }
-    // The rows of a tab-separated table with CR LF line ends, header first.
-    void table(const std::string& text) {
-        bool first = true;
+    // The rows of tab-separated lines with CR LF line ends; `withHeader`:
+    // the first line is the header.
+    void table(std::string_view text, bool withHeader) {
+        bool first = withHeader;
+        std::vector<std::string> cells;
         for (std::size_t from = 0; from < text.size();) {
             std::size_t end = text.find('\n', from);
             end = end == std::string::npos ? text.size() : end;
-            std::string line = text.substr(from, end - from);
+            std::string_view line = text.substr(from, end - from);
             if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
+                line.remove_suffix(1);
             }
-            std::vector<std::string> cells;
+            cells.clear();
             for (std::size_t cell = 0;;) {
                 const std::size_t tab = line.find('\t', cell);
-                cells.push_back(line.substr(cell, tab == std::string::npos ? std::string::npos : tab - cell));
+                cells.emplace_back(line.substr(cell, tab == std::string::npos ? std::string::npos : tab - cell));
                 if (tab == std::string::npos) {
                     break;
                 }
@@ -155,7 +162,7 @@ private:
 // Sets the library's zip output for one workbook, and takes it back.
 class ZipOutput {
 public:
-    explicit ZipOutput(MemoryZip& zip) {
+    explicit ZipOutput(FileZip& zip) {
         functions_.zopen_file = openZip;
         functions_.zread_file = readZip;
         functions_.zwrite_file = writeZip;
@@ -176,65 +183,91 @@ private:
 
 }  // namespace
 
-ResultsWorkbook resultsWorkbook(const std::vector<AnalyteResult>& analytes,
-                                const std::vector<std::vector<SampleResult>>& samples, const PlateWells& wells,
-                                const std::string& qcTable, const std::string& curvesTable,
-                                const PlateDescription& plate) {
-    // The library's zip output is one setting for the process, and its
-    // dates go through gmtime's one buffer: workbooks are made one at a
-    // time, whichever thread asks (the study fits its plates at once).
-    static std::mutex oneAtATime;
-    const std::lock_guard<std::mutex> turn(oneAtATime);
-    ResultsWorkbook result;
-    MemoryZip zip;
-    const ZipOutput output(zip);
+struct ResultsWorkbook::Sheets {
+    Sheets(lxw_workbook* book, const std::vector<std::string>& analytes)
+        : results(book, "Results", std::set<std::string>(analytes.begin(), analytes.end())),
+          concentrations(
+              book, "Concentrations",
+              {"Replicate", "Value", "Dilution", "Concentration", "Expected", "Recovery", "Low95", "High95"}),
+          checks(book, "QC", {"Value"}),
+          curves(book, "Curves", {"A", "B", "C", "D", "F", "R2", "Standards", "LLOQ", "ULOQ", "Background"}),
+          plate(book, "Plate", {}) {}
+    Sheet results;
+    Sheet concentrations;
+    Sheet checks;
+    Sheet curves;
+    Sheet plate;
+};
+
+ResultsWorkbook::ResultsWorkbook() = default;
+
+ResultsWorkbook::~ResultsWorkbook() {
+    sheets_.reset();
+    if (book_ != nullptr) {
+        // Never finished: nothing is packaged (the sheets' temporary files
+        // go when the process ends).
+        lxw_workbook_free(book_);
+    }
+}
+
+std::mutex& ResultsWorkbook::packagingTurn() {
+    static std::mutex turn;
+    return turn;
+}
+
+bool ResultsWorkbook::start(const std::vector<std::string>& analytes, std::string& reason) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = nullptr;
     options.use_zip64 = LXW_FALSE;
-    lxw_workbook* book = workbook_new_opt("results.xlsx", &options);
-    if (book == nullptr) {
-        result.reason = "the workbook could not be started (out of memory, or no temporary folder)";
-        return result;
+    book_ = workbook_new_opt("results.xlsx", &options);
+    if (book_ == nullptr) {
+        reason = "the workbook could not be started (out of memory, or no temporary folder)";
+        return false;
     }
     lxw_doc_properties properties{};
     properties.created = kFixedCreation;
-    workbook_set_properties(book, &properties);
-
-    const std::vector<std::vector<std::string>> wide = wideResultsCells(analytes, samples);
-    std::set<std::string> analyteColumns(wide.front().begin() + 3, wide.front().end());
-    Sheet results(book, "Results", analyteColumns);
-    results.header(wide.front());
-    for (std::size_t at = 1; at < wide.size(); ++at) {
-        results.row(wide[at]);
-    }
-
-    Sheet concentrations(
-        book, "Concentrations",
-        {"Replicate", "Value", "Dilution", "Concentration", "Expected", "Recovery", "Low95", "High95"});
+    workbook_set_properties(book_, &properties);
+    sheets_ = std::make_unique<Sheets>(book_, analytes);
     std::vector<std::string> cells;
     for (const ConcentrationColumn& column : concentrationColumns()) {
         cells.emplace_back(column.header);
     }
-    concentrations.header(cells);
-    for (const AnalyteResult& analyte : analytes) {
-        for (std::size_t value = 0; value < analyte.values.size(); ++value) {
-            const ConcentrationRow row{analyte, value, wells};
-            cells.clear();
-            for (const ConcentrationColumn& column : concentrationColumns()) {
-                cells.emplace_back();
-                column.cell(row, cells.back());
-            }
-            concentrations.row(cells);
-        }
-    }
+    sheets_->concentrations.header(cells);
+    std::string curvesHeader;
+    writeCurvesHeader(curvesHeader);
+    sheets_->curves.table(curvesHeader, true);
+    ByteBuffer qcHeader;
+    writeQcHeader(qcHeader);
+    sheets_->checks.table(qcHeader.view(), true);
+    return true;
+}
 
-    Sheet checks(book, "QC", {"Value"});
-    checks.table(qcTable);
-    Sheet curves(book, "Curves", {"A", "B", "C", "D", "F", "R2", "Standards", "LLOQ", "ULOQ", "Background"});
-    curves.table(curvesTable);
-    Sheet plateSheet(book, "Plate", {});
-    plateSheet.header({"Field", "Value"});
+void ResultsWorkbook::addAnalyte(const AnalyteResult& analyte, const PlateWells& wells, std::string_view qcRows,
+                                 std::string_view curvesRow) {
+    std::vector<std::string> cells;
+    for (std::size_t value = 0; value < analyte.values.size(); ++value) {
+        const ConcentrationRow row{analyte, value, wells};
+        cells.clear();
+        for (const ConcentrationColumn& column : concentrationColumns()) {
+            cells.emplace_back();
+            column.cell(row, cells.back());
+        }
+        sheets_->concentrations.row(cells);
+    }
+    sheets_->checks.table(qcRows, false);
+    sheets_->curves.table(curvesRow, false);
+}
+
+bool ResultsWorkbook::finish(const WideResults& wide, const PlateDescription& plate, OutputFile& file,
+                             std::vector<std::string>& shortened, std::string& reason) {
+    Sheets& sheets = *sheets_;
+    std::vector<std::string> cells;
+    for (std::size_t row = 0; row < wide.rowCount(); ++row) {
+        wide.cells(row, cells);
+        row == 0 ? sheets.results.header(cells) : sheets.results.row(cells);
+    }
+    sheets.plate.header({"Field", "Value"});
     if (plate.present) {
         // plate.txt's rows, in its order.
         for (const auto& [field, value] :
@@ -249,26 +282,52 @@ ResultsWorkbook resultsWorkbook(const std::vector<AnalyteResult>& analytes,
                                                                                {"Statistic", &plate.statistic},
                                                                                {"Wells", &plate.wells},
                                                                                {"Analytes", &plate.analytes}}) {
-            plateSheet.row({field, *value});
+            sheets.plate.row({field, *value});
         }
     }
-
-    for (const Sheet* sheet : {&results, &concentrations, &checks, &curves, &plateSheet}) {
+    for (const Sheet* sheet :
+         {&sheets.results, &sheets.concentrations, &sheets.checks, &sheets.curves, &sheets.plate}) {
         const std::string cut = sheet->shortened();
         if (!cut.empty()) {
-            result.shortened.push_back(cut);
+            shortened.push_back(cut);
         }
     }
-    const bool allMade = results.made() && concentrations.made() && checks.made() && curves.made() && plateSheet.made();
-    const lxw_error closed = workbook_close(book);
-    if (!allMade || closed != LXW_NO_ERROR || zip.failed) {
-        result.reason = std::string("the workbook could not be written: ") +
-                        (closed != LXW_NO_ERROR ? lxw_strerror(closed) : "a sheet could not be made");
-        return result;
+    const bool allMade = sheets.results.made() && sheets.concentrations.made() && sheets.checks.made() &&
+                         sheets.curves.made() && sheets.plate.made();
+    sheets_.reset();
+    FileZip zip{std::tmpfile()};
+    lxw_error closed = LXW_NO_ERROR;
+    {
+        // The library's zip output is one setting for the process, and its
+        // dates go through gmtime's one buffer: workbooks are packaged one
+        // at a time, whichever thread asks (the study fits its plates at
+        // once).
+        const std::lock_guard<std::mutex> turn(packagingTurn());
+        const ZipOutput output(zip);
+        closed = zip.file == nullptr ? LXW_ERROR_CREATING_TMPFILE : workbook_close(book_);
+        book_ = nullptr;
     }
-    result.written = true;
-    result.bytes = std::move(zip.bytes);
-    return result;
+    bool copied =
+        zip.file != nullptr && !zip.failed && std::fflush(zip.file) == 0 && std::fseek(zip.file, 0, SEEK_SET) == 0;
+    if (copied && allMade && closed == LXW_NO_ERROR) {
+        char chunk[1 << 16];
+        std::size_t count = 0;
+        while ((count = std::fread(chunk, 1, sizeof chunk, zip.file)) != 0) {
+            file.append(std::string_view(chunk, count));
+        }
+        copied = std::ferror(zip.file) == 0;
+    }
+    if (zip.file != nullptr) {
+        std::fclose(zip.file);
+    }
+    if (!allMade || closed != LXW_NO_ERROR || !copied) {
+        reason = std::string("the workbook could not be written: ") +
+                 (closed != LXW_NO_ERROR ? lxw_strerror(closed)
+                  : !allMade             ? "a sheet could not be made"
+                                         : "its temporary file could not be written or read");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace luminex
