@@ -74,14 +74,16 @@ bool FitOutputs::add(const AnalyteResult& analyte, const CurveAxisNames& axes, s
     std::string curvesRow;
     writeCurvesRow(curvesRow, analyte, context_.choices);
     curves_->append(curvesRow);
-    writeConcentrationsRows(*concentrations_, analyte, context_.wells);
+    std::string concentrationRows;
+    writeConcentrationsRows(concentrationRows, analyte, context_.wells);
+    concentrations_->append(concentrationRows);
     const std::vector<SampleResult> samples = sampleResults(analyte, context_.wells);
     writeSampleResultsRows(*samples_, analyte, samples);
     wideResults_.add(column, analyte, samples);
     ByteBuffer qcRows;
     writeQcRows(qcRows, analyte, context_.plate.statistic, context_.units);
     checks_->append(qcRows.view());
-    workbook_.addAnalyte(analyte, context_.wells, qcRows.view(), curvesRow);
+    workbook_.addAnalyte(std::move(concentrationRows), std::string(qcRows.view()), std::move(curvesRow));
     if (!withReport_) {
         return true;
     }

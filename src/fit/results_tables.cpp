@@ -219,18 +219,15 @@ void writeConcentrationsHeader(OutputFile& file) {
     file.append(line);
 }
 
-void writeConcentrationsRows(OutputFile& file, const AnalyteResult& analyte, const PlateWells& wells) {
+void writeConcentrationsRows(std::string& lines, const AnalyteResult& analyte, const PlateWells& wells) {
     const std::vector<ConcentrationColumn>& columns = concentrationColumns();
-    std::string line;
     for (std::size_t value = 0; value < analyte.values.size(); ++value) {
         const ConcentrationRow row{analyte, value, wells};
-        line.clear();
         for (std::size_t column = 0; column < columns.size(); ++column) {
-            line += column == 0 ? "" : "\t";
-            columns[column].cell(row, line);
+            lines += column == 0 ? "" : "\t";
+            columns[column].cell(row, lines);
         }
-        line += kLineEnd;
-        file.append(line);
+        lines += kLineEnd;
     }
 }
 

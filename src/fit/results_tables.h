@@ -48,11 +48,11 @@ const char* roleText(MeasurementRole role);
 // end, appended to `line`.
 void writeCurvesHeader(std::string& line);
 void writeCurvesRow(std::string& line, const AnalyteResult& analyte, const FitChoices& choices);
-// concentrations.txt's header line, and the rows of one analyte's values.
-// `wells` must outlive the call; without the FI file it is empty.
-// REQUIRES: file.isOpen()
+// concentrations.txt's header line (REQUIRES: file.isOpen()), and the rows
+// of one analyte's values appended to `lines`. `wells` must outlive the
+// call; without the FI file it is empty.
 void writeConcentrationsHeader(OutputFile& file);
-void writeConcentrationsRows(OutputFile& file, const AnalyteResult& analyte, const PlateWells& wells);
+void writeConcentrationsRows(std::string& lines, const AnalyteResult& analyte, const PlateWells& wells);
 
 }  // namespace luminex
 

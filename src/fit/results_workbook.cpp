@@ -1,10 +1,14 @@
 #include "fit/results_workbook.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 extern "C" {
@@ -199,15 +203,90 @@ struct ResultsWorkbook::Sheets {
     Sheet plate;
 };
 
+// The sheets' rows are written by a thread of their own where there is one,
+// beside the fit: the rows wait in a short queue, so that memory stays flat
+// however far the fit runs ahead.
+struct ResultsWorkbook::Rows {
+    struct Analyte {
+        std::string concentrations;
+        std::string qc;
+        std::string curves;
+    };
+    static constexpr std::size_t kWaiting = 32;  // analytes queued at most
+
+    std::mutex lock;
+    std::condition_variable queued;
+    std::condition_variable taken;
+    std::deque<Analyte> waiting;
+    bool closing = false;
+    std::thread writer;
+};
+
+namespace {
+
+void writeRows(Sheet& concentrations, Sheet& checks, Sheet& curves, const std::string& concentrationRows,
+               const std::string& qcRows, const std::string& curvesRow) {
+    concentrations.table(concentrationRows, false);
+    checks.table(qcRows, false);
+    curves.table(curvesRow, false);
+}
+
+}  // namespace
+
 ResultsWorkbook::ResultsWorkbook() = default;
 
 ResultsWorkbook::~ResultsWorkbook() {
+    stopWriter();
     sheets_.reset();
     if (book_ != nullptr) {
         // Never finished: nothing is packaged (the sheets' temporary files
         // go when the process ends).
         lxw_workbook_free(book_);
     }
+}
+
+void ResultsWorkbook::stopWriter() {
+    if (rows_ == nullptr) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> hold(rows_->lock);
+        rows_->closing = true;
+    }
+    rows_->queued.notify_all();
+    if (rows_->writer.joinable()) {
+        rows_->writer.join();
+    }
+    rows_.reset();
+}
+
+void ResultsWorkbook::startWriter() {
+#ifndef __EMSCRIPTEN__  // the page has one thread: its rows are written in turn
+    auto rows = std::make_unique<Rows>();
+    Rows& queue = *rows;
+    Sheets& sheets = *sheets_;
+    try {
+        queue.writer = std::thread([&queue, &sheets]() {
+            std::unique_lock<std::mutex> hold(queue.lock);
+            for (;;) {
+                queue.queued.wait(hold, [&]() { return !queue.waiting.empty() || queue.closing; });
+                if (queue.waiting.empty()) {
+                    return;
+                }
+                const Rows::Analyte next = std::move(queue.waiting.front());
+                queue.waiting.pop_front();
+                hold.unlock();
+                queue.taken.notify_one();
+                writeRows(sheets.concentrations, sheets.checks, sheets.curves, next.concentrations, next.qc,
+                          next.curves);
+                hold.lock();
+            }
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread: the rows are written in turn
+    }
+    rows_ = std::move(rows);
+#endif
 }
 
 std::mutex& ResultsWorkbook::packagingTurn() {
@@ -240,27 +319,26 @@ bool ResultsWorkbook::start(const std::vector<std::string>& analytes, std::strin
     ByteBuffer qcHeader;
     writeQcHeader(qcHeader);
     sheets_->checks.table(qcHeader.view(), true);
+    startWriter();
     return true;
 }
 
-void ResultsWorkbook::addAnalyte(const AnalyteResult& analyte, const PlateWells& wells, std::string_view qcRows,
-                                 std::string_view curvesRow) {
-    std::vector<std::string> cells;
-    for (std::size_t value = 0; value < analyte.values.size(); ++value) {
-        const ConcentrationRow row{analyte, value, wells};
-        cells.clear();
-        for (const ConcentrationColumn& column : concentrationColumns()) {
-            cells.emplace_back();
-            column.cell(row, cells.back());
-        }
-        sheets_->concentrations.row(cells);
+void ResultsWorkbook::addAnalyte(std::string concentrationRows, std::string qcRows, std::string curvesRow) {
+    if (rows_ == nullptr) {
+        writeRows(sheets_->concentrations, sheets_->checks, sheets_->curves, concentrationRows, qcRows, curvesRow);
+        return;
     }
-    sheets_->checks.table(qcRows, false);
-    sheets_->curves.table(curvesRow, false);
+    {
+        std::unique_lock<std::mutex> hold(rows_->lock);
+        rows_->taken.wait(hold, [&]() { return rows_->waiting.size() < Rows::kWaiting; });
+        rows_->waiting.push_back({std::move(concentrationRows), std::move(qcRows), std::move(curvesRow)});
+    }
+    rows_->queued.notify_one();
 }
 
 bool ResultsWorkbook::finish(const WideResults& wide, const PlateDescription& plate, OutputFile& file,
                              std::vector<std::string>& shortened, std::string& reason) {
+    stopWriter();  // every queued row written
     Sheets& sheets = *sheets_;
     std::vector<std::string> cells;
     for (std::size_t row = 0; row < wide.rowCount(); ++row) {

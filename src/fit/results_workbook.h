@@ -30,8 +30,8 @@ namespace luminex {
 // for each analyte in order, then finish(). Its library keeps each sheet in
 // a temporary file of the system's (constant-memory mode: rows in order),
 // and the zip is assembled in another, so memory does not grow with the
-// plate. What may run at once: one thread uses an object; different objects
-// are independent (their packaging takes turns, as the library holds
+// plate. What may run at once: one thread uses an object (which may run one
+// thread of its own for its rows); different objects are independent (their packaging takes turns, as the library holds
 // process-wide state for it).
 class ResultsWorkbook {
 public:
@@ -45,12 +45,13 @@ public:
     // analyte columns (those cells hold numbers). False, with `reason`, when
     // it cannot be started; then nothing else may be called.
     bool start(const std::vector<std::string>& analytes, std::string& reason);
-    // One analyte's rows: its values on the Concentrations sheet, `qcRows`
-    // (writeQcRows of it) on the QC sheet and `curvesRow` (writeCurvesRow of
-    // it) on the Curves sheet. REQUIRES: start() succeeded; finish() was not
-    // called.
-    void addAnalyte(const AnalyteResult& analyte, const PlateWells& wells, std::string_view qcRows,
-                    std::string_view curvesRow);
+    // One analyte's rows: `concentrationRows` (writeConcentrationsRows of
+    // it) on the Concentrations sheet, `qcRows` (writeQcRows) on the QC
+    // sheet and `curvesRow` (writeCurvesRow) on the Curves sheet. Where the
+    // system gives a thread, the rows are written by one of the object's own
+    // while the caller goes on (at most a few dozen analytes wait).
+    // REQUIRES: start() succeeded; finish() was not called.
+    void addAnalyte(std::string concentrationRows, std::string qcRows, std::string curvesRow);
     // Writes the Results and Plate sheets, packages the workbook and
     // appends its bytes to `file`. False, with `reason`, when it could not
     // be made; `shortened` receives, for a person, each sheet cut at the
@@ -61,10 +62,14 @@ public:
 
 private:
     struct Sheets;
+    struct Rows;
     static std::mutex& packagingTurn();
+    void startWriter();
+    void stopWriter();  // once every queued row is written
 
     ::lxw_workbook* book_ = nullptr;
     std::unique_ptr<Sheets> sheets_;
+    std::unique_ptr<Rows> rows_;  // null: the rows are written in turn
 };
 
 }  // namespace luminex
