@@ -15,7 +15,8 @@ memory and the sizes of the report and of the curve pictures are printed.
 
 --calibration-mb N makes instead one analyte whose calibration file is N MB
 (a 3-fold series of 10 levels repeated down the file, in duplicate, each row
-an ID of its own), with a small target file: a run must answer, and bounded.
+an ID of its own), with a small target file: a run must answer, and bounded
+(beyond 4 MB the file is refused, status 255).
 
 The peak memory printed is the program's own (its process's maximum resident
 size), not the peer's.
@@ -178,7 +179,7 @@ def main():
         write_large_calibration(study, arguments.calibration_mb)
     else:
         write_study(study, arguments.analytes, arguments.targets)
-    walls, cpus, peaks, peer_walls = [], [], [], []
+    walls, cpus, peaks, peer_walls, statuses = [], [], [], [], []
     for run in range(arguments.runs):
         if arguments.scipy:
             peer_walls.append(run_scipy_peer(arguments.python, study, os.path.join(data, "scipy.txt")))
@@ -189,7 +190,9 @@ def main():
         walls.append(wall)
         cpus.append(cpu)
         peaks.append(peak)
-        if status not in (0, 2):
+        statuses.append(status)
+        # A calibration file beyond what a plate holds is refused (255): an answer, with its reason.
+        if status not in ((0, 2, 255) if arguments.calibration_mb else (0, 2)):
             sys.exit("luminex-prep-fit ended with status %d" % status)
         sizes = {name: os.path.getsize(os.path.join(output, name)) for name in os.listdir(output)
                  if not name.endswith(".svg")}
@@ -202,7 +205,8 @@ def main():
     else:
         print("%d analytes x (10 levels in duplicate, %d targets in duplicate), %.1f MB in" %
               (arguments.analytes, arguments.targets, size))
-    print("wall s median %.3f (runs %s)" % (statistics.median(walls), " ".join("%.3f" % w for w in walls)))
+    print("wall s median %.3f (runs %s), status %s" % (statistics.median(walls), " ".join("%.3f" % w for w in walls),
+                                                       " ".join(sorted(set(str(s) for s in statuses)))))
     print("CPU s median %.3f, peak MB %.1f" % (statistics.median(cpus), max(peaks)))
     if peer_walls:
         print("SciPy curve_fit doing the same job: wall s median %.3f (runs %s); the program %.2fx its time" %

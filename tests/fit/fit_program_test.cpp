@@ -146,6 +146,30 @@ TEST(AnalyteFile, KeepsEveryCellOfAnyWidthWhateverTheLineEnds) {
               AnalyteFileRead::Outcome::NotAnalyteFile);
 }
 
+// A file beyond what one plate can hold is refused before it is read, the
+// largest one read still is.
+TEST(AnalyteFile, AFileBeyondAnyPlatesIsRefusedUnread) {
+    TempDir folder;
+    std::string rows = "ID\tName\tA\tMeasure1\r\n";
+    const std::string row = "S1\tStandard1\t100\t1234.5\r\n";
+    while (rows.size() + row.size() <= kLargestAnalyteFile) {
+        rows += row;
+    }
+    writeFile(folder / "A_calibration.txt", rows);
+    AnalyteFile largest;
+    EXPECT_EQ(readAnalyteFile(systemFileSystem(), (folder / "A_calibration.txt").string(), largest).outcome,
+              AnalyteFileRead::Outcome::Read);
+    writeFile(folder / "A_calibration.txt", rows + std::string(row.size(), ' '));
+    AnalyteFile beyond;
+    const AnalyteFileRead read = readAnalyteFile(systemFileSystem(), (folder / "A_calibration.txt").string(), beyond);
+    EXPECT_EQ(read.outcome, AnalyteFileRead::Outcome::Unreadable);
+    EXPECT_NE(read.reason.find(
+                  "the file is 4.0 MB: larger than one plate's file of an analyte can be (at most 4 MB are read)"),
+              std::string::npos)
+        << read.reason;
+    EXPECT_TRUE(beyond.rows.empty());
+}
+
 TEST(AnalyteFile, AnalytesAreFoundByTheirFilesInByteOrder) {
     const std::vector<AnalyteOnDisk> found =
         analytesAmong({"b_target.txt", "a_calibration.txt", "_calibration.txt", "b_calibration.txt", "c_target.txt",
