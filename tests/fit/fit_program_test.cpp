@@ -337,6 +337,46 @@ TEST(FitRun, AFailureAtAPictureLeavesTheWholeEarlierSet) {
     }
 }
 
+// Results are written analyte by analyte: a run refused at a later analyte,
+// after the earlier ones' rows and pictures were written, leaves nothing of
+// them, whether its file cannot be read or its picture cannot be written.
+TEST(FitRun, ARefusalAtALaterAnalyteLeavesNothingOfTheEarlierOnes) {
+    struct Case {
+        const char* what;
+        const char* secondCalibration;  // B's calibration file
+        bool failPicture;               // B_curve.svg cannot be written
+        const char* said;
+    };
+    const Case cases[] = {
+        {"unreadable", "Analyte\tB\r\n", false, "B_calibration.txt"},
+        {"picture", nullptr, true, "B_curve.svg: cannot write it: disk full"},
+    };
+    for (const Case& test : cases) {
+        TempDir folder;
+        writeGoodAnalyte(folder);
+        if (test.secondCalibration != nullptr) {
+            writeFile(folder / "B_calibration.txt", test.secondCalibration);
+        } else {
+            std::string b = readFile(folder / "A_calibration.txt");
+            b.replace(b.find("\tA\t"), 3, "\tB\t");
+            writeFile(folder / "B_calibration.txt", b);
+        }
+        const std::vector<std::string> before = entriesOf(folder.path());
+        WorkingDirectory here(folder.path());
+        std::ostringstream out;
+        std::ostringstream err;
+        Console console{out, err};
+        FaultFileSystem failing;
+        if (test.failPicture) {
+            failing.failOn(FileOperation::Write, "B_curve.svg", "disk full", 0, 1);
+        }
+        EXPECT_EQ(luminexPrepFitMain({"luminex-prep-fit"}, console, failing), 255) << test.what;
+        EXPECT_NE(err.str().find(test.said), std::string::npos) << test.what << ": " << err.str();
+        EXPECT_EQ(out.str(), "") << test.what;
+        EXPECT_EQ(entriesOf(folder.path()), before) << test.what;
+    }
+}
+
 TEST(FitRun, TheSameInputsGiveTheSameBytesWhereverTheyAreWritten) {
     TempDir folder;
     writeGoodAnalyte(folder);
