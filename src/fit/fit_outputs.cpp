@@ -68,33 +68,42 @@ bool FitOutputs::open(std::string& failedPath, std::string& reason) {
     return true;
 }
 
-bool FitOutputs::add(const AnalyteResult& analyte, const CurveAxisNames& axes, std::string& failedPath,
-                     std::string& reason) {
-    const std::size_t column = added_++;
-    std::string curvesRow;
-    writeCurvesRow(curvesRow, analyte, context_.choices);
-    curves_->append(curvesRow);
-    std::string concentrationRows;
-    writeConcentrationsRows(concentrationRows, analyte, context_.wells);
-    concentrations_->append(concentrationRows);
-    const std::vector<SampleResult> samples = sampleResults(analyte, context_.wells);
-    writeSampleResultsRows(*samples_, analyte, samples);
-    wideResults_.add(column, analyte, samples);
+FitOutputs::Prepared FitOutputs::prepare(std::size_t index, const AnalyteResult& analyte,
+                                         const CurveAxisNames& axes) const {
+    Prepared prepared;
+    writeCurvesRow(prepared.curvesRow, analyte, context_.choices);
+    writeConcentrationsRows(prepared.concentrationRows, analyte, context_.wells);
+    prepared.samples = sampleResults(analyte, context_.wells);
+    writeSampleResultsRows(prepared.sampleRows, analyte, prepared.samples);
     ByteBuffer qcRows;
     writeQcRows(qcRows, analyte, context_.plate.statistic, context_.units);
-    checks_->append(qcRows.view());
-    workbook_.addAnalyte(std::move(concentrationRows), std::string(qcRows.view()), std::move(curvesRow));
+    prepared.qcRows = std::string(qcRows.view());
+    if (withReport_) {
+        prepared.picture = curveSvg(analyte, axes);
+        prepared.page = report_.partsOf(index, analyte, prepared.picture);
+    }
+    return prepared;
+}
+
+bool FitOutputs::add(const AnalyteResult& analyte, Prepared prepared, std::string& failedPath, std::string& reason) {
+    const std::size_t column = added_++;
+    curves_->append(prepared.curvesRow);
+    concentrations_->append(prepared.concentrationRows);
+    samples_->append(prepared.sampleRows);
+    wideResults_.add(column, analyte, prepared.samples);
+    checks_->append(prepared.qcRows);
+    workbook_.addAnalyte(std::move(prepared.concentrationRows), std::move(prepared.qcRows),
+                         std::move(prepared.curvesRow));
     if (!withReport_) {
         return true;
     }
     // Each picture is closed as soon as it is written, so that a plate of a
     // thousand analytes holds one picture open, not a thousand.
-    const std::string picture = curveSvg(analyte, axes);
     const std::string name = analyte.analyte + kCurveSvgSuffix;
     OutputFile* file = nullptr;
     SystemStatus written = set_.open(folder_, name, file);
     if (written.ok()) {
-        file->append(picture);
+        file->append(prepared.picture);
         written = set_.finish(*file);
     }
     if (!written.ok()) {
@@ -102,7 +111,7 @@ bool FitOutputs::add(const AnalyteResult& analyte, const CurveAxisNames& axes, s
         reason = "cannot write it: " + written.reason();
         return false;
     }
-    report_.addAnalyte(analyte, picture);
+    report_.addAnalyte(analyte, prepared.page);
     return true;
 }
 

@@ -53,10 +53,25 @@ public:
     // Opens every table (and the report) and writes their headers. False,
     // with the path and the reason, when one cannot be started.
     bool open(std::string& failedPath, std::string& reason);
-    // Writes one analyte's rows, its picture and its report section.
-    // False, with the path and the reason, when its picture's file cannot
-    // be written. REQUIRES: open() succeeded; analytes added in order.
-    bool add(const AnalyteResult& analyte, const CurveAxisNames& axes, std::string& failedPath, std::string& reason);
+    // One analyte's rows, picture and report parts made ready to write,
+    // `index` its place among the analytes named. Changes nothing and
+    // touches no file: several threads may call it at once, on different
+    // analytes, while another calls add().
+    struct Prepared {
+        std::string curvesRow;
+        std::string concentrationRows;
+        std::vector<SampleResult> samples;
+        std::string sampleRows;
+        std::string qcRows;
+        std::string picture;  // with the report only
+        HtmlReport::Parts page;
+    };
+    Prepared prepare(std::size_t index, const AnalyteResult& analyte, const CurveAxisNames& axes) const;
+    // Writes the next analyte's rows, picture and report section, `prepared`
+    // its prepare(). False, with the path and the reason, when its
+    // picture's file cannot be written. REQUIRES: open() succeeded;
+    // analytes added in order.
+    bool add(const AnalyteResult& analyte, Prepared prepared, std::string& failedPath, std::string& reason);
     // Writes the plate-wide parts and puts the set in place. False, with
     // the path and what it says, when that failed (the commit's words say
     // what each name holds); `warnings` receives the workbook's shortened

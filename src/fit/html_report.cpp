@@ -471,7 +471,15 @@ bool HtmlReport::start(std::string& reason) {
     return true;
 }
 
-void HtmlReport::addAnalyte(const AnalyteResult& analyte, const std::string& picture) {
+HtmlReport::Parts HtmlReport::partsOf(std::size_t index, const AnalyteResult& analyte,
+                                      const std::string& picture) const {
+    Parts parts;
+    summaryRow(parts.summaryRow, index, analyte, context_);
+    analyteSection(parts.section, index, analyte, picture, context_);
+    return parts;
+}
+
+void HtmlReport::addAnalyte(const AnalyteResult& analyte, const Parts& parts) {
     constexpr std::size_t kNamed = 5;
     const std::size_t index = added_++;
     tally_.judged = tally_.judged || analyte.checks.beadsCounted;
@@ -484,10 +492,9 @@ void HtmlReport::addAnalyte(const AnalyteResult& analyte, const std::string& pic
     for (const CheckFinding& finding : analyte.checks.findings) {
         ++(finding.verdict == CheckVerdict::Fail ? tally_.failed : tally_.warned);
     }
-    summaryRow(summary_, index, analyte, context_);
+    summary_ += parts.summaryRow;
     samples_.add(index, analyte);
-    std::string html;
-    analyteSection(html, index, analyte, picture, context_);
+    const std::string& html = parts.section;
     if (!failed_ && std::fwrite(html.data(), 1, html.size(), sections_) != html.size()) {
         failed_ = true;
     }

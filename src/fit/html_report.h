@@ -105,9 +105,18 @@ public:
     // False, with `reason`, when there is no temporary file for the
     // sections; then nothing else may be called.
     bool start(std::string& reason);
-    // One analyte's section, `picture` its curveSvg (needed only for the
-    // call). REQUIRES: start() succeeded; fewer analytes added than named.
-    void addAnalyte(const AnalyteResult& analyte, const std::string& picture);
+    // One analyte's part of the page: its row of the summary table and its
+    // section, `index` its place among the analytes named and `picture` its
+    // curveSvg (needed only for the call). Changes nothing: several threads
+    // may call it at once, on different analytes.
+    struct Parts {
+        std::string summaryRow;
+        std::string section;
+    };
+    Parts partsOf(std::size_t index, const AnalyteResult& analyte, const std::string& picture) const;
+    // Adds the next analyte, with its partsOf. REQUIRES: start() succeeded;
+    // fewer analytes added than named; analytes added in their order.
+    void addAnalyte(const AnalyteResult& analyte, const Parts& parts);
     // Writes the page to `file`. False, with `reason`, when the sections
     // could not be kept. REQUIRES: every named analyte was added; called
     // once; file.isOpen()

@@ -32,13 +32,17 @@ void addOnce(std::string& list, const std::string& item) {
     list += item;
 }
 
-void appendLine(OutputFile& file, const std::vector<std::string>& cells) {
-    std::string line;
+void appendLine(std::string& line, const std::vector<std::string>& cells) {
     for (std::size_t at = 0; at < cells.size(); ++at) {
         line += at == 0 ? "" : "\t";
         line += cells[at];
     }
     line += kLineEnd;
+}
+
+void appendLine(OutputFile& file, const std::vector<std::string>& cells) {
+    std::string line;
+    appendLine(line, cells);
     file.append(line);
 }
 
@@ -129,15 +133,16 @@ void writeSampleResultsHeader(OutputFile& file) {
                       "High95", "Flag", "QC"});
 }
 
-void writeSampleResultsRows(OutputFile& file, const AnalyteResult& analyte, const std::vector<SampleResult>& samples) {
+void writeSampleResultsRows(std::string& lines, const AnalyteResult& analyte,
+                            const std::vector<SampleResult>& samples) {
     for (const SampleResult& sample : samples) {
         const MeasuredValue probe{sample.role, sample.row, 1, false, 0.0, false, 0.0, false};
         const MeasuredRow& row = analyte.rowOf(probe);
-        appendLine(file, {analyte.analyte, roleText(sample.role), row.id, row.name, sample.wells,
-                          numberOr(sample.hasDilution, sample.dilution), numberOr(sample.n != 0, sample.concentration),
-                          numberOr(sample.hasCv, sample.cvPercent), std::to_string(sample.n),
-                          numberOr(sample.hasInterval, sample.low), numberOr(sample.hasInterval, sample.high),
-                          sample.flags, sample.checks});
+        appendLine(lines, {analyte.analyte, roleText(sample.role), row.id, row.name, sample.wells,
+                           numberOr(sample.hasDilution, sample.dilution), numberOr(sample.n != 0, sample.concentration),
+                           numberOr(sample.hasCv, sample.cvPercent), std::to_string(sample.n),
+                           numberOr(sample.hasInterval, sample.low), numberOr(sample.hasInterval, sample.high),
+                           sample.flags, sample.checks});
     }
 }
 

@@ -40,10 +40,10 @@ std::vector<SampleResult> sampleResults(const AnalyteResult& analyte, const Plat
 // Role, ID, Name, Wells, Dilution, Concentration (the mean of its
 // replicates' concentrations), CV, n, Low95, High95, Flag, QC. Written as
 // the results are made: the header line, then each analyte's rows, where
-// `samples` are sampleResults(analyte). Tab-separated, CR LF.
-// REQUIRES: file.isOpen()
+// `samples` are sampleResults(analyte), appended to `lines`. Tab-separated,
+// CR LF. REQUIRES: file.isOpen()
 void writeSampleResultsHeader(OutputFile& file);
-void writeSampleResultsRows(OutputFile& file, const AnalyteResult& analyte, const std::vector<SampleResult>& samples);
+void writeSampleResultsRows(std::string& lines, const AnalyteResult& analyte, const std::vector<SampleResult>& samples);
 
 // results_wide.txt: Role, ID and Name, then one column per analyte (in the
 // order given) holding the sample's concentration or nothing; one row per

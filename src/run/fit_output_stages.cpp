@@ -1,4 +1,10 @@
+#include <algorithm>
+#include <deque>
+#include <future>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <tuple>
 #include <utility>
 
 #include "fit/curve_svg.h"
@@ -10,17 +16,18 @@ namespace luminex {
 
 namespace {
 
-bool readAnalyte(const FileSystem& files, const std::string& path, AnalyteFile& file, const Reporter& report) {
-    const AnalyteFileRead read = readAnalyteFile(files, path, file);
-    if (read.outcome == AnalyteFileRead::Outcome::Read) {
-        return true;
-    }
-    if (read.line == 0) {
-        report.explain(path, read.reason);
+// A per-analyte file that could not be read, said when the run stops.
+struct ReadFailure {
+    std::string path;
+    AnalyteFileRead read;
+};
+
+void explainReadFailure(const ReadFailure& failure, const Reporter& report) {
+    if (failure.read.line == 0) {
+        report.explain(failure.path, failure.read.reason);
     } else {
-        report.explain(path, read.line, read.reason);
+        report.explain(failure.path, failure.read.line, failure.read.reason);
     }
-    return false;
 }
 
 // The names the run writes: the tables (and the report) first, then each
@@ -41,13 +48,23 @@ std::vector<std::string> outputNames(const FitJob& job, std::size_t& tables) {
 }
 
 // Reads the analyte's two files into `calibration` and `target`; false,
-// after saying why, when one cannot be read.
+// with what failed, when one cannot be read.
 bool readAnalyteFiles(const FitSettings& settings, const FileSystem& files, const AnalyteOnDisk& entry,
-                      AnalyteFile& calibration, AnalyteFile& target, const Reporter& report) {
-    const std::string calibrationPath = pathInFolder(settings.inputFolder, calibrationFileName(entry.analyte));
-    const std::string targetPath = pathInFolder(settings.inputFolder, targetFileName(entry.analyte));
-    return (!entry.hasCalibration || readAnalyte(files, calibrationPath, calibration, report)) &&
-           (!entry.hasTarget || readAnalyte(files, targetPath, target, report));
+                      AnalyteFile& calibration, AnalyteFile& target, ReadFailure& failure) {
+    for (const auto& [has, path, file] :
+         {std::tuple{entry.hasCalibration, pathInFolder(settings.inputFolder, calibrationFileName(entry.analyte)),
+                     &calibration},
+          std::tuple{entry.hasTarget, pathInFolder(settings.inputFolder, targetFileName(entry.analyte)), &target}}) {
+        if (!has) {
+            continue;
+        }
+        failure.read = readAnalyteFile(files, path, *file);
+        if (failure.read.outcome != AnalyteFileRead::Outcome::Read) {
+            failure.path = path;
+            return false;
+        }
+    }
+    return true;
 }
 
 // The folder the results go to, and every name in it checked before the
@@ -62,7 +79,9 @@ bool prepareOutputFolder(const FitJob& job, const std::vector<std::string>& name
         for (const AnalyteOnDisk& entry : job.analytes) {
             AnalyteFile calibration;
             AnalyteFile target;
-            if (!readAnalyteFiles(settings, files, entry, calibration, target, report)) {
+            ReadFailure failure;
+            if (!readAnalyteFiles(settings, files, entry, calibration, target, failure)) {
+                explainReadFailure(failure, report);
                 return false;
             }
         }
@@ -82,42 +101,97 @@ bool prepareOutputFolder(const FitJob& job, const std::vector<std::string>& name
     return true;
 }
 
-// Fits and checks one analyte, with the notes on its dilutions.
-AnalyteResult analyzeOne(FitJob& job, const AnalyteOnDisk& entry, AnalyteFile& calibration, AnalyteFile& target) {
-    const FitSettings& settings = job.settings;
-    const std::string calibrationPath = pathInFolder(settings.inputFolder, calibrationFileName(entry.analyte));
-    const std::string targetPath = pathInFolder(settings.inputFolder, targetFileName(entry.analyte));
-    const DilutionTable* used = job.haveDilutions ? &job.dilutions : nullptr;
-    DilutionTable described;
+// One analyte on its way: what the run knows of it in order (its files, the
+// notes on its dilutions), then its result and its outputs made ready, on a
+// thread of their own where there is one.
+struct AnalyteInFlight {
+    AnalyteOnDisk entry;
+    AnalyteFile calibration;
+    AnalyteFile target;
+    AnalyteFile controls;
+    DilutionTable described;  // from the targets' Descriptions, without a table
+    const DilutionTable* used = nullptr;
+    const GivenCurve* given = nullptr;
+    std::vector<FitNote> notesBefore;  // the run's, about this analyte, before its fit's
+    bool targetsUndiluted = false;     // its targets count as taken as 1
+    // Made by analyze().
+    AnalyteResult result;
+    std::vector<FitNote> notes;
+    std::size_t withoutDilution = 0;
+    FitOutputs::Prepared outputs;
+};
+
+// The part of an analyte that follows the analytes before it: the dilutions
+// it uses, and the notes on them. Runs in the analytes' order.
+void dispatchAnalyte(FitJob& job, AnalyteInFlight& next) {
+    const AnalyteOnDisk& entry = next.entry;
+    const std::string calibrationPath = pathInFolder(job.settings.inputFolder, calibrationFileName(entry.analyte));
+    const std::string targetPath = pathInFolder(job.settings.inputFolder, targetFileName(entry.analyte));
+    next.used = job.haveDilutions ? &job.dilutions : nullptr;
     if (!job.haveDilutions) {
-        described = dilutionsFromDescriptions(target.rows);
-        if (!described.byId.empty() || !described.unreadable.empty()) {
-            used = &described;
+        next.described = dilutionsFromDescriptions(next.target.rows);
+        if (!next.described.byId.empty() || !next.described.unreadable.empty()) {
+            next.used = &next.described;
         }
     }
-    reviewDilutions(target, job.haveDilutions ? job.dilutionsPath : targetPath, used, job.haveDilutions, job.review,
-                    job.notes);
+    reviewDilutions(next.target, job.haveDilutions ? job.dilutionsPath : targetPath, next.used, job.haveDilutions,
+                    job.review, next.notesBefore);
     if (!entry.hasTarget) {
-        job.notes.push_back({FitNote::Kind::Warning, calibrationPath, 0,
-                             "there is no " + targetFileName(entry.analyte) + ": only the standards are back-fitted"});
+        next.notesBefore.push_back(
+            {FitNote::Kind::Warning, calibrationPath, 0,
+             "there is no " + targetFileName(entry.analyte) + ": only the standards are back-fitted"});
     }
+    // A later analyte whose Descriptions give no dilution, in a run where
+    // others' do: its targets count as taken as 1.
+    next.targetsUndiluted = next.used == nullptr && !job.review.describedIds.empty();
     const auto givenCurve = job.given.byAnalyte.find(entry.analyte);
-    AnalyteFile controls = controlsOf(job.wells, entry.analyte, job.fiPath);
-    std::size_t withoutDilution = 0;
-    AnalyteResult result = analyzeAnalyte(entry.analyte, entry.hasCalibration ? &calibration : nullptr,
-                                          entry.hasTarget ? &target : nullptr, &controls,
-                                          givenCurve == job.given.byAnalyte.end() ? nullptr : &givenCurve->second, used,
-                                          settings.choices, job.notes, withoutDilution);
-    job.targetsWithoutDilution += withoutDilution;
-    if (used == nullptr && !job.review.describedIds.empty()) {
-        // A later analyte whose Descriptions give no dilution, in a run
-        // where others' do: its targets count as taken as 1.
-        for (const MeasuredRow& row : result.target.rows) {
+    next.given = givenCurve == job.given.byAnalyte.end() ? nullptr : &givenCurve->second;
+    next.controls = controlsOf(job.wells, entry.analyte, job.fiPath);
+}
+
+// Fits and checks one analyte and makes its outputs ready: reads only what
+// the job holds fixed while the analytes are fitted, so that several
+// analytes may be analyzed at once.
+void analyze(const FitJob& job, std::size_t index, AnalyteInFlight& next) {
+    const AnalyteOnDisk& entry = next.entry;
+    next.result = analyzeAnalyte(entry.analyte, entry.hasCalibration ? &next.calibration : nullptr,
+                                 entry.hasTarget ? &next.target : nullptr, &next.controls, next.given, next.used,
+                                 job.settings.choices, next.notes, next.withoutDilution);
+    checkAnalyte(next.result, job.wells, job.controlRanges, job.thresholds);
+    next.outputs =
+        job.outputs->prepare(index, next.result, curveAxisNames(job.plate.statistic, job.units, next.result.analyte));
+}
+
+// Writes an analyzed analyte, in the analytes' order; false, after saying
+// why, when its outputs cannot be written.
+bool writeAnalyte(FitJob& job, AnalyteInFlight& done, const Reporter& report) {
+    job.notes.insert(job.notes.end(), done.notesBefore.begin(), done.notesBefore.end());
+    job.notes.insert(job.notes.end(), done.notes.begin(), done.notes.end());
+    job.targetsWithoutDilution += done.withoutDilution;
+    if (done.targetsUndiluted) {
+        for (const MeasuredRow& row : done.result.target.rows) {
             job.targetsWithoutDilution += row.values.size();
         }
     }
-    checkAnalyte(result, job.wells, job.controlRanges, job.thresholds);
-    return result;
+    std::string failedPath;
+    std::string reason;
+    if (!job.outputs->add(done.result, std::move(done.outputs), failedPath, reason)) {
+        report.explain(failedPath, reason);
+        return false;
+    }
+    countResult(job.counts, done.result, job.units);
+    return true;
+}
+
+// How many analytes are analyzed at once: one per core, a few at most (the
+// writing in order is the rest of the work); one in the page.
+std::size_t analytesAtOnce() {
+#ifdef __EMSCRIPTEN__
+    return 1;
+#else
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores, 1, 4);
+#endif
 }
 
 }  // namespace
@@ -145,26 +219,68 @@ bool openOutputsStage(FitJob& job, const Reporter& report) {
     return true;
 }
 
-// Each analyte in turn: read, fitted, checked, written; only one analyte's
-// result is held at a time.
+// Each analyte in turn: read, fitted, checked, written, in order; the next
+// few are fitted on threads of their own while one is written, so that
+// only those few results are held at a time.
 bool fitAnalytesStage(FitJob& job, const Reporter& report) {
-    for (const AnalyteOnDisk& entry : job.analytes) {
-        AnalyteFile calibration;
-        AnalyteFile target;
-        if (!readAnalyteFiles(job.settings, job.files, entry, calibration, target, report)) {
+    const std::size_t atOnce = analytesAtOnce();
+    std::deque<std::pair<std::unique_ptr<AnalyteInFlight>, std::future<void>>> inFlight;
+    const auto writeOldest = [&]() {
+        auto [oldest, analyzed] = std::move(inFlight.front());
+        inFlight.pop_front();
+        analyzed.get();
+        return writeAnalyte(job, *oldest, report);
+    };
+    // After a failure the ones still being analyzed are waited for, not
+    // written.
+    const auto dropAll = [&]() {
+        for (auto& [analyte, analyzed] : inFlight) {
+            analyzed.wait();
+        }
+        inFlight.clear();
+    };
+    const auto writeAll = [&]() {
+        while (!inFlight.empty()) {
+            if (!writeOldest()) {
+                dropAll();
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t index = 0; index < job.analytes.size(); ++index) {
+        auto next = std::make_unique<AnalyteInFlight>();
+        next->entry = job.analytes[index];
+        ReadFailure failure;
+        if (!readAnalyteFiles(job.settings, job.files, next->entry, next->calibration, next->target, failure)) {
+            // The analytes before it are written first, as they came.
+            if (writeAll()) {
+                explainReadFailure(failure, report);
+            }
             return false;
         }
-        const AnalyteResult result = analyzeOne(job, entry, calibration, target);
-        std::string failedPath;
-        std::string reason;
-        if (!job.outputs->add(result, curveAxisNames(job.plate.statistic, job.units, result.analyte), failedPath,
-                              reason)) {
-            report.explain(failedPath, reason);
+        dispatchAnalyte(job, *next);
+        AnalyteInFlight& analyzing = *next;
+        std::future<void> analyzed;
+        if (atOnce > 1) {
+            try {
+                analyzed =
+                    std::async(std::launch::async, [&job, index, &analyzing]() { analyze(job, index, analyzing); });
+            } catch (const std::system_error&) {
+                // no thread: analyzed below, in turn
+            }
+        }
+        if (!analyzed.valid()) {
+            analyze(job, index, analyzing);
+            analyzed = std::async(std::launch::deferred, []() {});
+        }
+        inFlight.emplace_back(std::move(next), std::move(analyzed));
+        if (inFlight.size() >= atOnce && !writeOldest()) {
+            dropAll();
             return false;
         }
-        countResult(job.counts, result, job.units);
     }
-    return true;
+    return writeAll();
 }
 
 // The notes that only the whole run can give: the dilutions' source and the
