@@ -19,8 +19,7 @@ const char* const kCurveSvgSuffix = "_curve.svg";
 
 FitOutputs::FitOutputs(const FileSystem& files, std::string folder, std::vector<std::string> analytes,
                        const ReportContext& context, bool withReport)
-    : files_(files),
-      folder_(std::move(folder)),
+    : folder_(std::move(folder)),
       analytes_(std::move(analytes)),
       context_(context),
       withReport_(withReport),

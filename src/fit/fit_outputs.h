@@ -81,7 +81,6 @@ public:
                 std::string& reason);
 
 private:
-    const FileSystem& files_;
     std::string folder_;
     std::vector<std::string> analytes_;
     const ReportContext& context_;
