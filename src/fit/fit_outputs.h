@@ -27,8 +27,8 @@ extern const char* const kWorkbookFileName;
 extern const char* const kReportFileName;
 extern const char* const kCurveSvgSuffix;
 
-// The fitter's output files written as the results are made, so that the
-// run holds one analyte's result at a time: each analyte's rows go to
+// The fitter's output files written as the results are made, so that no
+// analyte's result need be kept once it is written: each analyte's rows go to
 // curves.txt, concentrations.txt, results.txt, qc.txt and the workbook at
 // once, and (with the report) its picture is built once, for its own
 // <analyte>_curve.svg and for its section of report.html. What spans the
@@ -37,8 +37,9 @@ extern const char* const kCurveSvgSuffix;
 // of each analyte, a few numbers and names. All the files are one
 // OutputFileSet: they take their names together, or none does.
 //
-// What may run at once: one thread uses an object; different objects are
-// independent, in different folders.
+// What may run at once: one thread uses an object, except prepare(), which
+// other threads may call meanwhile; different objects are independent, in
+// different folders.
 class FitOutputs {
 public:
     // `analytes`: the names of the analytes that will be added, in order.
@@ -74,8 +75,9 @@ public:
     bool add(const AnalyteResult& analyte, Prepared prepared, std::string& failedPath, std::string& reason);
     // Writes the plate-wide parts and puts the set in place. False, with
     // the path and what it says, when that failed (the commit's words say
-    // what each name holds); `warnings` receives the workbook's shortened
-    // sheets and, on success, what the commit left to say.
+    // what each name holds); `warnings` receives, as (path, text) with an
+    // empty path where no file is meant, the workbook's shortened sheets and,
+    // on success, what the commit left to say.
     // REQUIRES: every analyte was added.
     bool commit(std::vector<std::pair<std::string, std::string>>& warnings, std::string& failedPath,
                 std::string& reason);
