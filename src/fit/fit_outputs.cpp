@@ -38,7 +38,7 @@ bool FitOutputs::open(std::string& failedPath, std::string& reason) {
         members.emplace_back(kReportFileName, &page_);
     }
     for (const auto& [name, file] : members) {
-        const SystemStatus opened = set_.open(folder_, name, *file);
+        const Status opened = set_.open(folder_, name, *file);
         if (!opened.ok()) {
             failedPath = pathInFolder(folder_, name);
             reason = "cannot write it: " + opened.reason();
@@ -100,7 +100,7 @@ bool FitOutputs::add(const AnalyteResult& analyte, Prepared prepared, std::strin
     // thousand analytes holds one picture open, not a thousand.
     const std::string name = analyte.analyte + kCurveSvgSuffix;
     OutputFile* file = nullptr;
-    SystemStatus written = set_.open(folder_, name, file);
+    Status written = set_.open(folder_, name, file);
     if (written.ok()) {
         file->append(prepared.picture);
         written = set_.finish(*file);

@@ -92,7 +92,7 @@ StaleTemporaries removeStaleTemporaries(const FileSystem& files, const std::stri
         if (!parseTemporaryName(name, owner) || owner == self || files.processMayBeRunning(owner)) {
             continue;
         }
-        const SystemStatus removed = files.remove(pathInFolder(folder, name));
+        const Status removed = files.remove(pathInFolder(folder, name));
         if (removed.ok()) {
             found.removed.push_back(name);
         } else {

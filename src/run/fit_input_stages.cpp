@@ -113,7 +113,7 @@ bool findAnalytesStage(FitJob& job, const Reporter& report) {
     const FileSystem& files = job.files;
 
     std::vector<std::string> names;
-    const SystemStatus listed = files.listFolder(settings.inputFolder, names);
+    const Status listed = files.listFolder(settings.inputFolder, names);
     if (!listed.ok()) {
         report.explain(folderLabel(settings.inputFolder), "cannot list the folder: " + listed.reason());
         return false;

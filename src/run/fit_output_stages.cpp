@@ -85,14 +85,14 @@ bool prepareOutputFolder(const FitJob& job, const std::vector<std::string>& name
                 return false;
             }
         }
-        const SystemStatus made = files.createFolder(settings.outputFolder);
+        const Status made = files.createFolder(settings.outputFolder);
         if (!made.ok()) {
             report.explain(settings.outputFolder, "cannot make the folder: " + made.reason());
             return false;
         }
     }
     for (const std::string& name : names) {
-        const SystemStatus usable = files.checkOutputName(settings.outputFolder, name);
+        const Status usable = files.checkOutputName(settings.outputFolder, name);
         if (!usable.ok()) {
             report.explain(pathInFolder(settings.outputFolder, name), "cannot write it: " + usable.reason());
             return false;

@@ -39,7 +39,7 @@ LongTableWriter::LongTableWriter(const FileSystem& files, const StudySettings& s
     : files_(files), settings_(settings), platesOfSample_(platesOfSample), report_(report), file_(files) {}
 
 bool LongTableWriter::open(const std::string& folder) {
-    const SystemStatus opened = file_.open(folder, "study.txt");
+    const Status opened = file_.open(folder, "study.txt");
     if (!opened.ok()) {
         report_.explain(pathInFolder(folder, "study.txt"), "cannot write it: " + opened.reason());
         return false;

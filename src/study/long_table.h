@@ -36,7 +36,7 @@ public:
     // warning explained, when its values could not be read or (--nmfi) it
     // has no standard at the dilution for an analyte.
     bool addPlate(const StudyPlate& plate, std::size_t index, std::vector<SampleResult>& samples);
-    SystemStatus commit() { return file_.commit(); }
+    Status commit() { return file_.commit(); }
     std::size_t rows() const { return rows_; }
 
 private:

@@ -23,10 +23,10 @@ namespace luminex {
 
 namespace {
 
-SystemStatus writeWhole(const FileSystem& files, const std::string& folder, const std::string& name,
-                        const std::string& text) {
+Status writeWhole(const FileSystem& files, const std::string& folder, const std::string& name,
+                  const std::string& text) {
     OutputFile file(files);
-    SystemStatus status = file.open(folder, name);
+    Status status = file.open(folder, name);
     if (!status.ok()) {
         return status;
     }
@@ -179,7 +179,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     }
     const std::string platesFolder = pathInFolder(settings.outputFolder, "plates");
     for (const std::string& folder : {settings.outputFolder, platesFolder}) {
-        if (const SystemStatus made = files.createFolder(folder); !made.ok()) {
+        if (const Status made = files.createFolder(folder); !made.ok()) {
             report.explain(folder, "cannot make the folder: " + made.reason());
             return kStudyRefused;
         }
@@ -296,7 +296,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
         }
     }
     std::vector<std::string> notWritten;
-    const auto written = [&](const std::string& name, const SystemStatus& status) {
+    const auto written = [&](const std::string& name, const Status& status) {
         if (!status.ok()) {
             report.explain(pathInFolder(settings.outputFolder, name), "cannot write it: " + status.reason());
             notWritten.push_back(name);
