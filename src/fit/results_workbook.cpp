@@ -19,6 +19,7 @@ extern "C" {
 #include "fit/plate_qc.h"
 #include "fit/results_tables.h"
 #include "io/byte_buffer.h"
+#include "io/workbook_writer.h"
 #include "numbers/number_text.h"
 
 namespace luminex {
@@ -290,8 +291,9 @@ void ResultsWorkbook::startWriter() {
 }
 
 std::mutex& ResultsWorkbook::packagingTurn() {
-    static std::mutex turn;
-    return turn;
+    // The same turn as every other workbook of the process (the importer's
+    // among them): the library's zip output and its dates are the process's.
+    return workbookLibraryTurn();
 }
 
 bool ResultsWorkbook::start(const std::vector<std::string>& analytes, std::string& reason) {

@@ -117,7 +117,7 @@ bool validDay(int year, int month, int day) {
 
 }  // namespace
 
-std::string isoDateTime(std::string_view text) {
+std::string isoDateTime(std::string_view text, DateOrder order) {
     text = trimmed(text);
     std::size_t at = 0;
     int year = 0;
@@ -152,9 +152,12 @@ std::string isoDateTime(std::string_view text) {
         if (first == second || second > 12) {
             month = first;
             day = second;
-        } else if (first > 12) {
+        } else if (first > 12 || order == DateOrder::DayFirst) {
             day = first;
             month = second;
+        } else if (order == DateOrder::MonthFirst) {
+            month = first;
+            day = second;
         } else {
             return {};
         }
@@ -170,6 +173,41 @@ std::string isoDateTime(std::string_view text) {
     char iso[32];
     std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, seconds);
     return iso;
+}
+
+DateOrder dateOrderOf(const ExportFile& file) {
+    bool monthFirst = false;
+    bool dayFirst = false;
+    for (const CsvRecord& line : file.headerLines) {
+        for (const std::string_view field : line.fields) {
+            // Each "N/N/NNNN" in the field, its first number not part of a
+            // longer one.
+            for (std::size_t at = 0; at < field.size(); ++at) {
+                if (at > 0 && std::isdigit(static_cast<unsigned char>(field[at - 1])) != 0) {
+                    continue;
+                }
+                std::size_t end = at;
+                int first = 0;
+                int second = 0;
+                int year = 0;
+                const std::size_t firstDigits = digitsAt(field, end, first, 3);
+                if (firstDigits == 0 || firstDigits > 2 || !skip(field, end, '/')) {
+                    continue;
+                }
+                const std::size_t secondDigits = digitsAt(field, end, second, 3);
+                if (secondDigits == 0 || secondDigits > 2 || !skip(field, end, '/') ||
+                    digitsAt(field, end, year, 5) != 4) {
+                    continue;
+                }
+                if (first >= 1 && first <= 12 && second > 12 && second <= 31) {
+                    monthFirst = true;
+                } else if (second >= 1 && second <= 12 && first > 12 && first <= 31) {
+                    dayFirst = true;
+                }
+            }
+        }
+    }
+    return monthFirst == dayFirst ? DateOrder::Unknown : monthFirst ? DateOrder::MonthFirst : DateOrder::DayFirst;
 }
 
 PlateFacts plateFactsOf(const ExportFile& file, std::string_view exportPath, std::string_view statistic,
@@ -190,7 +228,7 @@ PlateFacts plateFactsOf(const ExportFile& file, std::string_view exportPath, std
     if (!file.headerValue("Build").empty()) {
         facts.software += (facts.software.empty() ? "" : " ") + std::string(file.headerValue("Build"));
     }
-    facts.run = isoDateTime(firstOf(file, {"BatchStartTime", "PLATE START", "Acquisition Date"}));
+    facts.run = isoDateTime(firstOf(file, {"BatchStartTime", "PLATE START", "Acquisition Date"}), dateOrderOf(file));
     facts.operatorName = std::string(headerOf(file, "Operator"));
     facts.statistic = std::string(statistic);
     facts.wells = wells;

@@ -33,11 +33,22 @@ struct PlateFacts {
 PlateFacts plateFactsOf(const ExportFile& file, std::string_view exportPath, std::string_view statistic,
                         std::size_t wells, std::size_t analytes);
 
+// Which of a date's first two numbers is its month, where the date alone
+// does not tell ("5/11/2016").
+enum class DateOrder { Unknown, MonthFirst, DayFirst };
+
 // A date and time as an export writes them ("4/16/2020 12:09:09 PM",
 // "2023-03-31 13:27", "21-Jun-2011, 01:47 PM", "28/02/2014 21:44:35") as
 // YYYY-MM-DDTHH:MM:SS; empty when it is none of these, or could be read
-// with day and month either way ("5/11/2016").
-std::string isoDateTime(std::string_view text);
+// with day and month either way ("5/11/2016") and `order` is Unknown.
+std::string isoDateTime(std::string_view text, DateOrder order = DateOrder::Unknown);
+
+// The order of day and month in the dates of `file`'s header lines (a
+// field "09/15/2022", or one holding "Passed 28/02/2014 21:44"): one
+// software writes every date of an export the computer's one way, so the
+// dates that read one way only tell it for those that do not. Unknown when
+// none reads one way only, or two read different ways.
+DateOrder dateOrderOf(const ExportFile& file);
 
 // plate.txt: the header Field<TAB>Value, then a row per fact in a fixed
 // order (Plate, Export, Format, Instrument, Serial, Software, Run, Operator,

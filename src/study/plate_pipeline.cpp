@@ -28,6 +28,16 @@ void writeLog(const FileSystem& files, const std::string& folder, const char* na
     }
 }
 
+// Notes the first stage that ended in status 2, and its first warning.
+void noteLook(PlateOutcome& outcome, int status, const char* stage, const char* log, const StageLog& stageLog,
+              const std::string& program, const std::string& folder) {
+    if (status == exitCode(ExitStatus::NeedsAPerson) && outcome.lookStage.empty()) {
+        outcome.lookStage = stage;
+        outcome.lookLog = log;
+        outcome.lookWarning = firstWarning(withFolderSlashed(stageLog.text.str(), folder), program);
+    }
+}
+
 }  // namespace
 
 PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPath, const std::string& folder,
@@ -57,6 +67,7 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
             outcome.reason = "not imported: " + firstExplanation(withFolderSlashed(log.text.str(), folder), program,
                                                                  "refused without a word (see its log)");
         }
+        noteLook(outcome, outcome.importStatus, "import", "import.log", log, program, folder);
         writeLog(files, folder, "import.log", log, outcome.reason);
         if (outcome.importStatus == kImportRefused) {
             return outcome;
@@ -74,6 +85,7 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
             outcome.reason = "not converted: " + firstExplanation(withFolderSlashed(log.text.str(), folder), program,
                                                                   "refused without a word (see its log)");
         }
+        noteLook(outcome, outcome.convertStatus, "conversion", "convert.log", log, program, folder);
         writeLog(files, folder, "convert.log", log, outcome.reason);
         if (converted.status == ExitStatus::Refused) {
             return outcome;
@@ -91,6 +103,7 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
             outcome.reason = "not fitted: " + firstExplanation(withFolderSlashed(log.text.str(), folder), program,
                                                                "refused without a word (see its log)");
         }
+        noteLook(outcome, outcome.fitStatus, "fit", "fit.log", log, program, folder);
         writeLog(files, folder, "fit.log", log, outcome.reason);
     }
     return outcome;

@@ -15,6 +15,12 @@ struct PlateOutcome {
     int convertStatus = -1;  // -1: not run
     int fitStatus = -1;
     std::string reason;  // when a stage refused: its first explanation
+    // The first stage that ended in status 2 ("import", "conversion" or
+    // "fit"; empty when none did), its log's name, and the first warning it
+    // gave (empty when it gave none, as a fit whose checks failed).
+    std::string lookStage;
+    std::string lookLog;
+    std::string lookWarning;
 };
 
 // Runs the plate's import of `exportPath`, its conversion and its fit, one

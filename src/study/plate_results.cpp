@@ -1,7 +1,11 @@
 #include "study/plate_results.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "fit/tab_table.h"
 #include "study/plate_probe.h"
+#include "tables/row.h"
 
 #include "io/input_file.h"
 
@@ -14,13 +18,13 @@ const std::string& cellOf(const TabLine& line, std::size_t column) {
     return column < line.cells.size() ? line.cells[column] : kEmpty;
 }
 
-// The wells of the plate by ID, in fi.txt's order: the second table (the
-// last header of ID and Name) has a row per well, its description the well.
-std::map<std::string, std::vector<std::string>> wellsById(const FileSystem& files, const std::string& folder) {
-    std::map<std::string, std::vector<std::string>> wells;
+// fi.txt's table of wells: the second table (the last header of ID and
+// Name), a row per well, its description the well, then a cell per
+// analyte. Its header and rows, in fi.txt's order; none without the file.
+std::vector<TabLine> wellTable(const FileSystem& files, const std::string& folder) {
     TabTable fi;
     if (!readTabTable(files, pathInFolder(folder, "fi.txt"), fi).read) {
-        return wells;
+        return {};
     }
     std::size_t header = fi.lines.size();
     for (std::size_t k = 0; k < fi.lines.size(); ++k) {
@@ -28,10 +32,45 @@ std::map<std::string, std::vector<std::string>> wellsById(const FileSystem& file
             header = k;
         }
     }
-    for (std::size_t k = header + 1; k < fi.lines.size(); ++k) {
-        wells[cellOf(fi.lines[k], 0)].push_back(cellOf(fi.lines[k], 2));
+    return {std::make_move_iterator(fi.lines.begin() + static_cast<std::ptrdiff_t>(std::min(header, fi.lines.size()))),
+            std::make_move_iterator(fi.lines.end())};
+}
+
+// The wells of the plate by ID, in fi.txt's order.
+std::map<std::string, std::vector<std::string>> wellsById(const std::vector<TabLine>& wells) {
+    std::map<std::string, std::vector<std::string>> byId;
+    for (std::size_t k = 1; k < wells.size(); ++k) {
+        byId[cellOf(wells[k], 0)].push_back(cellOf(wells[k], 2));
     }
-    return wells;
+    return byId;
+}
+
+// The background wells' values, by analyte: the fitter reads them off the
+// per-analyte files without a row of their own, and a study keeps every
+// well. Roles as the converter gives them (an ID starting with B).
+std::map<std::string, std::vector<PlateValue>> backgroundsByAnalyte(const std::vector<TabLine>& wells) {
+    std::map<std::string, std::vector<PlateValue>> byAnalyte;
+    if (wells.empty()) {
+        return byAnalyte;
+    }
+    const TabLine& header = wells[0];
+    for (std::size_t k = 1; k < wells.size(); ++k) {
+        const std::string& id = cellOf(wells[k], 0);
+        if (!isBackgroundId(id)) {
+            continue;
+        }
+        for (std::size_t column = 3; column < header.cells.size(); ++column) {
+            PlateValue v;
+            v.analyte = header.cells[column];
+            v.role = "background";
+            v.id = id;
+            v.name = cellOf(wells[k], 1);
+            v.well = cellOf(wells[k], 2);
+            v.value = cellOf(wells[k], column);
+            byAnalyte[v.analyte].push_back(std::move(v));
+        }
+    }
+    return byAnalyte;
 }
 
 std::map<std::string, std::string> dilutionsById(const FileSystem& files, const std::string& folder) {
@@ -88,12 +127,21 @@ bool readPlateResults(const FileSystem& files, const std::string& folder, PlateR
                       dilution = column("Dilution"), concentration = column("Concentration"), flag = column("Flag"),
                       qc = column("QC"), expected = column("Expected"), low = column("Low95"), high = column("High95");
     const bool hasWells = well < header.cells.size();
+    const std::vector<TabLine> wellRows = wellTable(files, folder);
     const std::map<std::string, std::vector<std::string>> wells =
-        hasWells ? std::map<std::string, std::vector<std::string>>() : wellsById(files, folder);
+        hasWells ? std::map<std::string, std::vector<std::string>>() : wellsById(wellRows);
+    std::map<std::string, std::vector<PlateValue>> backgrounds = backgroundsByAnalyte(wellRows);
     const std::map<std::string, std::string> dilutions = dilutionsById(files, folder);
     results.values.reserve(concentrations.lines.size() - 1);
     for (std::size_t k = 1; k < concentrations.lines.size(); ++k) {
         const TabLine& line = concentrations.lines[k];
+        // An analyte's background wells come before its first row.
+        if (const auto found = backgrounds.find(cellOf(line, analyte)); found != backgrounds.end()) {
+            for (PlateValue& background : found->second) {
+                results.values.push_back(std::move(background));
+            }
+            backgrounds.erase(found);
+        }
         PlateValue v;
         v.analyte = cellOf(line, analyte);
         v.role = cellOf(line, role);
@@ -126,6 +174,15 @@ bool readPlateResults(const FileSystem& files, const std::string& folder, PlateR
         v.low95 = cellOf(line, low);
         v.high95 = cellOf(line, high);
         results.values.push_back(std::move(v));
+    }
+    // Those of analytes with no other row, in fi.txt's order.
+    for (std::size_t column = 3; !wellRows.empty() && column < wellRows[0].cells.size(); ++column) {
+        if (const auto found = backgrounds.find(wellRows[0].cells[column]); found != backgrounds.end()) {
+            for (PlateValue& background : found->second) {
+                results.values.push_back(std::move(background));
+            }
+            backgrounds.erase(found);
+        }
     }
 
     TabTable curves;

@@ -40,7 +40,9 @@ struct PlateCurve {
 
 // What the study reads back from one plate's folder after its fit.
 struct PlateResults {
-    std::vector<PlateValue> values;  // in concentrations.txt's order
+    // In concentrations.txt's order, each analyte's background wells (from
+    // fi.txt, Role "background", their values only) before its first row.
+    std::vector<PlateValue> values;
     std::vector<PlateCurve> curves;  // in curves.txt's order
     // qc.txt's findings per analyte: how many fail, how many warn.
     std::map<std::string, std::size_t> failedChecks;
@@ -48,8 +50,9 @@ struct PlateResults {
     std::string statistic;  // plate.txt's Statistic; empty without it
 };
 
-// Reads concentrations.txt, curves.txt and qc.txt (and, for the wells and
-// the standards' dilutions, fi.txt and dilutions.txt, each when there) of
+// Reads concentrations.txt, curves.txt and qc.txt (and, for the wells, the
+// backgrounds and the standards' dilutions, fi.txt and dilutions.txt, each
+// when there) of
 // `folder`, going by the header's column names. Returns false, with
 // `reason`, when concentrations.txt or curves.txt cannot be read or lacks a
 // column the study needs.

@@ -1,5 +1,7 @@
 #include "study/stage_log.h"
 
+#include <string_view>
+
 #include "platform/env.h"
 
 namespace luminex {
@@ -18,6 +20,28 @@ std::string firstExplanation(const std::string& text, const std::string& program
         begin = end + 1;
     }
     return otherwise;
+}
+
+std::string firstWarning(const std::string& text, const std::string& programName) {
+    const std::string prefix = programName + ": ";
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string_view line(text.data() + begin, end - begin);
+        // "FILE:LINE: warning: ..." or "FILE: warning: ..." or "warning: ...".
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            const std::string_view said = line.substr(prefix.size());
+            const std::size_t at = said.find("warning: ");
+            if (at == 0 || (at != std::string_view::npos && at >= 2 && said.compare(at - 2, 2, ": ") == 0)) {
+                return std::string(said);
+            }
+        }
+        begin = end + 1;
+    }
+    return {};
 }
 
 std::string replacedEverywhere(const std::string& text, const std::string& prefix, const std::string& with) {

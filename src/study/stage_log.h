@@ -20,6 +20,11 @@ struct StageLog {
 // when it gave none.
 std::string firstExplanation(const std::string& text, const std::string& programName, const std::string& otherwise);
 
+// The first warning a stage run as `programName` gave in `text` (an
+// explanation whose text starts "warning: "), without the program's name;
+// empty when it gave none.
+std::string firstWarning(const std::string& text, const std::string& programName);
+
 // `text` with every `from` written as `with`; `text` when `from` is empty.
 std::string replacedEverywhere(const std::string& text, const std::string& from, const std::string& with);
 

@@ -1,5 +1,6 @@
 #include "study/study_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "study/plate_probe.h"
 #include "study/study_report.h"
 #include "study/study_tables.h"
+#include "study/study_workbook.h"
 
 namespace luminex {
 
@@ -64,6 +66,29 @@ void summarise(const FileSystem& files, StudyPlate& plate, PlateSummary& summary
     summary.metrics = plateMetrics(results);
 }
 
+// Why a plate whose stage ended in status 2 needs a person, even when the
+// study accepts it: the stage's first warning, else its failed checks, else
+// its log.
+std::string lookText(const StudyPlate& plate) {
+    const PlateOutcome& outcome = plate.outcome;
+    const char separator = pathInFolder("a", "b")[1];
+    const std::string folder = "plates/" + plate.folder.substr(plate.folder.find_last_of(separator) + 1) + "/";
+    std::string text = "warning: the plate " + quoted(plate.name) + " needs a person to look: its " +
+                       outcome.lookStage + " ended in status 2";
+    if (!outcome.lookWarning.empty()) {
+        return text + ", first with \"" + outcome.lookWarning + "\" (see " + folder + outcome.lookLog + ")";
+    }
+    std::size_t failed = 0;
+    for (const auto& [analyte, count] : plate.failedChecks) {
+        failed += count;
+    }
+    if (outcome.lookStage == "fit" && failed != 0) {
+        return text + ": " + std::to_string(failed) + (failed == 1 ? " check" : " checks") + " failed (see " + folder +
+               "qc.txt)";
+    }
+    return text + " (see " + folder + outcome.lookLog + ")";
+}
+
 std::string statusWord(int status) { return status < 0 ? "not run" : std::to_string(status); }
 
 // The line a plate gets on the study's standard output.
@@ -106,6 +131,23 @@ std::vector<bool> guidePlates(const StudySettings& settings, const StudyData& st
         }
     }
     return inGuide;
+}
+
+// A guide of the study's own plates judges those plates too, and a point
+// in a guide of n points lies at most (n - 1)/sqrt(n) SD from its mean:
+// under 3 SD up to 10 plates, where 1-3s cannot break on them. Said, since
+// a check that cannot fail would otherwise pass in silence.
+void noteNarrowGuide(const std::vector<GuideEntry>& guides, const Reporter& report) {
+    std::size_t most = 0;
+    for (const GuideEntry& guide : guides) {
+        most = std::max(most, guide.plates);
+    }
+    if (most >= 2 && most <= 10) {
+        report.explain("note: the guide is " + std::to_string(most) +
+                       " plates of this study, which it judges too: a plate in it lies at most (n - 1)/sqrt(n) SD "
+                       "from its mean for n plates, under 3 SD for 10 or fewer, so 1-3s cannot break on them (an "
+                       "earlier study's guide, --guide-set FILE, can)");
+    }
 }
 
 // The plates' verdicts per analyte: the plate rule of the fit, and the
@@ -259,6 +301,9 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
             outcome.fitStatus != 0) {
             needsAPerson = true;
         }
+        if (outcome.reason.empty() && !outcome.lookStage.empty()) {
+            report.explain(plate.exportPath, lookText(plate));
+        }
         if (!plate.hasResults) {
             continue;
         }
@@ -280,6 +325,9 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     study.guides = settings.guideSetFile.empty()
                        ? guideFromPlates(study.series, guidePlates(settings, study, report, needsAPerson))
                        : givenGuide;
+    if (settings.guideSetFile.empty()) {
+        noteNarrowGuide(study.guides, report);
+    }
     judgeSeriesByGuide(study.series, study.guides, settings.rules);
     judgePlates(study);
 
@@ -304,6 +352,17 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     };
     written("study.txt", longTable.commit());
     written("results_wide.txt", writeWhole(files, settings.outputFolder, "results_wide.txt", resultsWideText(study)));
+    const StudyWorkbook workbook = studyWorkbook(study);
+    if (!workbook.written) {
+        report.explain(pathInFolder(settings.outputFolder, "study.xlsx"), "cannot write it: " + workbook.reason);
+        notWritten.push_back("study.xlsx");
+    } else {
+        written("study.xlsx", writeWhole(files, settings.outputFolder, "study.xlsx", workbook.bytes));
+    }
+    for (const std::string& cut : workbook.shortened) {
+        report.explain(pathInFolder(settings.outputFolder, "study.xlsx"), "warning: " + cut);
+        needsAPerson = true;
+    }
     written("levey_jennings.txt",
             writeWhole(files, settings.outputFolder, "levey_jennings.txt", leveyJenningsText(study)));
     written("guide_set.txt", writeWhole(files, settings.outputFolder, "guide_set.txt", guideSetText(study.guides)));
@@ -342,8 +401,8 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
                 << "  plates       " << fitted - platesToRepeat.size() << " accepted, " << platesToRepeat.size()
                 << " to repeat, " << study.plates.size() - fitted << " not fitted (see plates.txt)\n";
     if (notWritten.empty()) {
-        console.out << "Wrote study.txt, results_wide.txt, levey_jennings.txt, guide_set.txt, plates.txt and "
-                       "study.html, and each plate's files in plates/\n";
+        console.out << "Wrote study.txt, results_wide.txt, study.xlsx, levey_jennings.txt, guide_set.txt, "
+                       "plates.txt and study.html, and each plate's files in plates/\n";
     } else {
         return kStudyRefused;
     }

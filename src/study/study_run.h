@@ -12,8 +12,9 @@ namespace luminex {
 // One study: finds the exports (files, or the exports in folders), imports,
 // converts and fits each plate into <output>/plates/<plate>/ (several at
 // once), orders the plates by run time, and writes study.txt,
-// results_wide.txt, levey_jennings.txt, guide_set.txt, plates.txt and
-// study.html into the output folder, each whole or not at all. Prints a
+// results_wide.txt, study.xlsx, levey_jennings.txt, guide_set.txt,
+// plates.txt and study.html into the output folder, each whole or not at
+// all. Prints a
 // line per plate and a summary on `console.out`; problems go to
 // `console.err` as "PROGRAM: FILE:LINE: message". Returns kStudyDone,
 // kStudyNeedsAPerson (written, but a plate was not imported or fitted, a

@@ -20,7 +20,11 @@ A last file is no export at all, to be listed as not imported.
 A second study scales each plate's values by a few percent and gives the
 standards their dilutions (1, 3, 9, ...: the series of their expected
 concentrations), for nMFI against the standard at 1:27, a guide from its
-first plates, and two plates of one name in two folders. Then record the
+first plates, and two plates of one name in two folders.
+
+A third study has two plates that the study accepts: one without antigen 3
+(its fit ends 0) and one with it, whose standards fail the fit's checks (its
+fit ends 2), so that the study ends 2 and names that plate. Then record the
 cases' expected output with record_cases.py.
 """
 import csv
@@ -112,6 +116,19 @@ def plate_rows(rows, plate, scale=1.0, dilutions=False, batch=None, day=None):
     return out
 
 
+def without_analyte(rows, analyte):
+    """`rows` without the column of `analyte` in every block that names it."""
+    out = []
+    dropped = None
+    for row in rows:
+        if row and row[0] in ("Location", "Sample"):
+            dropped = row.index(analyte) if analyte in row else None
+        elif len(row) > 1 and row[0] == "DataType:":
+            dropped = None
+        out.append(row if dropped is None or dropped >= len(row) else row[:dropped] + row[dropped + 1:])
+    return out
+
+
 def write_csv(path, rows):
     buffer = io.StringIO(newline="")
     writer = csv.writer(buffer, quoting=csv.QUOTE_ALL, lineterminator="\r\n")
@@ -167,6 +184,14 @@ def main():
         write_csv(case / "in" / folder / f"{name}.csv", rows_of_plate)
     (case / "args").write_text("--statistic\nNet MFI\n--nmfi\n1:27\n--keep\nfirst\n--guide-plates\n3\n"
                                "--rules\n1-3s,2-2s\nrun-a\nrun-b\n")
+    print(f"wrote {case.relative_to(E2E)}/in and args")
+
+    case = CASES / "study_names_each_plate_whose_fit_needs_a_look"
+    shutil.rmtree(case / "in", ignore_errors=True)
+    (case / "in").mkdir(parents=True)
+    write_csv(case / "in" / "clean.csv", without_analyte(plate_rows(rows, 1, batch="clean", day=1), "antigen 3"))
+    write_csv(case / "in" / "looked.csv", plate_rows(rows, 1, 1.03, batch="looked", day=2))
+    (case / "args").write_text("--statistic\nNet MFI\n--rules\n1-3s\nclean.csv\nlooked.csv\n")
     print(f"wrote {case.relative_to(E2E)}/in and args")
 
 

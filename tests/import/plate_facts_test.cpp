@@ -35,6 +35,37 @@ TEST(PlateFacts, ARunStartIsReadOnlyWhereItReadsOneWay) {
     }
 }
 
+// A date that reads either way is read as the export's other dates read.
+TEST(PlateFacts, TheExportsOtherDatesTellDayFromMonth) {
+    EXPECT_EQ(isoDateTime("5/11/2022 5:03:41 PM", DateOrder::MonthFirst), "2022-05-11T17:03:41");
+    EXPECT_EQ(isoDateTime("5/11/2022 5:03:41 PM", DateOrder::DayFirst), "2022-11-05T17:03:41");
+    EXPECT_EQ(isoDateTime("4/16/2020 12:09:09 PM", DateOrder::DayFirst), "2020-04-16T12:09:09");
+    const struct {
+        std::vector<std::vector<std::string_view>> header;
+        DateOrder order;
+    } kCases[] = {
+        // xPONENT's own lines: the run reads either way, a lot's expiry one way.
+        {{{"BatchStartTime", "5/11/2022 5:03:41 PM"}, {"B83445", "09/15/2022", "5/9/2022 12:07:47 PM"}},
+         DateOrder::MonthFirst},
+        {{{"BatchStartTime", "5/11/2022 21:44"}, {"Last CAL Calibration", "Passed 27/02/2014 21:07:47"}},
+         DateOrder::DayFirst},
+        {{{"BatchStartTime", "5/11/2022 5:03:41 PM"}, {"Date", "05/11/2022", "4:44 PM"}}, DateOrder::Unknown},
+        {{{"a", "09/15/2022"}, {"b", "15/09/2022"}}, DateOrder::Unknown},
+        // Not dates: a longer number, a month past 12 both ways, no year.
+        {{{"a", "109/15/2022"}, {"b", "13/14/2022"}, {"c", "9/15/22"}, {"d", "3/15"}}, DateOrder::Unknown},
+        {{}, DateOrder::Unknown},
+    };
+    for (const auto& c : kCases) {
+        ExportFile file;
+        for (const auto& fields : c.header) {
+            CsvRecord record;
+            record.fields = fields;
+            file.headerLines.push_back(record);
+        }
+        EXPECT_EQ(dateOrderOf(file), c.order) << (c.header.empty() ? "" : std::string(c.header.back().back()));
+    }
+}
+
 // Every row is there in its order, and a cell that holds a tab or a line
 // break cannot split the table.
 TEST(PlateFacts, ThePlateTableHoldsEveryFieldOnItsOwnLine) {
