@@ -26,12 +26,6 @@ namespace luminex {
 
 namespace {
 
-// The last row a sheet can hold (0-based), and the longest text of a cell.
-constexpr lxw_row_t kLastRow = 1048575;
-constexpr std::size_t kLongestText = 32767;
-// 2000-01-01T00:00:00Z: the document's creation date, the same in every run.
-constexpr time_t kFixedCreation = 946684800;
-
 // The zip container, written to a temporary file of the system's through
 // minizip's file functions (the library writes, seeks back to each entry's
 // header, and writes again), so that a workbook of any size is never held
@@ -66,21 +60,6 @@ long ZCALLBACK seekZip(voidpf, voidpf stream, uLong offset, int origin) {
 int ZCALLBACK closeZip(voidpf, voidpf) { return 0; }
 int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<FileZip*>(stream)->failed ? 1 : 0; }
 
-// A cell's text as a sheet can hold it: control characters (which XML 1.0
-// cannot carry, so that a spreadsheet would call the file damaged) become
-// U+FFFD, and the text ends at a cell's longest.
-std::string sheetText(const std::string& cell) {
-    std::string text;
-    for (const char byte : cell.substr(0, kLongestText)) {
-        if (static_cast<unsigned char>(byte) < 0x20 && byte != '\t') {
-            text += "\xEF\xBF\xBD";
-        } else {
-            text += byte;
-        }
-    }
-    return text;
-}
-
 // One sheet, written row by row (the library's constant-memory mode takes
 // the rows in order).
 class Sheet {
@@ -101,7 +80,7 @@ public:
         if (sheet_ == nullptr) {
             return;
         }
-        if (next_ > kLastRow) {
+        if (next_ > kLastSheetRow) {
             ++cut_;
             return;
         }
@@ -307,7 +286,7 @@ bool ResultsWorkbook::start(const std::vector<std::string>& analytes, std::strin
         return false;
     }
     lxw_doc_properties properties{};
-    properties.created = kFixedCreation;
+    properties.created = static_cast<time_t>(kFixedWorkbookCreation);
     workbook_set_properties(book_, &properties);
     sheets_ = std::make_unique<Sheets>(book_, analytes);
     std::vector<std::string> cells;

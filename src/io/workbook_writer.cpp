@@ -14,12 +14,6 @@ namespace luminex {
 
 namespace {
 
-// The last row a sheet can hold (0-based), and the longest text of a cell.
-constexpr lxw_row_t kLastRow = 1048575;
-constexpr std::size_t kLongestText = 32767;
-// 2000-01-01T00:00:00Z: the document's creation date, the same in every run.
-constexpr time_t kFixedCreation = 946684800;
-
 // The process's one turn at the library (see WorkbookWriter).
 std::mutex& libraryTurn() {
     static std::mutex turn;
@@ -58,12 +52,16 @@ long ZCALLBACK seekZip(voidpf, voidpf stream, uLong offset, int origin) {
 int ZCALLBACK closeZip(voidpf, voidpf) { return 0; }
 int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<MemoryZip*>(stream)->failed ? 1 : 0; }
 
+}  // namespace
+
+std::mutex& workbookLibraryTurn() { return libraryTurn(); }
+
 // A cell's text as a sheet can hold it: control characters (which XML 1.0
 // cannot carry, so that a spreadsheet would call the file damaged) become
 // U+FFFD, and the text ends at a cell's longest.
 std::string sheetText(const std::string& cell) {
     std::string text;
-    for (const char byte : cell.substr(0, kLongestText)) {
+    for (const char byte : cell.substr(0, kLongestCellText)) {
         if (static_cast<unsigned char>(byte) < 0x20 && byte != '\t') {
             text += "\xEF\xBF\xBD";
         } else {
@@ -72,10 +70,6 @@ std::string sheetText(const std::string& cell) {
     }
     return text;
 }
-
-}  // namespace
-
-std::mutex& workbookLibraryTurn() { return libraryTurn(); }
 
 // The library's zip output, set for one workbook and taken back.
 struct WorkbookWriter::Zip {
@@ -113,7 +107,7 @@ void WorkbookSheet::row(const std::vector<std::string>& cells, bool asText) {
     if (sheet_ == nullptr) {
         return;
     }
-    if (next_ > kLastRow) {
+    if (next_ > kLastSheetRow) {
         ++cut_;
         return;
     }
@@ -172,7 +166,7 @@ WorkbookWriter::WorkbookWriter(const char* fileName) : turn_(libraryTurn()), zip
     book_ = workbook_new_opt(fileName, &options);
     if (book_ != nullptr) {
         lxw_doc_properties properties{};
-        properties.created = kFixedCreation;
+        properties.created = static_cast<time_t>(kFixedWorkbookCreation);
         workbook_set_properties(book_, &properties);
     }
 }

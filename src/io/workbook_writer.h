@@ -2,6 +2,7 @@
 #define LUMINEX_PREP_IO_WORKBOOK_WRITER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,18 @@ struct lxw_workbook;
 struct lxw_worksheet;
 
 namespace luminex {
+
+// What every workbook written here keeps to: a sheet's last row (0-based)
+// and a cell's longest text, as spreadsheets read them, and the document's
+// creation date, 2000-01-01T00:00:00Z, the same in every run.
+constexpr std::uint32_t kLastSheetRow = 1048575;
+constexpr std::size_t kLongestCellText = 32767;
+constexpr std::int64_t kFixedWorkbookCreation = 946684800;
+
+// A cell's text as a sheet can hold it: control characters (which XML 1.0
+// cannot carry, so that a spreadsheet would call the file damaged) become
+// U+FFFD, and the text ends at a cell's longest.
+std::string sheetText(const std::string& cell);
 
 // One sheet of a workbook being written, row by row from its first (the
 // library's constant-memory mode takes the rows in order).
