@@ -14,6 +14,10 @@ namespace luminex {
 
 namespace {
 
+// The last row a sheet can hold (0-based), and the longest text of a cell.
+constexpr lxw_row_t kLastRow = 1048575;
+constexpr std::size_t kLongestText = 32767;
+
 // The process's one turn at the library (see WorkbookWriter).
 std::mutex& libraryTurn() {
     static std::mutex turn;
@@ -52,16 +56,12 @@ long ZCALLBACK seekZip(voidpf, voidpf stream, uLong offset, int origin) {
 int ZCALLBACK closeZip(voidpf, voidpf) { return 0; }
 int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<MemoryZip*>(stream)->failed ? 1 : 0; }
 
-}  // namespace
-
-std::mutex& workbookLibraryTurn() { return libraryTurn(); }
-
 // A cell's text as a sheet can hold it: control characters (which XML 1.0
 // cannot carry, so that a spreadsheet would call the file damaged) become
 // U+FFFD, and the text ends at a cell's longest.
 std::string sheetText(const std::string& cell) {
     std::string text;
-    for (const char byte : cell.substr(0, kLongestCellText)) {
+    for (const char byte : cell.substr(0, kLongestText)) {
         if (static_cast<unsigned char>(byte) < 0x20 && byte != '\t') {
             text += "\xEF\xBF\xBD";
         } else {
@@ -70,6 +70,10 @@ std::string sheetText(const std::string& cell) {
     }
     return text;
 }
+
+}  // namespace
+
+std::mutex& workbookLibraryTurn() { return libraryTurn(); }
 
 // The library's zip output, set for one workbook and taken back.
 struct WorkbookWriter::Zip {
@@ -107,7 +111,7 @@ void WorkbookSheet::row(const std::vector<std::string>& cells, bool asText) {
     if (sheet_ == nullptr) {
         return;
     }
-    if (next_ > kLastSheetRow) {
+    if (next_ > kLastRow) {
         ++cut_;
         return;
     }
@@ -128,20 +132,21 @@ void WorkbookSheet::row(const std::vector<std::string>& cells, bool asText) {
     ++next_;
 }
 
-void WorkbookSheet::table(const std::string& text) {
-    bool first = true;
+void WorkbookSheet::table(std::string_view text, bool withHeader) {
+    bool first = withHeader;
+    std::vector<std::string> cells;
     for (std::size_t from = 0; from < text.size();) {
         std::size_t end = text.find('\n', from);
-        end = end == std::string::npos ? text.size() : end;
-        std::string line = text.substr(from, end - from);
+        end = end == std::string_view::npos ? text.size() : end;
+        std::string_view line = text.substr(from, end - from);
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+            line.remove_suffix(1);
         }
-        std::vector<std::string> cells;
+        cells.clear();
         for (std::size_t cell = 0;;) {
             const std::size_t tab = line.find('\t', cell);
-            cells.push_back(line.substr(cell, tab == std::string::npos ? std::string::npos : tab - cell));
-            if (tab == std::string::npos) {
+            cells.emplace_back(line.substr(cell, tab == std::string_view::npos ? std::string_view::npos : tab - cell));
+            if (tab == std::string_view::npos) {
                 break;
             }
             cell = tab + 1;

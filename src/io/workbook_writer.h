@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The workbook library's own types, kept out of the callers' sight.
@@ -16,17 +17,9 @@ struct lxw_worksheet;
 
 namespace luminex {
 
-// What every workbook written here keeps to: a sheet's last row (0-based)
-// and a cell's longest text, as spreadsheets read them, and the document's
-// creation date, 2000-01-01T00:00:00Z, the same in every run.
-constexpr std::uint32_t kLastSheetRow = 1048575;
-constexpr std::size_t kLongestCellText = 32767;
+// The document's creation date of every workbook written here,
+// 2000-01-01T00:00:00Z, so that its bytes are the same in every run.
 constexpr std::int64_t kFixedWorkbookCreation = 946684800;
-
-// A cell's text as a sheet can hold it: control characters (which XML 1.0
-// cannot carry, so that a spreadsheet would call the file damaged) become
-// U+FFFD, and the text ends at a cell's longest.
-std::string sheetText(const std::string& cell);
 
 // One sheet of a workbook being written, row by row from its first (the
 // library's constant-memory mode takes the rows in order).
@@ -43,9 +36,9 @@ public:
     // every cell as text. Rows past the spreadsheet's last are counted, not
     // written.
     void row(const std::vector<std::string>& cells, bool asText = false);
-    // The rows of a tab-separated table with CR LF or LF line ends, header
-    // first.
-    void table(const std::string& text);
+    // The rows of a tab-separated table with CR LF or LF line ends; with
+    // `withHeader` its first line is the header.
+    void table(std::string_view text, bool withHeader = true);
     // False when the library could not make the sheet (its rows are then
     // dropped).
     bool made() const { return sheet_ != nullptr; }
