@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cli/study_options.h"
+#include "io/stale_temporaries.h"
 #include "report/reporter.h"
 #include "study/study_run.h"
 
@@ -16,6 +17,14 @@ int luminexPrepStudyMain(const std::vector<std::string>& arguments, Console& con
         const StudyOptionScan scan = scanStudyOptions(arguments, settings, console);
         status = scan.exitStatus;
         if (scan.startStudy) {
+            // As the other programs do in their output folder: the study's
+            // own tables are replaced there, so a study killed while writing
+            // them leaves its temporary files there (each plate's folder is
+            // swept as its import begins).
+            const StaleTemporaries stale = removeStaleTemporaries(files, settings.outputFolder);
+            if (!stale.empty()) {
+                Reporter(console, programName).explain(describeStaleTemporaries(stale));
+            }
             status = runStudy(settings, programName, console, files);
         }
     } catch (const std::bad_alloc&) {

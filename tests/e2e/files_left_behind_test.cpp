@@ -115,8 +115,9 @@ TEST(LeftBehind, ALaterRunRemovesTheTemporaryFilesOfEndedRunsOnly) {
 
 // A replacement that a kill cut short after moving curves.txt aside and
 // putting its new file in place, and report.html (a name with no earlier
-// file), but before qc.txt: every program's next run in that folder puts
-// the earlier set back before anything else, and says so.
+// file), but before qc.txt: every program's next run in that folder (the
+// study's, when it is the study's output folder) puts the earlier set back
+// before anything else, and says so.
 TEST(LeftBehind, EveryProgramsNextRunMendsAReplacementAKillCutShort) {
     if (testingWindowsBuild()) {
         GTEST_SKIP() << "process ids of this system";
@@ -125,7 +126,10 @@ TEST(LeftBehind, EveryProgramsNextRunMendsAReplacementAKillCutShort) {
         Program program;
         std::vector<std::string> arguments;
     };
-    const Case cases[] = {{Program::Converter, {}}, {Program::Importer, {"missing.csv"}}, {Program::Fitter, {}}};
+    const Case cases[] = {{Program::Converter, {}},
+                          {Program::Importer, {"missing.csv"}},
+                          {Program::Fitter, {}},
+                          {Program::Study, {"-o", ".", "missing.csv"}}};
     for (const Case& c : cases) {
         TempDir work;
         writeLargePlate(work, 1);

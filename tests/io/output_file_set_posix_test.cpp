@@ -21,68 +21,11 @@
 
 #include "io/output_file_set.h"
 #include "io/stale_temporaries.h"
+#include "support/step_file_system.h"
 #include "support/test_support.h"
 
 namespace luminex::testing {
 namespace {
-
-// The system's file system, with an action taken at the `step`-th call of
-// any operation that changes something, counted from arm(): before it
-// (`before`) or after it.
-class StepFileSystem : public FileSystemWrapper {
-public:
-    StepFileSystem(int step, bool before, std::function<void()> action)
-        : FileSystemWrapper(systemFileSystem()), step_(step), before_(before), action_(std::move(action)) {}
-
-    void arm() { armed_ = true; }
-    int steps() const { return count_; }
-
-    SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                 std::string& path) const override {
-        return around([&] { return target().createTemporary(folder, forName, file, path); });
-    }
-    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
-        return around([&] { return target().write(file, bytes, count); });
-    }
-    SystemStatus keepPermissions(FileHandle file, const std::string& like) const override {
-        return around([&] { return target().keepPermissions(file, like); });
-    }
-    SystemStatus sync(FileHandle file) const override {
-        return around([&] { return target().sync(file); });
-    }
-    SystemStatus syncFolder(const std::string& folder) const override {
-        return around([&] { return target().syncFolder(folder); });
-    }
-    SystemStatus close(FileHandle file) const override {
-        return around([&] { return target().close(file); });
-    }
-    SystemStatus replace(const std::string& from, const std::string& to) const override {
-        return around([&] { return target().replace(from, to); });
-    }
-    SystemStatus remove(const std::string& path) const override {
-        return around([&] { return target().remove(path); });
-    }
-
-private:
-    template <typename Operation>
-    SystemStatus around(Operation&& operation) const {
-        const bool now = armed_ && ++count_ == step_;
-        if (now && before_) {
-            action_();
-        }
-        const SystemStatus status = operation();
-        if (now && !before_) {
-            action_();
-        }
-        return status;
-    }
-
-    int step_;
-    bool before_;
-    std::function<void()> action_;
-    bool armed_ = false;
-    mutable int count_ = 0;
-};
 
 // The folder of a plate's tables: table.txt and side.txt hold an earlier
 // import's, old.txt a side table this import has no block for, and
