@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "io/removed_entry.h"
 #include "platform/temporary_name.h"
 
 namespace luminex {
@@ -236,14 +237,14 @@ Mended restoreEarlierFiles(const FileSystem& fs, const std::string& folder, cons
                 }
             }
         } else if (newInPlace && fs.exists(path)) {
-            if (fs.remove(path).ok()) {
+            if (removeEntry(fs, path).ok()) {
                 mended.removed.push_back(file->name);
             } else {
                 mended.newFiles.push_back(file->name);
             }
         }
         if (!temporary.empty() && fs.exists(temporary)) {
-            const SystemStatus removed = fs.remove(temporary);
+            const SystemStatus removed = removeEntry(fs, temporary);
             if (!removed.ok()) {
                 mended.temporariesLeft.push_back("the temporary file " + temporary + " could not be removed (" +
                                                  removed.reason() + ") and is left behind");
@@ -270,7 +271,7 @@ Mended removeEarlierCopies(const FileSystem& fs, const std::string& folder, cons
             continue;
         }
         const std::string copy = pathInFolder(folder, file.earlier);
-        if (fs.exists(copy) && !fs.remove(copy).ok()) {
+        if (fs.exists(copy) && !removeEntry(fs, copy).ok()) {
             mended.copiesLeft.push_back(copy);
         }
     }

@@ -330,6 +330,9 @@ public:
         }
         return failureOf(error);
     }
+    SystemStatus removeFolder(const std::string& path) const override {
+        return ::rmdir(path.c_str()) == 0 || errno == ENOENT ? SystemStatus() : failureOf(errno);
+    }
 };
 
 // Standard streams found closed at start: they are reopened on /dev/null so
@@ -343,6 +346,10 @@ int descriptorOf(StandardStream stream) { return stream == StandardStream::Outpu
 FileSystem::~FileSystem() = default;
 
 SystemStatus FileSystem::createFolder(const std::string& /*path*/) const {
+    return SystemStatus::failure("this file system holds no folders");
+}
+
+SystemStatus FileSystem::removeFolder(const std::string& /*path*/) const {
     return SystemStatus::failure("this file system holds no folders");
 }
 

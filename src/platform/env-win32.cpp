@@ -381,6 +381,18 @@ public:
         }
         return failureOf(error);
     }
+    // A link to a folder (a junction or a symbolic link) is removed itself.
+    SystemStatus removeFolder(const std::string& path) const override {
+        std::wstring wide;
+        if (!toWide(path, wide)) {
+            return notUtf8();
+        }
+        if (::RemoveDirectoryW(wide.c_str())) {
+            return {};
+        }
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? SystemStatus() : failureOf(error);
+    }
 };
 
 int descriptorOf(StandardStream stream) { return stream == StandardStream::Output ? 1 : 2; }
@@ -390,6 +402,10 @@ int descriptorOf(StandardStream stream) { return stream == StandardStream::Outpu
 FileSystem::~FileSystem() = default;
 
 SystemStatus FileSystem::createFolder(const std::string& /*path*/) const {
+    return SystemStatus::failure("this file system holds no folders");
+}
+
+SystemStatus FileSystem::removeFolder(const std::string& /*path*/) const {
     return SystemStatus::failure("this file system holds no folders");
 }
 

@@ -29,6 +29,7 @@ public:
     SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override;
     bool sameFile(const std::string& first, const std::string& second) const override;
     SystemStatus createFolder(const std::string& path) const override;
+    SystemStatus removeFolder(const std::string& path) const override;
     SystemStatus syncFolder(const std::string& folder) const override;
 
 private:
