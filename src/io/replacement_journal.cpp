@@ -227,7 +227,13 @@ Mended restoreEarlierFiles(const FileSystem& fs, const std::string& folder, cons
         if (!file->earlier.empty()) {
             const std::string copy = pathInFolder(folder, file->earlier);
             if (fs.exists(copy)) {
-                if (fs.replace(copy, path).ok()) {
+                SystemStatus back = fs.replace(copy, path);
+                // A folder cannot take the place of another that stands
+                // there, as a file takes a file's: the new one goes first.
+                if (!back.ok() && newInPlace && removeEntry(fs, path).ok()) {
+                    back = fs.replace(copy, path);
+                }
+                if (back.ok()) {
                     mended.restored.push_back(file->name);
                 } else {
                     mended.earlierKeptAs.emplace_back(file->name, file->earlier);
