@@ -228,16 +228,20 @@ Mended restoreEarlierFiles(const FileSystem& fs, const std::string& folder, cons
             const std::string copy = pathInFolder(folder, file->earlier);
             if (fs.exists(copy)) {
                 SystemStatus back = fs.replace(copy, path);
-                // A folder cannot take the place of another that stands
-                // there, as a file takes a file's: the new one goes first.
-                if (!back.ok() && newInPlace && removeEntry(fs, path).ok()) {
+                // A folder cannot be renamed onto another, as a file can onto
+                // a file: a new folder in place goes back under its
+                // temporary name first (removed below with the rest).
+                std::vector<std::string> entries;
+                bool stillInPlace = newInPlace;
+                if (!back.ok() && newInPlace && fs.listFolder(path, entries).ok() && fs.replace(path, temporary).ok()) {
+                    stillInPlace = false;
                     back = fs.replace(copy, path);
                 }
                 if (back.ok()) {
                     mended.restored.push_back(file->name);
                 } else {
                     mended.earlierKeptAs.emplace_back(file->name, file->earlier);
-                    if (newInPlace) {
+                    if (stillInPlace) {
                         mended.newFiles.push_back(file->name);
                     }
                 }

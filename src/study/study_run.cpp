@@ -75,18 +75,19 @@ private:
     std::string path_;
 };
 
-// Without --force a study writes over no earlier one: true, each name
-// explained, when the output folder holds a name of the study's output.
+// Without --force a study writes over no earlier one: true, explained by
+// the first name of the study's output that the output folder holds.
 bool earlierStudyThere(const FileSystem& files, const std::string& folder, const Reporter& report) {
-    bool there = false;
     for (const char* name : kStudyNames) {
         const std::string path = pathInFolder(folder, name);
         if (files.exists(path)) {
-            report.explain(path, "is there already, from an earlier study; give --force to replace that study");
-            there = true;
+            report.explain(path,
+                           "is there already, from an earlier study; give --force to replace that study "
+                           "as a whole");
+            return true;
         }
     }
-    return there;
+    return false;
 }
 
 // What the study keeps of a plate's results once its fit is done: the

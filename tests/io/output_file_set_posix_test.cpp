@@ -240,8 +240,7 @@ std::map<std::string, std::string> treeOf(const TempDir& folder) {
 TEST(KillDuringReplacement, AFolderInTheSetIsPutBackWholeOrFinished) {
     const std::map<std::string, std::string> earlier = {
         {"plates/a/one.txt", "earlier one\n"}, {"plates/b.txt", "earlier b\n"}, {"table.txt", "earlier table\n"}};
-    const std::map<std::string, std::string> later = {{"plates/a/one.txt", "new one\n"},
-                                                      {"table.txt", "new table\n"}};
+    const std::map<std::string, std::string> later = {{"plates/a/one.txt", "new one\n"}, {"table.txt", "new table\n"}};
     bool sawEarlier = false;
     bool sawNew = false;
     bool sawFolderBack = false;
