@@ -162,17 +162,17 @@ BENCHMARK(writeFiles)->ArgName("targets")->Arg(0)->Arg(1)->Unit(benchmark::kMill
 class DiscardingFileSystem : public luminex::FileSystemWrapper {
 public:
     DiscardingFileSystem() : FileSystemWrapper(luminex::systemFileSystem()) {}
-    luminex::SystemStatus checkOutputName(const std::string&, const std::string&) const override { return {}; }
-    luminex::SystemStatus createTemporary(const std::string&, const std::string&, luminex::FileHandle& file,
-                                          std::string& path) const override {
+    luminex::Status checkOutputName(const std::string&, const std::string&) const override { return {}; }
+    luminex::Status createTemporary(const std::string&, const std::string&, luminex::FileHandle& file,
+                                    std::string& path) const override {
         file = 0;
         path = "discarded";
         return {};
     }
-    luminex::SystemStatus write(luminex::FileHandle, const char*, std::size_t) const override { return {}; }
-    luminex::SystemStatus keepPermissions(luminex::FileHandle, const std::string&) const override { return {}; }
-    luminex::SystemStatus close(luminex::FileHandle) const override { return {}; }
-    luminex::SystemStatus replace(const std::string&, const std::string&) const override { return {}; }
+    luminex::Status write(luminex::FileHandle, const char*, std::size_t) const override { return {}; }
+    luminex::Status keepPermissions(luminex::FileHandle, const std::string&) const override { return {}; }
+    luminex::Status close(luminex::FileHandle) const override { return {}; }
+    luminex::Status replace(const std::string&, const std::string&) const override { return {}; }
 };
 
 void formatFiles(benchmark::State& state) {

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 class NoSync : public FileSystemWrapper {
 public:
     NoSync() : FileSystemWrapper(systemFileSystem()) {}
-    SystemStatus sync(FileHandle /*file*/) const override { return {}; }
-    SystemStatus syncFolder(const std::string& /*folder*/) const override { return {}; }
+    Status sync(FileHandle /*file*/) const override { return {}; }
+    Status syncFolder(const std::string& /*folder*/) const override { return {}; }
 };
 
 class Folder {

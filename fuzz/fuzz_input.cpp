@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/program.h"
+#include "cli/convert_program.h"
 #include "input_files.h"
 
 namespace luminex::fuzzing {

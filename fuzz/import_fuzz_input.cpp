@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/convert_program.h"
 #include "cli/import_program.h"
-#include "cli/program.h"
 #include "input_files.h"
-#include "run/run_settings.h"
+#include "run/convert_settings.h"
 
 namespace luminex::fuzzing {
 

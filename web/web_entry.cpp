@@ -24,28 +24,24 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert_program.h"
 #include "cli/import_program.h"
-#include "cli/program.h"
 #include "cli/standard_console.h"
 #include "import/csv_reader.h"
+#include "import/import_settings.h"
 #include "import/import_text.h"
 #include "import/sample_ids.h"
 #include "io/memory_file_system.h"
+#include "io/recording_file_system.h"
 #include "io/windows_name_rules.h"
 #include "names/analyte_file_names.h"
 #include "names/windows_file_names.h"
 #include "numbers/number_text.h"
 #include "platform/env.h"
-#include "run/import_settings.h"
 
-#if __has_include("cli/fit_program.h")
 #include "cli/fit_program.h"
 #include "fit/analyte_analysis.h"
 #include "fit/plate_checks.h"
-#define LUMINEX_PREP_WEB_HAS_FIT 1
-#else
-#define LUMINEX_PREP_WEB_HAS_FIT 0
-#endif
 
 namespace {
 
@@ -61,26 +57,9 @@ luminex::MemoryFileSystem& plateFiles() {
     return files;
 }
 
-// The plate's folder under the Windows name rules, remembering every file a
-// run puts in place.
-class RecordingFileSystem final : public luminex::WindowsNameRules {
-public:
-    RecordingFileSystem() : WindowsNameRules(plateFiles()) {}
-
-    luminex::SystemStatus replace(const std::string& from, const std::string& to) const override {
-        luminex::SystemStatus status = target().replace(from, to);
-        if (status.ok()) {
-            std::vector<std::string>& names = writtenNames();
-            if (std::find(names.begin(), names.end(), to) == names.end()) {
-                names.push_back(to);
-            }
-        }
-        return status;
-    }
-};
-
+// The plate's folder under the Windows name rules.
 const luminex::FileSystem& pageFileSystem() {
-    static const RecordingFileSystem files;
+    static const luminex::WindowsNameRules files(plateFiles());
     return files;
 }
 
@@ -103,7 +82,15 @@ int runProgram(ProgramMain program, int argc, char** argv) {
         // The console flushes its last line when it goes, before the status
         // reaches the page.
         luminex::StandardConsole console;
-        status = program(std::vector<std::string>(argv, argv + argc), console.console(), pageFileSystem());
+        const luminex::RecordingFileSystem recorded(pageFileSystem());
+        status = program(std::vector<std::string>(argv, argv + argc), console.console(), recorded);
+        // Each name once, where the run first put it in place.
+        std::vector<std::string>& names = writtenNames();
+        for (const std::string& name : recorded.replaced()) {
+            if (std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(name);
+            }
+        }
     }
     return status;
 }
@@ -131,20 +118,7 @@ extern "C" int luminex_prep_import(int argc, char** argv) {
     return runProgram(luminex::luminexPrepImportMain, argc, argv);
 }
 
-// 1 when this build holds the fitter; without it luminex_prep_fit refuses
-// with 255 and writes nothing.
-extern "C" int luminex_prep_has_fit() { return LUMINEX_PREP_WEB_HAS_FIT; }
-
-extern "C" int luminex_prep_fit(int argc, char** argv) {
-#if LUMINEX_PREP_WEB_HAS_FIT
-    return runProgram(luminex::luminexPrepFitMain, argc, argv);
-#else
-    (void)argc;
-    (void)argv;
-    writtenNames().clear();
-    return 255;
-#endif
-}
+extern "C" int luminex_prep_fit(int argc, char** argv) { return runProgram(luminex::luminexPrepFitMain, argc, argv); }
 
 // Puts `size` bytes at `bytes` into the plate's folder as the file `name`
 // (UTF-8), replacing any file of that name. The bytes are copied.
@@ -176,10 +150,8 @@ extern "C" const char* luminex_prep_analyte_file_suffixes() {
 }
 
 // The fitter's defaults as its command line writes them, one a line: the
-// model, the weights and the recovery range (LOW:HIGH); empty without the
-// fitter.
+// model, the weights and the recovery range (LOW:HIGH).
 extern "C" const char* luminex_prep_fit_defaults() {
-#if LUMINEX_PREP_WEB_HAS_FIT
     static const std::string text = [] {
         const luminex::FitChoices defaults;
         const std::string recovery = luminex::formatForReading(defaults.recovery.low, 6) + ":" +
@@ -188,9 +160,6 @@ extern "C" const char* luminex_prep_fit_defaults() {
                recovery + "\n";
     }();
     return text.c_str();
-#else
-    return "";
-#endif
 }
 
 // Why no Windows folder can hold a file named `name` (UTF-8), in words, or
@@ -209,18 +178,14 @@ extern "C" const char* luminex_prep_default_statistic() {
 }
 
 // The bead counts the fitter's check fails below and warns below, one a
-// line; empty without the fitter.
+// line.
 extern "C" const char* luminex_prep_bead_thresholds() {
-#if LUMINEX_PREP_WEB_HAS_FIT
     static const std::string text = [] {
         const luminex::CheckThresholds defaults;
         return luminex::formatForReading(defaults.beadsFailBelow, 6) + "\n" +
                luminex::formatForReading(defaults.beadsWarnBelow, 6) + "\n";
     }();
     return text.c_str();
-#else
-    return "";
-#endif
 }
 
 // A roles file of `size` bytes at `bytes` read as the importer reads it

@@ -60,19 +60,12 @@ bool parseRecovery(const std::string& text, RecoveryRange& range) {
     return true;
 }
 
-class Scanner : public UsageErrors {
+class Scanner : public SettingsScanner<FitSettings> {
 public:
-    Scanner(FitSettings& settings, Console& console, std::string programName)
-        : UsageErrors(console, std::move(programName)), settings_(settings) {}
+    using SettingsScanner::SettingsScanner;
 
     Outcome apply(const LongOption& option, const std::string& value) {
         const std::string name = option.longName;
-        if (name == "help") {
-            return Outcome::Help;
-        }
-        if (name == "version") {
-            return Outcome::Version;
-        }
         if (name == "no-report") {
             settings_.writeReport = false;
             return Outcome::Continue;
@@ -144,8 +137,6 @@ public:
         }
         return Outcome::Continue;
     }
-
-    FitSettings& settings_;
 };
 
 }  // namespace

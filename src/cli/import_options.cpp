@@ -9,6 +9,7 @@
 #include "import/name_patterns.h"
 #include "names/file_name_key.h"
 #include "project_version.h"
+#include "run/import_exit_codes.h"
 
 namespace luminex {
 
@@ -40,19 +41,12 @@ const LongOption kOptions[] = {
 
 using Outcome = OptionOutcome;
 
-class Scanner : public UsageErrors {
+class Scanner : public SettingsScanner<ImportSettings> {
 public:
-    Scanner(ImportSettings& settings, Console& console, std::string programName)
-        : UsageErrors(console, std::move(programName)), settings_(settings) {}
+    using SettingsScanner::SettingsScanner;
 
     Outcome apply(const LongOption& option, const std::string& value) {
         const std::string name = option.longName;
-        if (name == "help") {
-            return Outcome::Help;
-        }
-        if (name == "version") {
-            return Outcome::Version;
-        }
         if (name == "force") {
             settings_.force = true;
         } else if (name == "decimal-comma") {
@@ -122,8 +116,6 @@ public:
         }
         return Outcome::Continue;
     }
-
-    ImportSettings& settings_;
 };
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "import/import_settings.h"
 #include "report/console.h"
-#include "run/import_settings.h"
 
 namespace luminex {
 

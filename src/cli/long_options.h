@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,16 +39,37 @@ private:
     std::string programName_;
 };
 
+// A program's scanner over the settings it fills: its apply() sets
+// `settings_` from one option. REQUIRES: `settings` and `console` outlive
+// the scanner.
+template <typename Settings>
+class SettingsScanner : public UsageErrors {
+public:
+    SettingsScanner(Settings& settings, Console& console, std::string programName)
+        : UsageErrors(console, std::move(programName)), settings_(settings) {}
+
+protected:
+    Settings& settings_;
+};
+
 // Scans `arguments` (argument 0 the program's name) GNU-style: long options
 // as --name=value or --name value, short ones grouped or with their value
-// attached, operands anywhere, "--" ending the options. Each option goes to
-// `scanner.apply(option, value)` (value empty for an option without one),
-// each malformed one to `scanner.usageError(text)`; the scan stops at the
-// first outcome other than Continue and returns it. Operands are appended
-// to `operands`. `options` must outlive the call.
+// attached, operands anywhere, "--" ending the options. The options named
+// "help" and "version" end the scan with Help and Version, as in every
+// program; each other option goes to `scanner.apply(option, value)` (value
+// empty for an option without one), each malformed one to
+// `scanner.usageError(text)`; the scan stops at the first outcome other than
+// Continue and returns it. Operands are appended to `operands`. `options`
+// must outlive the call.
 template <typename Scanner, std::size_t Count>
 OptionOutcome scanLongOptions(const std::vector<std::string>& arguments, const LongOption (&options)[Count],
                               Scanner& scanner, std::vector<std::string>& operands) {
+    const auto apply = [&](const LongOption& option, const std::string& value) {
+        const std::string_view name = option.longName;
+        return name == "help"      ? OptionOutcome::Help
+               : name == "version" ? OptionOutcome::Version
+                                   : scanner.apply(option, value);
+    };
     const auto findLong = [&](const std::string& name) -> const LongOption* {
         for (const LongOption& option : options) {
             if (name == option.longName) {
@@ -79,12 +101,12 @@ OptionOutcome scanLongOptions(const std::vector<std::string>& arguments, const L
             if (option == nullptr) {
                 outcome = scanner.usageError("unrecognized option '--" + name + "'");
             } else if (!option->takesValue) {
-                outcome = equals == std::string::npos ? scanner.apply(*option, "")
+                outcome = equals == std::string::npos ? apply(*option, "")
                                                       : scanner.usageError("option '--" + name + "' takes no value");
             } else if (equals != std::string::npos) {
-                outcome = scanner.apply(*option, argument.substr(equals + 1));
+                outcome = apply(*option, argument.substr(equals + 1));
             } else if (at + 1 < arguments.size()) {
-                outcome = scanner.apply(*option, arguments[++at]);
+                outcome = apply(*option, arguments[++at]);
             } else {
                 outcome = scanner.usageError("option '--" + name + "' needs a value");
             }
@@ -94,12 +116,12 @@ OptionOutcome scanLongOptions(const std::vector<std::string>& arguments, const L
                 if (option == nullptr) {
                     outcome = scanner.usageError(std::string("unrecognized option '-") + argument[letter] + "'");
                 } else if (!option->takesValue) {
-                    outcome = scanner.apply(*option, "");
+                    outcome = apply(*option, "");
                 } else if (letter + 1 < argument.size()) {
-                    outcome = scanner.apply(*option, argument.substr(letter + 1));
+                    outcome = apply(*option, argument.substr(letter + 1));
                     break;
                 } else if (at + 1 < arguments.size()) {
-                    outcome = scanner.apply(*option, arguments[++at]);
+                    outcome = apply(*option, arguments[++at]);
                 } else {
                     outcome = scanner.usageError(std::string("option '-") + argument[letter] + "' needs a value");
                 }

@@ -35,7 +35,7 @@ private:
     class StreamBuffer : public std::streambuf {
     public:
         explicit StreamBuffer(StandardStream stream);
-        const SystemStatus& status() const { return status_; }
+        const Status& status() const { return status_; }
 
     protected:
         int_type overflow(int_type byte) override;
@@ -50,7 +50,7 @@ private:
         StandardStream stream_;
         bool lineBuffered_;
         bool shownSafely_;
-        SystemStatus status_;
+        Status status_;
         std::string shown_;
         char buffer_[4096];
     };

@@ -96,19 +96,12 @@ bool parseDilution(const std::string& text, double& dilution) {
 
 using Outcome = OptionOutcome;
 
-class Scanner : public UsageErrors {
+class Scanner : public SettingsScanner<StudySettings> {
 public:
-    Scanner(StudySettings& settings, Console& console, std::string programName)
-        : UsageErrors(console, std::move(programName)), settings_(settings) {}
+    using SettingsScanner::SettingsScanner;
 
     Outcome apply(const LongOption& option, const std::string& value) {
         const std::string name = option.longName;
-        if (name == "help") {
-            return Outcome::Help;
-        }
-        if (name == "version") {
-            return Outcome::Version;
-        }
         const std::string forwarded = option.takesValue ? "--" + name + "=" + value : "--" + name;
         if (among(name, kImportOptions)) {
             importArguments.push_back(forwarded);
@@ -178,9 +171,6 @@ public:
     bool guideByCount = false;
     bool guideByName = false;
     bool guideByFile = false;
-
-private:
-    StudySettings& settings_;
 };
 
 }  // namespace

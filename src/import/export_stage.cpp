@@ -175,8 +175,7 @@ bool checkAnalytesStage(ImportJob& job, const Reporter& report) {
     }
     for (const std::string_view analyte : plate.analytes) {
         for (const char* suffix : kAnalyteFileSuffixes) {
-            const SystemStatus usable =
-                job.files.checkOutputName(job.settings.outputFolder, std::string(analyte) + suffix);
+            const Status usable = job.files.checkOutputName(job.settings.outputFolder, std::string(analyte) + suffix);
             if (!usable.ok()) {
                 report.explain(name, line,
                                "the analyte " + quoted(analyte) +

@@ -19,7 +19,7 @@ namespace {
 // Reads the whole file as bytes; false with the reason when it cannot.
 bool readBytes(const FileSystem& files, const std::string& name, ByteBuffer& bytes, std::string& reason) {
     FileHandle handle = kNoFile;
-    const SystemStatus opened = files.openForReading(name, handle);
+    const Status opened = files.openForReading(name, handle);
     if (!opened.ok()) {
         reason = "cannot open it: " + opened.reason();
         return false;
@@ -39,8 +39,7 @@ bool readBytes(const FileSystem& files, const std::string& name, ByteBuffer& byt
             bytes.reserve(std::min<std::size_t>(bytes.capacity() * 2 + (std::size_t{1} << 20), kMostUnpacked + 1));
         }
         std::size_t count = 0;
-        const SystemStatus status =
-            files.read(handle, bytes.data() + bytes.size(), bytes.capacity() - bytes.size(), count);
+        const Status status = files.read(handle, bytes.data() + bytes.size(), bytes.capacity() - bytes.size(), count);
         if (!status.ok()) {
             reason = "cannot read it to its end: " + status.reason();
             ok = false;

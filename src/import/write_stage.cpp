@@ -60,7 +60,7 @@ bool writeTablesStage(ImportJob& job, const Reporter& report) {
     }
     std::vector<OutputFile*> files(names.size(), nullptr);
     for (std::size_t at = 0; at < names.size(); ++at) {
-        const SystemStatus opened = set.open(folder, names[at], files[at]);
+        const Status opened = set.open(folder, names[at], files[at]);
         if (!opened.ok()) {
             report.explain(pathInFolder(folder, names[at]),
                            "not written: " + opened.reason() + "; no file was replaced: each is as it was before");

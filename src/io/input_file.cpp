@@ -46,7 +46,7 @@ InputRead notText(const ByteBuffer& bytes, const char* nul, std::size_t textStar
 InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBuffer& bytes) {
     InputRead read;
     FileHandle handle = kNoFile;
-    const SystemStatus opened = files.openForReading(name, handle);
+    const Status opened = files.openForReading(name, handle);
     if (!opened.ok()) {
         read.outcome = InputRead::Outcome::CannotOpen;
         read.reason = opened.reason();
@@ -66,7 +66,7 @@ InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBu
             bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + kReadBlock));
         }
         std::size_t count = 0;
-        const SystemStatus status =
+        const Status status =
             files.read(file.get(), bytes.data() + bytes.size(), bytes.capacity() - bytes.size(), count);
         if (!status.ok()) {
             read.outcome = InputRead::Outcome::ReadFailed;

@@ -12,7 +12,7 @@ namespace luminex {
 
 namespace {
 
-SystemStatus failureOf(int error) { return SystemStatus::failure(std::strerror(error)); }
+Status failureOf(int error) { return Status::failure(std::strerror(error)); }
 
 enum class Place { Folder, File, Elsewhere };
 
@@ -50,7 +50,7 @@ void MemoryFileSystem::clear() {
     open_.clear();
 }
 
-SystemStatus MemoryFileSystem::openForReading(const std::string& path, FileHandle& file) const {
+Status MemoryFileSystem::openForReading(const std::string& path, FileHandle& file) const {
     std::string name;
     const Place place = placeOf(path, name);
     if (place == Place::Folder) {
@@ -70,7 +70,7 @@ std::uint64_t MemoryFileSystem::sizeHint(FileHandle file) const {
     return found == open_.end() ? 0 : found->second.bytes->size();
 }
 
-SystemStatus MemoryFileSystem::read(FileHandle file, char* into, std::size_t room, std::size_t& count) const {
+Status MemoryFileSystem::read(FileHandle file, char* into, std::size_t room, std::size_t& count) const {
     const auto found = open_.find(file);
     if (found == open_.end()) {
         return failureOf(EBADF);
@@ -82,20 +82,20 @@ SystemStatus MemoryFileSystem::read(FileHandle file, char* into, std::size_t roo
     return {};
 }
 
-SystemStatus MemoryFileSystem::checkOutputName(const std::string& folder, const std::string& name) const {
+Status MemoryFileSystem::checkOutputName(const std::string& folder, const std::string& name) const {
     // The POSIX system's words.
     if (name.find('/') != std::string::npos) {
-        return SystemStatus::failure("the name holds \"/\", which would lead out of the folder");
+        return Status::failure("the name holds \"/\", which would lead out of the folder");
     }
     if (name.find('\0') != std::string::npos) {
-        return SystemStatus::failure("the name holds a NUL byte, which would cut it short");
+        return Status::failure("the name holds a NUL byte, which would cut it short");
     }
     std::string fileName;
-    return placeOf(pathInFolder(folder, name), fileName) == Place::Folder ? failureOf(EISDIR) : SystemStatus();
+    return placeOf(pathInFolder(folder, name), fileName) == Place::Folder ? failureOf(EISDIR) : Status();
 }
 
-SystemStatus MemoryFileSystem::createTemporary(const std::string& folder, const std::string& /*forName*/,
-                                               FileHandle& file, std::string& path) const {
+Status MemoryFileSystem::createTemporary(const std::string& folder, const std::string& /*forName*/, FileHandle& file,
+                                         std::string& path) const {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string name;
     if (placeOf(folder, name) != Place::Folder) {
@@ -116,7 +116,7 @@ SystemStatus MemoryFileSystem::createTemporary(const std::string& folder, const 
     }
 }
 
-SystemStatus MemoryFileSystem::write(FileHandle file, const char* bytes, std::size_t count) const {
+Status MemoryFileSystem::write(FileHandle file, const char* bytes, std::size_t count) const {
     const auto found = open_.find(file);
     if (found == open_.end()) {
         return failureOf(EBADF);
@@ -125,13 +125,11 @@ SystemStatus MemoryFileSystem::write(FileHandle file, const char* bytes, std::si
     return {};
 }
 
-SystemStatus MemoryFileSystem::keepPermissions(FileHandle /*file*/, const std::string& /*like*/) const { return {}; }
+Status MemoryFileSystem::keepPermissions(FileHandle /*file*/, const std::string& /*like*/) const { return {}; }
 
-SystemStatus MemoryFileSystem::close(FileHandle file) const {
-    return open_.erase(file) == 1 ? SystemStatus() : failureOf(EBADF);
-}
+Status MemoryFileSystem::close(FileHandle file) const { return open_.erase(file) == 1 ? Status() : failureOf(EBADF); }
 
-SystemStatus MemoryFileSystem::replace(const std::string& from, const std::string& to) const {
+Status MemoryFileSystem::replace(const std::string& from, const std::string& to) const {
     std::string fromName;
     std::string toName;
     const Place fromPlace = placeOf(from, fromName);
@@ -150,7 +148,7 @@ SystemStatus MemoryFileSystem::replace(const std::string& from, const std::strin
     return {};
 }
 
-SystemStatus MemoryFileSystem::remove(const std::string& path) const {
+Status MemoryFileSystem::remove(const std::string& path) const {
     std::string name;
     const Place place = placeOf(path, name);
     if (place == Place::Folder) {
@@ -168,7 +166,7 @@ bool MemoryFileSystem::exists(const std::string& path) const {
     return place == Place::Folder || (place == Place::File && files_.count(name) == 1);
 }
 
-SystemStatus MemoryFileSystem::listFolder(const std::string& folder, std::vector<std::string>& names) const {
+Status MemoryFileSystem::listFolder(const std::string& folder, std::vector<std::string>& names) const {
     names.clear();
     std::string name;
     if (placeOf(folder, name) != Place::Folder) {

@@ -35,22 +35,22 @@ public:
     // Removes every file and closes every handle.
     void clear();
 
-    SystemStatus openForReading(const std::string& name, FileHandle& file) const override;
+    Status openForReading(const std::string& name, FileHandle& file) const override;
     std::uint64_t sizeHint(FileHandle file) const override;
-    SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override;
-    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override;
-    SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                 std::string& path) const override;
-    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override;
-    SystemStatus keepPermissions(FileHandle file, const std::string& like) const override;
+    Status read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override;
+    Status checkOutputName(const std::string& folder, const std::string& name) const override;
+    Status createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                           std::string& path) const override;
+    Status write(FileHandle file, const char* bytes, std::size_t count) const override;
+    Status keepPermissions(FileHandle file, const std::string& like) const override;
     // Nothing to make durable: the page's files live as long as the page.
-    SystemStatus sync(FileHandle /*file*/) const override { return {}; }
-    SystemStatus syncFolder(const std::string& /*folder*/) const override { return {}; }
-    SystemStatus close(FileHandle file) const override;
-    SystemStatus replace(const std::string& from, const std::string& to) const override;
-    SystemStatus remove(const std::string& path) const override;
+    Status sync(FileHandle /*file*/) const override { return {}; }
+    Status syncFolder(const std::string& /*folder*/) const override { return {}; }
+    Status close(FileHandle file) const override;
+    Status replace(const std::string& from, const std::string& to) const override;
+    Status remove(const std::string& path) const override;
     bool exists(const std::string& path) const override;
-    SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override;
+    Status listFolder(const std::string& folder, std::vector<std::string>& names) const override;
     bool sameFile(const std::string& first, const std::string& second) const override;
     bool processMayBeRunning(std::uint64_t processId) const override;
 

@@ -10,19 +10,19 @@ namespace {
 
 // Removes the temporary file `path`; the failure names it, and says why it
 // is still there.
-SystemStatus removeTemporary(const FileSystem& files, const std::string& path) {
-    const SystemStatus removed = files.remove(path);
+Status removeTemporary(const FileSystem& files, const std::string& path) {
+    const Status removed = files.remove(path);
     if (removed.ok()) {
         return removed;
     }
-    return SystemStatus::failure("its temporary file " + path + " could not be removed (" + removed.reason() +
-                                 ") and is left behind");
+    return Status::failure("its temporary file " + path + " could not be removed (" + removed.reason() +
+                           ") and is left behind");
 }
 
 // `status` (a failure), with the reason a temporary file is left behind
 // when `removed` failed.
-SystemStatus withLeftBehind(const SystemStatus& status, const SystemStatus& removed) {
-    return removed.ok() ? status : SystemStatus::failure(status.reason() + "; " + removed.reason());
+Status withLeftBehind(const Status& status, const Status& removed) {
+    return removed.ok() ? status : Status::failure(status.reason() + "; " + removed.reason());
 }
 
 }  // namespace
@@ -49,9 +49,9 @@ OutputFile::~OutputFile() {
     }
 }
 
-SystemStatus OutputFile::open(const std::string& folder, const std::string& name) {
+Status OutputFile::open(const std::string& folder, const std::string& name) {
     assert(!isOpen() && !finished_);
-    SystemStatus status = files_->checkOutputName(folder, name);
+    Status status = files_->checkOutputName(folder, name);
     if (status.ok()) {
         status = files_->createTemporary(folder, name, file_, temporaryPath_);
     }
@@ -66,7 +66,7 @@ SystemStatus OutputFile::open(const std::string& folder, const std::string& name
     inPlace_ = false;
     finalPath_ = pathInFolder(folder, name);
     used_ = 0;
-    writeStatus_ = SystemStatus();
+    writeStatus_ = Status();
     return status;
 }
 
@@ -89,10 +89,10 @@ void OutputFile::appendLarge(std::string_view bytes) {
     used_ = bytes.size();
 }
 
-SystemStatus OutputFile::finish() {
+Status OutputFile::finish() {
     assert(isOpen());
     flush();
-    SystemStatus status = writeStatus_;
+    Status status = writeStatus_;
     if (status.ok()) {
         status = files_->keepPermissions(file_, finalPath_);
     }
@@ -101,7 +101,7 @@ SystemStatus OutputFile::finish() {
     }
     // A set of many files holds a buffer only for the ones still open.
     buffer_.reset();
-    const SystemStatus closed = files_->close(file_);
+    const Status closed = files_->close(file_);
     file_ = kNoFile;
     if (status.ok()) {
         status = closed;
@@ -113,18 +113,18 @@ SystemStatus OutputFile::finish() {
     return status;
 }
 
-SystemStatus OutputFile::putInPlace() {
+Status OutputFile::putInPlace() {
     assert(finished_);
     finished_ = false;
-    const SystemStatus status = files_->replace(temporaryPath_, finalPath_);
+    const Status status = files_->replace(temporaryPath_, finalPath_);
     if (!status.ok()) {
         return withLeftBehind(status, removeTemporary(*files_, temporaryPath_));
     }
     inPlace_ = true;
-    const SystemStatus synced = files_->syncFolder(folder_);
+    const Status synced = files_->syncFolder(folder_);
     if (!synced.ok()) {
-        return SystemStatus::failure("its folder could not be synced to the disk (" + synced.reason() +
-                                     "), so a power cut may yet lose it");
+        return Status::failure("its folder could not be synced to the disk (" + synced.reason() +
+                               "), so a power cut may yet lose it");
     }
     return status;
 }
@@ -135,18 +135,18 @@ std::string OutputFile::takeFinished() {
     return std::move(temporaryPath_);
 }
 
-SystemStatus OutputFile::discard() {
+Status OutputFile::discard() {
     assert(finished_);
     finished_ = false;
     return removeTemporary(*files_, temporaryPath_);
 }
 
-SystemStatus OutputFile::commit() {
-    const SystemStatus status = finish();
+Status OutputFile::commit() {
+    const Status status = finish();
     return status.ok() ? putInPlace() : status;
 }
 
-SystemStatus OutputFile::abandon() {
+Status OutputFile::abandon() {
     assert(isOpen());
     files_->close(file_);
     file_ = kNoFile;

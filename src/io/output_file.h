@@ -41,7 +41,7 @@ public:
     // Fails, leaving the object closed, when the name cannot receive a file
     // (see FileSystem::checkOutputName) or the temporary file cannot be
     // created. REQUIRES: !isOpen()
-    SystemStatus open(const std::string& folder, const std::string& name);
+    Status open(const std::string& folder, const std::string& name);
     bool isOpen() const { return file_ != kNoFile; }
 
     // REQUIRES: isOpen(). After a failed write further bytes are dropped;
@@ -65,10 +65,10 @@ public:
     // its name. On failure the temporary file is removed; if it cannot be,
     // the failure's reason goes on to name it and say why. Either way the
     // object is closed afterwards. REQUIRES: isOpen()
-    SystemStatus commit();
+    Status commit();
     // Closes and removes the temporary file; fails, naming it, when it
     // cannot be removed. REQUIRES: isOpen()
-    SystemStatus abandon();
+    Status abandon();
 
     // commit() in its two steps, for a set of files committed together.
     // finish() writes what is buffered, gives the file the permissions of
@@ -78,16 +78,16 @@ public:
     // putInPlace(), discard() or takeFinished() may follow. A temporary
     // file that cannot be removed is named as commit() names it.
     // REQUIRES: isOpen()
-    SystemStatus finish();
+    Status finish();
     bool isFinished() const { return finished_; }
     // Puts the finished file in place under its name and syncs the folder,
     // so that the name keeps the new file after a power cut; on a failure
     // to put it in place the temporary file is removed. REQUIRES:
     // isFinished()
-    SystemStatus putInPlace();
+    Status putInPlace();
     // Removes the finished file's temporary file; fails, naming it, when it
     // cannot be removed. REQUIRES: isFinished()
-    SystemStatus discard();
+    Status discard();
     // Hands the finished file's temporary file over to the caller, who
     // answers for it from then on (puts it in place or removes it); returns
     // its path. The object is closed. REQUIRES: isFinished()
@@ -114,7 +114,7 @@ private:
     FileHandle file_ = kNoFile;
     std::string temporaryPath_;
     std::string finalPath_;
-    SystemStatus writeStatus_;
+    Status writeStatus_;
     bool finished_ = false;
     bool inPlace_ = false;
 };

@@ -88,11 +88,11 @@ OutputFileSet::~OutputFileSet() {
     }
 }
 
-SystemStatus OutputFileSet::open(const std::string& folder, const std::string& name, OutputFile*& file) {
+Status OutputFileSet::open(const std::string& folder, const std::string& name, OutputFile*& file) {
     assert(!finished_);
     assert((files_.empty() && toRemove_.empty() && adopted_.empty()) || folder == folder_);
     auto opened = std::make_unique<OutputFile>(fileSystem_);
-    const SystemStatus status = opened->open(folder, name);
+    const Status status = opened->open(folder, name);
     if (status.ok()) {
         folder_ = folder;
         names_.push_back(name);
@@ -102,7 +102,7 @@ SystemStatus OutputFileSet::open(const std::string& folder, const std::string& n
     return status;
 }
 
-SystemStatus OutputFileSet::finish(OutputFile& file) {
+Status OutputFileSet::finish(OutputFile& file) {
     assert(!finished_ && file.isOpen());
     return file.finish();
 }
@@ -125,16 +125,14 @@ std::vector<std::string> OutputFileSet::abandon() {
     finished_ = true;
     std::vector<std::string> left;
     for (const std::unique_ptr<OutputFile>& file : files_) {
-        const SystemStatus removed = file->isOpen()       ? file->abandon()
-                                     : file->isFinished() ? file->discard()
-                                                          : SystemStatus();
+        const Status removed = file->isOpen() ? file->abandon() : file->isFinished() ? file->discard() : Status();
         if (!removed.ok()) {
             left.push_back(removed.reason());
         }
     }
     for (const auto& [name, temporary] : adopted_) {
         const std::string path = pathInFolder(folder_, temporary);
-        const SystemStatus removed = removeEntry(fileSystem_, path);
+        const Status removed = removeEntry(fileSystem_, path);
         if (!removed.ok()) {
             left.push_back("its temporary file " + path + " could not be removed (" + removed.reason() +
                            ") and is left behind");
@@ -165,7 +163,7 @@ OutputSetCommit OutputFileSet::commit() {
                                                                             : toRemove_.front());
     const ReplacementUnderWay underWay;
     if (!underWay.begun()) {
-        result.status = SystemStatus::failure("a signal is ending the run");
+        result.status = Status::failure("a signal is ending the run");
         result.failedPath = firstPath;
         result.temporariesLeft = abandon();
         return result;
@@ -190,7 +188,7 @@ OutputSetCommit OutputFileSet::commit() {
         for (const ReplacedFile& file : journal) {
             if (!file.temporary.empty()) {
                 const std::string path = pathInFolder(folder_, file.temporary);
-                const SystemStatus removed = removeEntry(fileSystem_, path);
+                const Status removed = removeEntry(fileSystem_, path);
                 if (!removed.ok()) {
                     result.temporariesLeft.push_back("its temporary file " + path + " could not be removed (" +
                                                      removed.reason() + ") and is left behind");
@@ -202,7 +200,7 @@ OutputSetCommit OutputFileSet::commit() {
         if (fileSystem_.exists(pathInFolder(folder_, file.name))) {
             file.earlier = freeCopyName(fileSystem_, folder_);
             if (file.earlier.empty()) {
-                result.status = SystemStatus::failure("no free name to keep the earlier file under");
+                result.status = Status::failure("no free name to keep the earlier file under");
                 result.failedPath = pathInFolder(folder_, file.name);
                 discardAll();
                 return result;
@@ -218,21 +216,21 @@ OutputSetCommit OutputFileSet::commit() {
     std::string journalPath;
     result.status = startJournal(fileSystem_, folder_, journal, journalPath);
     if (!result.status.ok()) {
-        result.status = SystemStatus::failure("the record of the replacement could not be written (" +
-                                              result.status.reason() + ")");
+        result.status =
+            Status::failure("the record of the replacement could not be written (" + result.status.reason() + ")");
         result.failedPath = firstPath;
         discardAll();
         return result;
     }
 
-    const auto fail = [&](const std::string& path, const SystemStatus& status) {
+    const auto fail = [&](const std::string& path, const Status& status) {
         result.status = status;
         result.failedPath = path;
     };
     for (const ReplacedFile& file : journal) {
         if (!file.earlier.empty()) {
             const std::string path = pathInFolder(folder_, file.name);
-            const SystemStatus moved = fileSystem_.replace(path, pathInFolder(folder_, file.earlier));
+            const Status moved = fileSystem_.replace(path, pathInFolder(folder_, file.earlier));
             if (!moved.ok()) {
                 fail(path, moved);
                 break;
@@ -240,10 +238,9 @@ OutputSetCommit OutputFileSet::commit() {
         }
     }
     const auto syncFolder = [&] {
-        const SystemStatus synced = fileSystem_.syncFolder(folder_);
+        const Status synced = fileSystem_.syncFolder(folder_);
         if (!synced.ok()) {
-            fail(firstPath,
-                 SystemStatus::failure("the folder could not be synced to the disk (" + synced.reason() + ")"));
+            fail(firstPath, Status::failure("the folder could not be synced to the disk (" + synced.reason() + ")"));
         }
     };
     if (result.ok()) {
@@ -255,7 +252,7 @@ OutputSetCommit OutputFileSet::commit() {
         }
         if (!file.temporary.empty()) {
             const std::string path = pathInFolder(folder_, file.name);
-            const SystemStatus inPlace = fileSystem_.replace(pathInFolder(folder_, file.temporary), path);
+            const Status inPlace = fileSystem_.replace(pathInFolder(folder_, file.temporary), path);
             if (!inPlace.ok()) {
                 fail(path, inPlace);
             }
@@ -265,7 +262,7 @@ OutputSetCommit OutputFileSet::commit() {
         syncFolder();
     }
     if (result.ok()) {
-        const SystemStatus marked = markReplaced(fileSystem_, journalPath);
+        const Status marked = markReplaced(fileSystem_, journalPath);
         if (!marked.ok()) {
             fail(journalPath, marked);
         }
@@ -279,7 +276,7 @@ OutputSetCommit OutputFileSet::commit() {
         for (std::size_t at = placed; at < journal.size(); ++at) {
             result.removed.push_back(pathInFolder(folder_, journal[at].name));
         }
-        const SystemStatus synced = fileSystem_.syncFolder(folder_);
+        const Status synced = fileSystem_.syncFolder(folder_);
         if (!synced.ok()) {
             result.notSynced = synced.reason();
             return result;

@@ -30,7 +30,7 @@ namespace luminex {
 // set was in place: the copies of the earlier files and the journal then
 // stay, for the next run in the folder to remove.
 struct OutputSetCommit {
-    SystemStatus status;
+    Status status;
     std::string failedPath;
     std::vector<std::string> newFiles;
     std::vector<std::pair<std::string, std::string>> earlierFilesKeptAs;
@@ -97,12 +97,12 @@ public:
     // is destroyed. On failure nothing is added and `file` is untouched.
     // REQUIRES: commit() and abandon() were not called; every file and
     // name of the set is in the same folder; no two have the same path.
-    SystemStatus open(const std::string& folder, const std::string& name, OutputFile*& file);
+    Status open(const std::string& folder, const std::string& name, OutputFile*& file);
     // Writes what is buffered of `file`, syncs and closes it now instead of
     // at commit(); no name is touched. On failure its temporary file is
     // removed and the set may only be abandoned or destroyed.
     // REQUIRES: `file` came from open() of this set and is open.
-    SystemStatus finish(OutputFile& file);
+    Status finish(OutputFile& file);
     // Adds a name that takes, with the set, what stands in `folder` under
     // `temporary` now: a file or a folder that the caller made there under a
     // temporary name (see createTemporaryFolder()) and finished (its files

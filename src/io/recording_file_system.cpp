@@ -8,14 +8,14 @@
 
 namespace luminex {
 
-SystemStatus RecordingFileSystem::createTemporary(const std::string& folder, const std::string& forName,
-                                                  FileHandle& file, std::string& path) const {
+Status RecordingFileSystem::createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                                            std::string& path) const {
     startedWriting_ = true;
     return FileSystemWrapper::createTemporary(folder, forName, file, path);
 }
 
-SystemStatus RecordingFileSystem::replace(const std::string& from, const std::string& to) const {
-    const SystemStatus replaced = FileSystemWrapper::replace(from, to);
+Status RecordingFileSystem::replace(const std::string& from, const std::string& to) const {
+    const Status replaced = FileSystemWrapper::replace(from, to);
     std::string_view name(from);
     const std::size_t slash = name.find_last_of("/\\");
     name.remove_prefix(slash == std::string_view::npos ? 0 : slash + 1);

@@ -23,9 +23,9 @@ public:
     // REQUIRES: `target` outlives the object.
     explicit RecordingFileSystem(const FileSystem& target) : FileSystemWrapper(target) {}
 
-    SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                 std::string& path) const override;
-    SystemStatus replace(const std::string& from, const std::string& to) const override;
+    Status createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                           std::string& path) const override;
+    Status replace(const std::string& from, const std::string& to) const override;
 
     // True once a temporary file was created: the run began writing.
     bool startedWriting() const { return startedWriting_; }

@@ -6,11 +6,11 @@
 
 namespace luminex {
 
-SystemStatus removeEntry(const FileSystem& files, const std::string& path) {
+Status removeEntry(const FileSystem& files, const std::string& path) {
     // A file or a link goes with remove(); a folder (or, on Windows, a link
     // to one) refuses it and is only then listed, so that no link is ever
     // followed.
-    SystemStatus removed = files.remove(path);
+    Status removed = files.remove(path);
     if (removed.ok() || !files.exists(path)) {
         return {};
     }
@@ -22,7 +22,7 @@ SystemStatus removeEntry(const FileSystem& files, const std::string& path) {
         return removed;
     }
     for (const std::string& name : names) {
-        const SystemStatus inside = removeEntry(files, pathInFolder(path, name));
+        const Status inside = removeEntry(files, pathInFolder(path, name));
         if (!inside.ok()) {
             return inside;
         }
@@ -30,7 +30,7 @@ SystemStatus removeEntry(const FileSystem& files, const std::string& path) {
     return files.removeFolder(path);
 }
 
-SystemStatus createTemporaryFolder(const FileSystem& files, const std::string& folder, std::string& path) {
+Status createTemporaryFolder(const FileSystem& files, const std::string& folder, std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, currentProcessId()));
@@ -39,13 +39,13 @@ SystemStatus createTemporaryFolder(const FileSystem& files, const std::string& f
         if (files.exists(candidate)) {
             continue;
         }
-        const SystemStatus made = files.createFolder(candidate);
+        const Status made = files.createFolder(candidate);
         if (made.ok()) {
             path = candidate;
         }
         return made;
     }
-    return SystemStatus::failure("no free name for a temporary folder");
+    return Status::failure("no free name for a temporary folder");
 }
 
 }  // namespace luminex

@@ -15,14 +15,14 @@ namespace luminex {
 // those of ended runs named as this program names them.
 // What may run at once: as the file system allows; nothing else may be
 // making entries under `path`.
-SystemStatus removeEntry(const FileSystem& files, const std::string& path);
+Status removeEntry(const FileSystem& files, const std::string& path);
 
 // Makes a new, empty folder in `folder` under a temporary name of this
 // process (see platform/temporary_name.h), for files that are to take their
 // place together later; `path` receives its path. Unlike a temporary file,
 // no signal handler removes it: the caller does, within a replacement
 // window (see beginReplacement()), or a later run's sweep of the folder.
-SystemStatus createTemporaryFolder(const FileSystem& files, const std::string& folder, std::string& path);
+Status createTemporaryFolder(const FileSystem& files, const std::string& folder, std::string& path);
 
 }  // namespace luminex
 

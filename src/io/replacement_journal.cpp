@@ -94,7 +94,7 @@ bool isCopyName(std::string_view name) {
 // Reads the whole file `path` as raw bytes; false with the reason.
 bool readWhole(const FileSystem& fs, const std::string& path, std::string& bytes, std::string& reason) {
     FileHandle file = kNoFile;
-    SystemStatus status = fs.openForReading(path, file);
+    Status status = fs.openForReading(path, file);
     if (!status.ok()) {
         reason = status.reason();
         return false;
@@ -174,11 +174,11 @@ bool parseJournal(std::string_view text, std::vector<ReplacedFile>& files) {
     return false;
 }
 
-SystemStatus startJournal(const FileSystem& fs, const std::string& folder, const std::vector<ReplacedFile>& files,
-                          std::string& path) {
+Status startJournal(const FileSystem& fs, const std::string& folder, const std::vector<ReplacedFile>& files,
+                    std::string& path) {
     FileHandle file = kNoFile;
     std::string temporary;
-    SystemStatus status = fs.createTemporary(folder, "replacing", file, temporary);
+    Status status = fs.createTemporary(folder, "replacing", file, temporary);
     if (!status.ok()) {
         return status;
     }
@@ -187,7 +187,7 @@ SystemStatus startJournal(const FileSystem& fs, const std::string& folder, const
     if (status.ok()) {
         status = fs.sync(file);
     }
-    const SystemStatus closed = fs.close(file);
+    const Status closed = fs.close(file);
     if (status.ok()) {
         status = closed;
     }
@@ -206,9 +206,9 @@ SystemStatus startJournal(const FileSystem& fs, const std::string& folder, const
     return status;
 }
 
-SystemStatus markReplaced(const FileSystem& fs, std::string& path) {
+Status markReplaced(const FileSystem& fs, std::string& path) {
     const std::string replaced = path.substr(0, path.size() - kReplacingSuffix.size()) + std::string(kReplacedSuffix);
-    SystemStatus status = fs.replace(path, replaced);
+    Status status = fs.replace(path, replaced);
     if (!status.ok()) {
         return status;
     }
@@ -227,7 +227,7 @@ Mended restoreEarlierFiles(const FileSystem& fs, const std::string& folder, cons
         if (!file->earlier.empty()) {
             const std::string copy = pathInFolder(folder, file->earlier);
             if (fs.exists(copy)) {
-                SystemStatus back = fs.replace(copy, path);
+                Status back = fs.replace(copy, path);
                 // A folder cannot be renamed onto another, as a file can onto
                 // a file: a new folder in place goes back under its
                 // temporary name first (removed below with the rest).
@@ -254,7 +254,7 @@ Mended restoreEarlierFiles(const FileSystem& fs, const std::string& folder, cons
             }
         }
         if (!temporary.empty() && fs.exists(temporary)) {
-            const SystemStatus removed = removeEntry(fs, temporary);
+            const Status removed = removeEntry(fs, temporary);
             if (!removed.ok()) {
                 mended.temporariesLeft.push_back("the temporary file " + temporary + " could not be removed (" +
                                                  removed.reason() + ") and is left behind");
@@ -267,7 +267,7 @@ Mended restoreEarlierFiles(const FileSystem& fs, const std::string& folder, cons
     std::reverse(mended.earlierKeptAs.begin(), mended.earlierKeptAs.end());
     // Until the folder is synced the files may not be back on the disk, so
     // the journal must stay.
-    const SystemStatus synced = fs.syncFolder(folder);
+    const Status synced = fs.syncFolder(folder);
     if (!synced.ok()) {
         mended.notSynced = synced.reason();
     }

@@ -50,12 +50,12 @@ bool parseJournal(std::string_view text, std::vector<ReplacedFile>& files);
 // "<temporary name>.replacing", synced with its folder; `path` receives its
 // path. On failure no journal is left (its temporary file removed) and
 // nothing else is touched.
-SystemStatus startJournal(const FileSystem& fs, const std::string& folder, const std::vector<ReplacedFile>& files,
-                          std::string& path);
+Status startJournal(const FileSystem& fs, const std::string& folder, const std::vector<ReplacedFile>& files,
+                    std::string& path);
 // Renames the journal `path` to its "...replaced" name; `path` then names
 // it. The caller syncs the folder. REQUIRES: `path` came from
 // startJournal().
-SystemStatus markReplaced(const FileSystem& fs, std::string& path);
+Status markReplaced(const FileSystem& fs, std::string& path);
 
 // What putting a set back together did, by file name. Every name not
 // listed was already as it should be.

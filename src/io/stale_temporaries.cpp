@@ -94,7 +94,7 @@ StaleTemporaries removeStaleTemporaries(const FileSystem& files, const std::stri
             continue;
         }
         // A folder of them too: the files a run staged to take a name together.
-        const SystemStatus removed = removeEntry(files, pathInFolder(folder, name));
+        const Status removed = removeEntry(files, pathInFolder(folder, name));
         if (removed.ok()) {
             found.removed.push_back(name);
         } else {

@@ -4,9 +4,9 @@
 
 namespace luminex {
 
-SystemStatus WindowsNameRules::checkOutputName(const std::string& folder, const std::string& name) const {
+Status WindowsNameRules::checkOutputName(const std::string& folder, const std::string& name) const {
     if (const auto refusal = windowsNameRefusal(name)) {
-        return SystemStatus::failure(*refusal);
+        return Status::failure(*refusal);
     }
     return target().checkOutputName(folder, name);
 }

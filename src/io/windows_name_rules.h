@@ -15,7 +15,7 @@ class WindowsNameRules : public FileSystemWrapper {
 public:
     explicit WindowsNameRules(const FileSystem& target) : FileSystemWrapper(target) {}
 
-    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override;
+    Status checkOutputName(const std::string& folder, const std::string& name) const override;
 };
 
 // The file system the programs' entries use: the operating system's, under

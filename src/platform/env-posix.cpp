@@ -13,6 +13,7 @@
 
 #include "platform/env.h"
 #include "platform/signal_safe_state.h"
+#include "platform/system_calls.h"
 #include "platform/temporary_name.h"
 
 #ifdef __linux__
@@ -23,9 +24,13 @@ namespace luminex {
 
 namespace {
 
-SystemStatus failureOf(int error) { return SystemStatus::failure(std::strerror(error)); }
+Status failureOf(int error) { return Status::failure(std::strerror(error)); }
 
-SystemStatus openForReading(const std::string& name, FileHandle& file) {
+}  // namespace
+
+namespace system_calls {
+
+Status openForReading(const std::string& name, FileHandle& file) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return failureOf(errno);
@@ -48,7 +53,7 @@ std::uint64_t sizeHint(FileHandle file) {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
-SystemStatus readSome(FileHandle file, char* into, std::size_t room, std::size_t& count) {
+Status readSome(FileHandle file, char* into, std::size_t room, std::size_t& count) {
     // Some systems refuse single reads above 2 GiB.
     room = std::min(room, std::size_t{1} << 30);
     for (;;) {
@@ -63,19 +68,23 @@ SystemStatus readSome(FileHandle file, char* into, std::size_t room, std::size_t
     }
 }
 
-SystemStatus checkOutputName(const std::string& folder, const std::string& name) {
+Status checkOutputName(const std::string& folder, const std::string& name) {
     if (name.find('/') != std::string::npos) {
-        return SystemStatus::failure("the name holds \"/\", which would lead out of the folder");
+        return Status::failure("the name holds \"/\", which would lead out of the folder");
     }
     if (name.find('\0') != std::string::npos) {
-        return SystemStatus::failure("the name holds a NUL byte, which would cut it short");
+        return Status::failure("the name holds a NUL byte, which would cut it short");
     }
     struct stat status {};
     if (::lstat(pathInFolder(folder, name).c_str(), &status) != 0) {
-        return errno == ENOENT ? SystemStatus() : failureOf(errno);
+        return errno == ENOENT ? Status() : failureOf(errno);
     }
-    return S_ISDIR(status.st_mode) ? failureOf(EISDIR) : SystemStatus();
+    return S_ISDIR(status.st_mode) ? failureOf(EISDIR) : Status();
 }
+
+}  // namespace system_calls
+
+namespace {
 
 // The temporary files this process created and has not yet replaced or
 // removed, for the signal handler to remove (it only calls unlink(), which
@@ -120,7 +129,11 @@ void removeTemporariesOnSignals() {
     }
 }
 
-SystemStatus createTemporaryFile(const std::string& folder, FileHandle& file, std::string& path) {
+}  // namespace
+
+namespace system_calls {
+
+Status createTemporaryFile(const std::string& folder, FileHandle& file, std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, currentProcessId()));
@@ -143,20 +156,11 @@ SystemStatus createTemporaryFile(const std::string& folder, FileHandle& file, st
     return failureOf(EEXIST);
 }
 
-// Creating a temporary file is a window a signal waits for, as a
-// replacement is (see beginReplacement()): otherwise a thread that was
-// making one while another thread took the signal could make it after the
-// recorded ones were removed, and leave it behind.
-SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
-    if (!beginReplacement()) {
-        return SystemStatus::failure("a signal is ending the run");
-    }
-    const SystemStatus created = createTemporaryFile(folder, file, path);
-    endReplacement();
-    return created;
-}
+}  // namespace system_calls
 
-SystemStatus writeAll(int fd, const char* bytes, std::size_t count) {
+namespace {
+
+Status writeAll(int fd, const char* bytes, std::size_t count) {
     while (count != 0) {
         const ssize_t written = ::write(fd, bytes, std::min(count, std::size_t{1} << 30));
         if (written < 0) {
@@ -171,11 +175,15 @@ SystemStatus writeAll(int fd, const char* bytes, std::size_t count) {
     return {};
 }
 
-SystemStatus writeFile(FileHandle file, const char* bytes, std::size_t count) {
+}  // namespace
+
+namespace system_calls {
+
+Status writeFile(FileHandle file, const char* bytes, std::size_t count) {
     return writeAll(static_cast<int>(file), bytes, count);
 }
 
-SystemStatus syncFile(FileHandle file) {
+Status syncFile(FileHandle file) {
     const int fd = static_cast<int>(file);
     for (;;) {
 #ifdef __linux__
@@ -194,7 +202,7 @@ SystemStatus syncFile(FileHandle file) {
     }
 }
 
-SystemStatus syncFolder(const std::string& folder) {
+Status syncFolder(const std::string& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return failureOf(errno);
@@ -206,14 +214,12 @@ SystemStatus syncFolder(const std::string& folder) {
     // EINVAL: a file system that has no way to sync a folder.
     const int error = synced == 0 || errno == EINVAL ? 0 : errno;
     ::close(fd);
-    return error == 0 ? SystemStatus() : failureOf(error);
+    return error == 0 ? Status() : failureOf(error);
 }
 
-SystemStatus closeFile(FileHandle file) {
-    return ::close(static_cast<int>(file)) == 0 ? SystemStatus() : failureOf(errno);
-}
+Status closeFile(FileHandle file) { return ::close(static_cast<int>(file)) == 0 ? Status() : failureOf(errno); }
 
-SystemStatus keepPermissions(FileHandle file, const std::string& like) {
+Status keepPermissions(FileHandle file, const std::string& like) {
     struct stat earlier {};
     if (::lstat(like.c_str(), &earlier) != 0 || !S_ISREG(earlier.st_mode)) {
         return {};  // nothing, or a link, FIFO or device: the new file keeps its own
@@ -225,10 +231,10 @@ SystemStatus keepPermissions(FileHandle file, const std::string& like) {
     if (::fchown(fd, earlier.st_uid, earlier.st_gid) != 0) {
         (void)::fchown(fd, static_cast<uid_t>(-1), earlier.st_gid);
     }
-    return ::fchmod(fd, earlier.st_mode & 0777) == 0 ? SystemStatus() : failureOf(errno);
+    return ::fchmod(fd, earlier.st_mode & 0777) == 0 ? Status() : failureOf(errno);
 }
 
-SystemStatus replaceFile(const std::string& from, const std::string& to) {
+Status replaceFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) {
         return failureOf(errno);
     }
@@ -236,7 +242,7 @@ SystemStatus replaceFile(const std::string& from, const std::string& to) {
     return {};
 }
 
-SystemStatus removeFile(const std::string& path) {
+Status removeFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
         return failureOf(errno);
     }
@@ -249,7 +255,7 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
-SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) {
+Status listFolder(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
     DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
     if (entries == nullptr) {
@@ -264,7 +270,7 @@ SystemStatus listFolder(const std::string& folder, std::vector<std::string>& nam
     }
     const int error = errno;
     ::closedir(entries);
-    return error == 0 ? SystemStatus() : failureOf(error);
+    return error == 0 ? Status() : failureOf(error);
 }
 
 bool sameFile(const std::string& first, const std::string& second) {
@@ -282,58 +288,25 @@ bool processMayBeRunning(std::uint64_t processId) {
     return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
-class SystemFileSystem final : public FileSystem {
-public:
-    SystemStatus openForReading(const std::string& name, FileHandle& file) const override {
-        return luminex::openForReading(name, file);
+Status createFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) == 0) {
+        return {};
     }
-    std::uint64_t sizeHint(FileHandle file) const override { return luminex::sizeHint(file); }
-    SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
-        return readSome(file, into, room, count);
+    const int error = errno;
+    struct stat status;
+    if (error == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        return {};
     }
-    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
-        return luminex::checkOutputName(folder, name);
-    }
-    SystemStatus createTemporary(const std::string& folder, const std::string& /*forName*/, FileHandle& file,
-                                 std::string& path) const override {
-        return luminex::createTemporary(folder, file, path);
-    }
-    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
-        return writeFile(file, bytes, count);
-    }
-    SystemStatus keepPermissions(FileHandle file, const std::string& like) const override {
-        return luminex::keepPermissions(file, like);
-    }
-    SystemStatus sync(FileHandle file) const override { return syncFile(file); }
-    SystemStatus syncFolder(const std::string& folder) const override { return luminex::syncFolder(folder); }
-    SystemStatus close(FileHandle file) const override { return closeFile(file); }
-    SystemStatus replace(const std::string& from, const std::string& to) const override {
-        return replaceFile(from, to);
-    }
-    SystemStatus remove(const std::string& path) const override { return removeFile(path); }
-    bool exists(const std::string& path) const override { return luminex::exists(path); }
-    SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
-        return luminex::listFolder(folder, names);
-    }
-    bool sameFile(const std::string& first, const std::string& second) const override {
-        return luminex::sameFile(first, second);
-    }
-    bool processMayBeRunning(std::uint64_t processId) const override { return luminex::processMayBeRunning(processId); }
-    SystemStatus createFolder(const std::string& path) const override {
-        if (::mkdir(path.c_str(), 0777) == 0) {
-            return {};
-        }
-        const int error = errno;
-        struct stat status;
-        if (error == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            return {};
-        }
-        return failureOf(error);
-    }
-    SystemStatus removeFolder(const std::string& path) const override {
-        return ::rmdir(path.c_str()) == 0 || errno == ENOENT ? SystemStatus() : failureOf(errno);
-    }
-};
+    return failureOf(error);
+}
+
+Status removeFolder(const std::string& path) {
+    return ::rmdir(path.c_str()) == 0 || errno == ENOENT ? Status() : failureOf(errno);
+}
+
+}  // namespace system_calls
+
+namespace {
 
 // Standard streams found closed at start: they are reopened on /dev/null so
 // that no output file can receive their descriptor, and writes to them fail.
@@ -342,21 +315,6 @@ bool closedAtStart[3] = {false, false, false};
 int descriptorOf(StandardStream stream) { return stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO; }
 
 }  // namespace
-
-FileSystem::~FileSystem() = default;
-
-SystemStatus FileSystem::createFolder(const std::string& /*path*/) const {
-    return SystemStatus::failure("this file system holds no folders");
-}
-
-SystemStatus FileSystem::removeFolder(const std::string& /*path*/) const {
-    return SystemStatus::failure("this file system holds no folders");
-}
-
-const FileSystem& systemFileSystem() {
-    static const SystemFileSystem files;
-    return files;
-}
 
 std::uint64_t currentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
@@ -424,7 +382,7 @@ std::vector<std::string> processArguments(int argc, char* argv[]) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
-SystemStatus writeStandardStream(StandardStream stream, const char* bytes, std::size_t count) {
+Status writeStandardStream(StandardStream stream, const char* bytes, std::size_t count) {
     const int fd = descriptorOf(stream);
     if (closedAtStart[fd]) {
         return failureOf(EBADF);

@@ -21,6 +21,7 @@
 
 #include "platform/env.h"
 #include "platform/signal_safe_state.h"
+#include "platform/system_calls.h"
 #include "platform/temporary_name.h"
 
 namespace luminex {
@@ -54,7 +55,7 @@ std::string toUtf8(const wchar_t* wide, int length) {
     return text;
 }
 
-SystemStatus failureOf(DWORD error) {
+Status failureOf(DWORD error) {
     wchar_t* message = nullptr;
     const DWORD length =
         ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -65,23 +66,27 @@ SystemStatus failureOf(DWORD error) {
            (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.' || reason.back() == ' ')) {
         reason.pop_back();
     }
-    return SystemStatus::failure(reason);
+    return Status::failure(reason);
 }
 
-SystemStatus lastFailure() { return failureOf(::GetLastError()); }
+Status lastFailure() { return failureOf(::GetLastError()); }
 
-SystemStatus notUtf8() { return SystemStatus::failure("the name is not valid UTF-8, so Windows cannot hold it"); }
+Status notUtf8() { return Status::failure("the name is not valid UTF-8, so Windows cannot hold it"); }
 
 HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
-SystemStatus openForReading(const std::string& name, FileHandle& file) {
+}  // namespace
+
+namespace system_calls {
+
+Status openForReading(const std::string& name, FileHandle& file) {
     std::wstring wide;
     if (!toWide(name, wide)) {
         return notUtf8();
     }
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return SystemStatus::failure(std::strerror(EISDIR));
+        return Status::failure(std::strerror(EISDIR));
     }
     const HANDLE handle =
         ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -102,7 +107,7 @@ std::uint64_t sizeHint(FileHandle file) {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-SystemStatus readSome(FileHandle file, char* into, std::size_t room, std::size_t& count) {
+Status readSome(FileHandle file, char* into, std::size_t room, std::size_t& count) {
     DWORD got = 0;
     const DWORD asked = static_cast<DWORD>(std::min(room, std::size_t{1} << 30));
     if (!::ReadFile(handleOf(file), into, asked, &got, nullptr)) {
@@ -118,14 +123,14 @@ SystemStatus readSome(FileHandle file, char* into, std::size_t room, std::size_t
     return {};
 }
 
-SystemStatus checkOutputName(const std::string& folder, const std::string& name) {
+Status checkOutputName(const std::string& folder, const std::string& name) {
     // A separator or a NUL would put the file elsewhere or cut its name
     // short, whatever name rules a caller adds (see io/windows_name_rules).
     if (name.find_first_of("/\\") != std::string::npos) {
-        return SystemStatus::failure("the name holds \"/\" or \"\\\", which would lead out of the folder");
+        return Status::failure("the name holds \"/\" or \"\\\", which would lead out of the folder");
     }
     if (name.find('\0') != std::string::npos) {
-        return SystemStatus::failure("the name holds a NUL byte, which would cut it short");
+        return Status::failure("the name holds a NUL byte, which would cut it short");
     }
     std::wstring wide;
     if (!toWide(pathInFolder(folder, name), wide)) {
@@ -134,19 +139,23 @@ SystemStatus checkOutputName(const std::string& folder, const std::string& name)
     std::wstring wideName;
     toWide(name, wideName);
     if (wideName.size() > 255) {
-        return SystemStatus::failure("File name too long");
+        return Status::failure("File name too long");
     }
     wchar_t full[MAX_PATH];
     const DWORD fullLength = ::GetFullPathNameW(wide.c_str(), MAX_PATH, full, nullptr);
     if (fullLength == 0 || fullLength >= MAX_PATH) {
-        return SystemStatus::failure("the path is longer than the 259 characters Windows allows");
+        return Status::failure("the path is longer than the 259 characters Windows allows");
     }
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return SystemStatus::failure(std::strerror(EISDIR));
+        return Status::failure(std::strerror(EISDIR));
     }
     return {};
 }
+
+}  // namespace system_calls
+
+namespace {
 
 // The temporary files this process created and has not yet replaced or
 // removed, as wide paths, for the console control handler (which runs on a
@@ -173,7 +182,11 @@ BOOL WINAPI removeTemporariesAndEnd(DWORD event) {
     return FALSE;  // the next handler, the system's own, ends the process
 }
 
-SystemStatus createTemporaryFile(const std::string& folder, FileHandle& file, std::string& path) {
+}  // namespace
+
+namespace system_calls {
+
+Status createTemporaryFile(const std::string& folder, FileHandle& file, std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = pathInFolder(folder, nextTemporaryName(kLetters, currentProcessId()));
@@ -201,20 +214,7 @@ SystemStatus createTemporaryFile(const std::string& folder, FileHandle& file, st
     return failureOf(ERROR_FILE_EXISTS);
 }
 
-// Creating a temporary file is a window a signal waits for, as a
-// replacement is (see beginReplacement()): otherwise a thread that was
-// making one while another thread took the signal could make it after the
-// recorded ones were removed, and leave it behind.
-SystemStatus createTemporary(const std::string& folder, FileHandle& file, std::string& path) {
-    if (!beginReplacement()) {
-        return SystemStatus::failure("a signal is ending the run");
-    }
-    const SystemStatus created = createTemporaryFile(folder, file, path);
-    endReplacement();
-    return created;
-}
-
-SystemStatus writeFile(FileHandle file, const char* bytes, std::size_t count) {
+Status writeFile(FileHandle file, const char* bytes, std::size_t count) {
     while (count != 0) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min(count, std::size_t{1} << 30));
@@ -227,11 +227,11 @@ SystemStatus writeFile(FileHandle file, const char* bytes, std::size_t count) {
     return {};
 }
 
-SystemStatus syncFile(FileHandle file) { return ::FlushFileBuffers(handleOf(file)) ? SystemStatus() : lastFailure(); }
+Status syncFile(FileHandle file) { return ::FlushFileBuffers(handleOf(file)) ? Status() : lastFailure(); }
 
-SystemStatus closeFile(FileHandle file) { return ::CloseHandle(handleOf(file)) ? SystemStatus() : lastFailure(); }
+Status closeFile(FileHandle file) { return ::CloseHandle(handleOf(file)) ? Status() : lastFailure(); }
 
-SystemStatus replaceFile(const std::string& from, const std::string& to) {
+Status replaceFile(const std::string& from, const std::string& to) {
     std::wstring wideFrom;
     std::wstring wideTo;
     if (!toWide(from, wideFrom) || !toWide(to, wideTo)) {
@@ -246,7 +246,7 @@ SystemStatus replaceFile(const std::string& from, const std::string& to) {
     return {};
 }
 
-SystemStatus removeFile(const std::string& path) {
+Status removeFile(const std::string& path) {
     std::wstring wide;
     if (!toWide(path, wide)) {
         return notUtf8();
@@ -266,7 +266,7 @@ bool exists(const std::string& path) {
     return toWide(path, wide) && ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) {
+Status listFolder(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
     std::wstring pattern;
     if (!toWide(pathInFolder(folder.empty() ? "." : folder, "*"), pattern)) {
@@ -275,7 +275,7 @@ SystemStatus listFolder(const std::string& folder, std::vector<std::string>& nam
     WIN32_FIND_DATAW entry;
     const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
-        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? SystemStatus() : lastFailure();
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? Status() : lastFailure();
     }
     do {
         const std::string name = toUtf8(entry.cFileName, static_cast<int>(std::wcslen(entry.cFileName)));
@@ -285,8 +285,12 @@ SystemStatus listFolder(const std::string& folder, std::vector<std::string>& nam
     } while (::FindNextFileW(search, &entry));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
-    return error == ERROR_NO_MORE_FILES ? SystemStatus() : failureOf(error);
+    return error == ERROR_NO_MORE_FILES ? Status() : failureOf(error);
 }
+
+}  // namespace system_calls
+
+namespace {
 
 // The volume and file index of `path`, which tell a file apart from every
 // other whatever its name's spelling; false when it cannot be opened.
@@ -304,6 +308,10 @@ bool identityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& identity) {
     ::CloseHandle(handle);
     return known;
 }
+
+}  // namespace
+
+namespace system_calls {
 
 bool sameFile(const std::string& first, const std::string& second) {
     BY_HANDLE_FILE_INFORMATION one;
@@ -327,92 +335,50 @@ bool processMayBeRunning(std::uint64_t processId) {
     return running;
 }
 
-class SystemFileSystem final : public FileSystem {
-public:
-    SystemStatus openForReading(const std::string& name, FileHandle& file) const override {
-        return luminex::openForReading(name, file);
+// Windows files carry access lists, not permission bits; a replacement
+// gets the folder's inherited list, as any new file there does.
+Status keepPermissions(FileHandle /*file*/, const std::string& /*like*/) { return {}; }
+
+// replaceFile() writes each move through.
+Status syncFolder(const std::string& /*folder*/) { return {}; }
+
+Status createFolder(const std::string& path) {
+    std::wstring wide;
+    if (!toWide(path, wide)) {
+        return notUtf8();
     }
-    std::uint64_t sizeHint(FileHandle file) const override { return luminex::sizeHint(file); }
-    SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
-        return readSome(file, into, room, count);
+    if (::CreateDirectoryW(wide.c_str(), nullptr)) {
+        return {};
     }
-    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
-        return luminex::checkOutputName(folder, name);
+    const DWORD error = ::GetLastError();
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {};
     }
-    SystemStatus createTemporary(const std::string& folder, const std::string& /*forName*/, FileHandle& file,
-                                 std::string& path) const override {
-        return luminex::createTemporary(folder, file, path);
+    return failureOf(error);
+}
+
+// A link to a folder (a junction or a symbolic link) is removed itself.
+Status removeFolder(const std::string& path) {
+    std::wstring wide;
+    if (!toWide(path, wide)) {
+        return notUtf8();
     }
-    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
-        return writeFile(file, bytes, count);
+    if (::RemoveDirectoryW(wide.c_str())) {
+        return {};
     }
-    // Windows files carry access lists, not permission bits; a replacement
-    // gets the folder's inherited list, as any new file there does.
-    SystemStatus keepPermissions(FileHandle /*file*/, const std::string& /*like*/) const override { return {}; }
-    SystemStatus sync(FileHandle file) const override { return syncFile(file); }
-    // replace() writes each move through (see replaceFile).
-    SystemStatus syncFolder(const std::string& /*folder*/) const override { return {}; }
-    SystemStatus close(FileHandle file) const override { return closeFile(file); }
-    SystemStatus replace(const std::string& from, const std::string& to) const override {
-        return replaceFile(from, to);
-    }
-    SystemStatus remove(const std::string& path) const override { return removeFile(path); }
-    bool exists(const std::string& path) const override { return luminex::exists(path); }
-    SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
-        return luminex::listFolder(folder, names);
-    }
-    bool sameFile(const std::string& first, const std::string& second) const override {
-        return luminex::sameFile(first, second);
-    }
-    bool processMayBeRunning(std::uint64_t processId) const override { return luminex::processMayBeRunning(processId); }
-    SystemStatus createFolder(const std::string& path) const override {
-        std::wstring wide;
-        if (!toWide(path, wide)) {
-            return notUtf8();
-        }
-        if (::CreateDirectoryW(wide.c_str(), nullptr)) {
-            return {};
-        }
-        const DWORD error = ::GetLastError();
-        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-        if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
-            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return {};
-        }
-        return failureOf(error);
-    }
-    // A link to a folder (a junction or a symbolic link) is removed itself.
-    SystemStatus removeFolder(const std::string& path) const override {
-        std::wstring wide;
-        if (!toWide(path, wide)) {
-            return notUtf8();
-        }
-        if (::RemoveDirectoryW(wide.c_str())) {
-            return {};
-        }
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? SystemStatus() : failureOf(error);
-    }
-};
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Status() : failureOf(error);
+}
+
+}  // namespace system_calls
+
+namespace {
 
 int descriptorOf(StandardStream stream) { return stream == StandardStream::Output ? 1 : 2; }
 
 }  // namespace
-
-FileSystem::~FileSystem() = default;
-
-SystemStatus FileSystem::createFolder(const std::string& /*path*/) const {
-    return SystemStatus::failure("this file system holds no folders");
-}
-
-SystemStatus FileSystem::removeFolder(const std::string& /*path*/) const {
-    return SystemStatus::failure("this file system holds no folders");
-}
-
-const FileSystem& systemFileSystem() {
-    static const SystemFileSystem files;
-    return files;
-}
 
 std::uint64_t currentProcessId() { return ::GetCurrentProcessId(); }
 
@@ -461,14 +427,14 @@ std::vector<std::string> processArguments(int argc, char* argv[]) {
     return arguments;
 }
 
-SystemStatus writeStandardStream(StandardStream stream, const char* bytes, std::size_t count) {
+Status writeStandardStream(StandardStream stream, const char* bytes, std::size_t count) {
     // The C runtime's descriptors 1 and 2 are in text mode, so each "\n"
     // reaches a console, pipe or file as "\r\n".
     const int fd = descriptorOf(stream);
     while (count != 0) {
         const int written = ::_write(fd, bytes, static_cast<unsigned>(std::min(count, std::size_t{1} << 20)));
         if (written < 0) {
-            return SystemStatus::failure(std::strerror(errno));
+            return Status::failure(std::strerror(errno));
         }
         bytes += written;
         count -= static_cast<std::size_t>(written);

@@ -4,7 +4,8 @@
 // Everything that differs between operating systems, behind one interface:
 // files, large blocks of memory, and the process's own command line and
 // standard streams. env-posix.cpp and env-win32.cpp implement it; the build
-// compiles exactly one of them. Every other source is plain standard C++.
+// compiles exactly one of them (system_file_system.cpp builds the system's
+// file system over it). Every other source is plain standard C++.
 //
 // Names are UTF-8 everywhere (Windows converts them to UTF-16 at its API), and
 // files are read and written as raw bytes: no text-mode translation ever
@@ -15,25 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
+
 namespace luminex {
-
-// The outcome of one system call: success, or the system's own reason for a
-// failure, worded as strerror or FormatMessage word it.
-class SystemStatus {
-public:
-    SystemStatus() = default;  // success
-    static SystemStatus failure(std::string reason) { return SystemStatus(std::move(reason)); }
-
-    bool ok() const { return !failed_; }
-    // REQUIRES: !ok()
-    const std::string& reason() const { return reason_; }
-
-private:
-    explicit SystemStatus(std::string reason) : failed_(true), reason_(std::move(reason)) {}
-
-    bool failed_ = false;
-    std::string reason_;
-};
 
 // An open file: a descriptor on POSIX, a HANDLE on Windows.
 using FileHandle = std::intptr_t;
@@ -62,20 +47,20 @@ public:
 
     // Opens an existing file for reading. A directory is refused here with
     // its own reason, as if it could not be opened.
-    virtual SystemStatus openForReading(const std::string& name, FileHandle& file) const = 0;
+    virtual Status openForReading(const std::string& name, FileHandle& file) const = 0;
     // The size of a regular file, for sizing the buffer; 0 when unknown
     // (pipes, devices, empty files).
     virtual std::uint64_t sizeHint(FileHandle file) const = 0;
     // Reads up to `room` bytes into `into`; `count` 0 means the end of the
     // file. Interrupted reads are retried.
-    virtual SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const = 0;
+    virtual Status read(FileHandle file, char* into, std::size_t room, std::size_t& count) const = 0;
 
     // Why no output file can be made under `name` in `folder`: a name the
     // system forbids (with the character or rule), a name too long, or a
     // directory in the way. Success when the name can receive a file; what
     // is there now (a file, a link, a FIFO) is left alone until replace().
     // `folder` empty means the current directory.
-    virtual SystemStatus checkOutputName(const std::string& folder, const std::string& name) const = 0;
+    virtual Status checkOutputName(const std::string& folder, const std::string& name) const = 0;
     // Creates a new, empty file in `folder`, exclusively (never an existing
     // file), with the permissions a newly created file normally gets, that
     // is to become the output file `forName` in the same folder (a fault
@@ -84,43 +69,43 @@ public:
     // recognisable as a temporary file of this process (see
     // temporary_name.h), and it is recorded so that a signal that ends the
     // process removes it, until replace() or remove() is called with `path`.
-    virtual SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                         std::string& path) const = 0;
+    virtual Status createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                                   std::string& path) const = 0;
     // Writes all `count` bytes, or fails (a full disk, a file size limit).
-    virtual SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const = 0;
+    virtual Status write(FileHandle file, const char* bytes, std::size_t count) const = 0;
     // Gives the open file `file` the permission bits of the file `like`, and
     // its owner and group where the process may set them (an owner it may
     // not set is left as it is, silently). Success, and nothing changed,
     // when nothing stands under `like`. Fails only when the permission bits
     // cannot be set. Systems without such bits (Windows) do nothing.
-    virtual SystemStatus keepPermissions(FileHandle file, const std::string& like) const = 0;
+    virtual Status keepPermissions(FileHandle file, const std::string& like) const = 0;
     // Makes the bytes written to the open file `file` durable: on the disk,
     // not only in the system's cache, when it returns (fdatasync on Linux,
     // fsync on other POSIX systems, FlushFileBuffers on Windows). Called
     // before a file is renamed onto its name, so that after a power cut a
     // name never holds a file whose bytes were lost. A file system held in
     // memory does nothing.
-    virtual SystemStatus sync(FileHandle file) const = 0;
+    virtual Status sync(FileHandle file) const = 0;
     // Makes the entries of `folder` (empty: the current directory) durable:
     // the names created, renamed and removed in it so far are on the disk
     // when it returns (fsync of the folder on POSIX). A file system that
     // cannot sync a folder at all (EINVAL) counts as done. On Windows
     // replace() writes each move through itself, so this does nothing.
-    virtual SystemStatus syncFolder(const std::string& folder) const = 0;
+    virtual Status syncFolder(const std::string& folder) const = 0;
     // Closes `file`; a failure means its bytes may not all have arrived.
     // The handle is released either way.
-    virtual SystemStatus close(FileHandle file) const = 0;
+    virtual Status close(FileHandle file) const = 0;
     // Puts the closed file `from` in place of `to` in one step: afterwards
     // `to` is either the whole new file or what it was before. A link or a
     // FIFO under `to` is replaced itself, never followed.
-    virtual SystemStatus replace(const std::string& from, const std::string& to) const = 0;
+    virtual Status replace(const std::string& from, const std::string& to) const = 0;
     // Removes the file `path`; the failure says why it is still there.
-    virtual SystemStatus remove(const std::string& path) const = 0;
+    virtual Status remove(const std::string& path) const = 0;
     // True when anything (file, folder, link) stands under `path`.
     virtual bool exists(const std::string& path) const = 0;
     // The names of the entries of `folder` (empty: the current directory),
     // without "." and "..", in no particular order. `names` is cleared first.
-    virtual SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const = 0;
+    virtual Status listFolder(const std::string& folder, std::vector<std::string>& names) const = 0;
     // True when `first` and `second` name the same file (device and inode on
     // POSIX, volume and file index on Windows), whatever their spelling,
     // case or links. False when either does not exist.
@@ -131,12 +116,12 @@ public:
     // Makes the folder `path` (its parent must exist); success when a folder
     // stands there already. A file system without folders (the page's, in
     // memory) refuses, saying so.
-    virtual SystemStatus createFolder(const std::string& path) const;
+    virtual Status createFolder(const std::string& path) const;
     // Removes the empty folder `path` (on Windows also a link to a folder,
     // which remove() cannot remove there; never what it leads to); success
     // when nothing stands there. A folder that holds anything stays, and the
     // failure says why. A file system without folders refuses, saying so.
-    virtual SystemStatus removeFolder(const std::string& path) const;
+    virtual Status removeFolder(const std::string& path) const;
 };
 
 // A file system that hands every operation to another one, so that a test
@@ -147,43 +132,41 @@ public:
 
     const FileSystem& target() const { return target_; }
 
-    SystemStatus openForReading(const std::string& name, FileHandle& file) const override {
+    Status openForReading(const std::string& name, FileHandle& file) const override {
         return target_.openForReading(name, file);
     }
     std::uint64_t sizeHint(FileHandle file) const override { return target_.sizeHint(file); }
-    SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
+    Status read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
         return target_.read(file, into, room, count);
     }
-    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
+    Status checkOutputName(const std::string& folder, const std::string& name) const override {
         return target_.checkOutputName(folder, name);
     }
-    SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                 std::string& path) const override {
+    Status createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                           std::string& path) const override {
         return target_.createTemporary(folder, forName, file, path);
     }
-    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
+    Status write(FileHandle file, const char* bytes, std::size_t count) const override {
         return target_.write(file, bytes, count);
     }
-    SystemStatus keepPermissions(FileHandle file, const std::string& like) const override {
+    Status keepPermissions(FileHandle file, const std::string& like) const override {
         return target_.keepPermissions(file, like);
     }
-    SystemStatus sync(FileHandle file) const override { return target_.sync(file); }
-    SystemStatus syncFolder(const std::string& folder) const override { return target_.syncFolder(folder); }
-    SystemStatus close(FileHandle file) const override { return target_.close(file); }
-    SystemStatus replace(const std::string& from, const std::string& to) const override {
-        return target_.replace(from, to);
-    }
-    SystemStatus remove(const std::string& path) const override { return target_.remove(path); }
+    Status sync(FileHandle file) const override { return target_.sync(file); }
+    Status syncFolder(const std::string& folder) const override { return target_.syncFolder(folder); }
+    Status close(FileHandle file) const override { return target_.close(file); }
+    Status replace(const std::string& from, const std::string& to) const override { return target_.replace(from, to); }
+    Status remove(const std::string& path) const override { return target_.remove(path); }
     bool exists(const std::string& path) const override { return target_.exists(path); }
-    SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
+    Status listFolder(const std::string& folder, std::vector<std::string>& names) const override {
         return target_.listFolder(folder, names);
     }
     bool sameFile(const std::string& first, const std::string& second) const override {
         return target_.sameFile(first, second);
     }
     bool processMayBeRunning(std::uint64_t processId) const override { return target_.processMayBeRunning(processId); }
-    SystemStatus createFolder(const std::string& path) const override { return target_.createFolder(path); }
-    SystemStatus removeFolder(const std::string& path) const override { return target_.removeFolder(path); }
+    Status createFolder(const std::string& path) const override { return target_.createFolder(path); }
+    Status removeFolder(const std::string& path) const override { return target_.removeFolder(path); }
 
 private:
     const FileSystem& target_;
@@ -260,7 +243,7 @@ enum class StandardStream { Output, Error };
 
 // Writes `count` bytes to standard output or standard error. On a Windows
 // console or file, "\n" becomes "\r\n" as text there expects.
-SystemStatus writeStandardStream(StandardStream stream, const char* bytes, std::size_t count);
+Status writeStandardStream(StandardStream stream, const char* bytes, std::size_t count);
 
 // True when the stream is an interactive terminal.
 bool isTerminal(StandardStream stream);

@@ -16,7 +16,7 @@ struct Console {
     std::ostream& err;
     // Why writing to `out` failed, where the caller can tell (the process's
     // own console); null otherwise. Must outlive the run.
-    const SystemStatus* outFailure = nullptr;
+    const Status* outFailure = nullptr;
 };
 
 }  // namespace luminex

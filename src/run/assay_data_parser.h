@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "assay/analyte_names.h"
-#include "assay/header_check.h"
-#include "assay/merged_table.h"
-#include "assay/missing_wells.h"
-#include "assay/standard_table.h"
-#include "assay/standards_and_targets.h"
-#include "output/per_analyte_files.h"
+#include "convert/assay/analyte_names.h"
+#include "convert/assay/header_check.h"
+#include "convert/assay/merged_table.h"
+#include "convert/assay/missing_wells.h"
+#include "convert/assay/standard_table.h"
+#include "convert/assay/standards_and_targets.h"
+#include "convert/output/per_analyte_files.h"
 #include "platform/env.h"
 #include "report/reporter.h"
 #include "tables/table.h"
@@ -19,11 +19,12 @@
 
 namespace luminex {
 
-// The stages of a conversion, in the order the run calls them. The parser
-// holds no state: every table is owned by the run and handed in, read-only
-// where a stage only reads it. Each operation forwards to the function of
-// the module that does the work (see those headers for the contracts), so
-// the stages can be read, tested and reused without the parser.
+// The operations of a conversion, which its stages (convert_stages.h) call
+// in the order the run lists them. The parser holds no state: every table
+// is owned by the run's job and handed in, read-only where a stage only
+// reads it. Each operation forwards to the function of the converter's room
+// that does the work (see those headers for the contracts), so the work can
+// be read, tested and reused without the parser.
 class AssayDataParser {
 public:
     // `linesBeforeHeader` is ignored: the tables are found by their

@@ -142,7 +142,7 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
         members.emplace_back(kReportFileName, &page);
     }
     for (const auto& [name, file] : members) {
-        const SystemStatus opened = set.open(folder, name, *file);
+        const Status opened = set.open(folder, name, *file);
         if (!opened.ok()) {
             report.explain(pathInFolder(folder, name), "cannot write it: " + opened.reason());
             return false;
@@ -181,7 +181,7 @@ bool writeResults(const FileSystem& files, const std::string& folder, const std:
     for (std::size_t at = 0; withReport && at < results.size(); ++at) {
         const std::string name = results[at].analyte + kCurveSvgSuffix;
         OutputFile* picture = nullptr;
-        SystemStatus written = set.open(folder, name, picture);
+        Status written = set.open(folder, name, picture);
         if (written.ok()) {
             picture->append(pictures[at]);
             written = set.finish(*picture);
@@ -363,7 +363,7 @@ bool analyteNamesDiffer(const FitSettings& settings, const std::vector<AnalyteOn
 int runFit(const FitSettings& settings, const std::string& programName, Console& console, const FileSystem& files) {
     const Reporter report(console, programName);
     std::vector<std::string> names;
-    const SystemStatus listed = files.listFolder(settings.inputFolder, names);
+    const Status listed = files.listFolder(settings.inputFolder, names);
     if (!listed.ok()) {
         report.explain(folderLabel(settings.inputFolder), "cannot list the folder: " + listed.reason());
         return kFitRefused;
@@ -602,7 +602,7 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
     // A folder named by -o that is not there yet is made, as late as this
     // so that a run refused for its inputs leaves nothing behind.
     if (settings.outputFolderGiven && !settings.outputFolder.empty() && !files.exists(settings.outputFolder)) {
-        const SystemStatus made = files.createFolder(settings.outputFolder);
+        const Status made = files.createFolder(settings.outputFolder);
         if (!made.ok()) {
             report.explain(settings.outputFolder, "cannot make the folder: " + made.reason());
             return kFitRefused;
@@ -621,7 +621,7 @@ int runFit(const FitSettings& settings, const std::string& programName, Console&
         written.push_back(results[at].analyte + kCurveSvgSuffix);
     }
     for (const std::string& name : written) {
-        const SystemStatus usable = files.checkOutputName(settings.outputFolder, name);
+        const Status usable = files.checkOutputName(settings.outputFolder, name);
         if (!usable.ok()) {
             report.explain(pathInFolder(settings.outputFolder, name), "cannot write it: " + usable.reason());
             return kFitRefused;

@@ -3,6 +3,7 @@
 #include "import/design_stages.h"
 #include "import/import_stages.h"
 #include "report/reporter.h"
+#include "run/run_stages.h"
 
 namespace luminex {
 
@@ -16,10 +17,8 @@ int runImport(const ImportSettings& settings, const std::string& programName, Co
         readWellFactsStage, readConcentrationsStage, deriveSeriesConcentrationsStage,
         checkCellsStage,    collectCheckTablesStage, writeTablesStage,
     };
-    for (const ImportStage stage : kStages) {
-        if (!stage(job, report)) {
-            return kImportRefused;
-        }
+    if (!runStages(kStages, job, report)) {
+        return kImportRefused;
     }
     const bool warned = reportWarnings(job, report);
     printSummary(console.out, job);

@@ -3,9 +3,10 @@
 
 #include <string>
 
+#include "import/import_settings.h"
 #include "platform/env.h"
 #include "report/console.h"
-#include "run/import_settings.h"
+#include "run/import_exit_codes.h"
 
 namespace luminex {
 

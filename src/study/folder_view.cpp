@@ -22,36 +22,36 @@ std::string FolderView::inside(const std::string& path) const {
     return isAbsolute(path) ? path : pathInFolder(folder_, path);
 }
 
-SystemStatus FolderView::openForReading(const std::string& name, FileHandle& file) const {
+Status FolderView::openForReading(const std::string& name, FileHandle& file) const {
     return target().openForReading(inside(name), file);
 }
 
-SystemStatus FolderView::checkOutputName(const std::string& folder, const std::string& name) const {
+Status FolderView::checkOutputName(const std::string& folder, const std::string& name) const {
     return target().checkOutputName(inside(folder), name);
 }
 
-SystemStatus FolderView::createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                         std::string& path) const {
-    const SystemStatus status = target().createTemporary(inside(folder), forName, file, path);
+Status FolderView::createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                                   std::string& path) const {
+    const Status status = target().createTemporary(inside(folder), forName, file, path);
     if (status.ok() && !isAbsolute(folder) && path.compare(0, prefix_.size(), prefix_) == 0) {
         path.erase(0, prefix_.size());
     }
     return status;
 }
 
-SystemStatus FolderView::keepPermissions(FileHandle file, const std::string& like) const {
+Status FolderView::keepPermissions(FileHandle file, const std::string& like) const {
     return target().keepPermissions(file, inside(like));
 }
 
-SystemStatus FolderView::replace(const std::string& from, const std::string& to) const {
+Status FolderView::replace(const std::string& from, const std::string& to) const {
     return target().replace(inside(from), inside(to));
 }
 
-SystemStatus FolderView::remove(const std::string& path) const { return target().remove(inside(path)); }
+Status FolderView::remove(const std::string& path) const { return target().remove(inside(path)); }
 
 bool FolderView::exists(const std::string& path) const { return target().exists(inside(path)); }
 
-SystemStatus FolderView::listFolder(const std::string& folder, std::vector<std::string>& names) const {
+Status FolderView::listFolder(const std::string& folder, std::vector<std::string>& names) const {
     return target().listFolder(inside(folder), names);
 }
 
@@ -59,10 +59,10 @@ bool FolderView::sameFile(const std::string& first, const std::string& second) c
     return target().sameFile(inside(first), inside(second));
 }
 
-SystemStatus FolderView::createFolder(const std::string& path) const { return target().createFolder(inside(path)); }
+Status FolderView::createFolder(const std::string& path) const { return target().createFolder(inside(path)); }
 
-SystemStatus FolderView::removeFolder(const std::string& path) const { return target().removeFolder(inside(path)); }
+Status FolderView::removeFolder(const std::string& path) const { return target().removeFolder(inside(path)); }
 
-SystemStatus FolderView::syncFolder(const std::string& folder) const { return target().syncFolder(inside(folder)); }
+Status FolderView::syncFolder(const std::string& folder) const { return target().syncFolder(inside(folder)); }
 
 }  // namespace luminex

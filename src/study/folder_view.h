@@ -18,19 +18,19 @@ class FolderView final : public FileSystemWrapper {
 public:
     FolderView(const FileSystem& target, std::string folder);
 
-    SystemStatus openForReading(const std::string& name, FileHandle& file) const override;
-    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override;
-    SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                 std::string& path) const override;
-    SystemStatus keepPermissions(FileHandle file, const std::string& like) const override;
-    SystemStatus replace(const std::string& from, const std::string& to) const override;
-    SystemStatus remove(const std::string& path) const override;
+    Status openForReading(const std::string& name, FileHandle& file) const override;
+    Status checkOutputName(const std::string& folder, const std::string& name) const override;
+    Status createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                           std::string& path) const override;
+    Status keepPermissions(FileHandle file, const std::string& like) const override;
+    Status replace(const std::string& from, const std::string& to) const override;
+    Status remove(const std::string& path) const override;
     bool exists(const std::string& path) const override;
-    SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override;
+    Status listFolder(const std::string& folder, std::vector<std::string>& names) const override;
     bool sameFile(const std::string& first, const std::string& second) const override;
-    SystemStatus createFolder(const std::string& path) const override;
-    SystemStatus removeFolder(const std::string& path) const override;
-    SystemStatus syncFolder(const std::string& folder) const override;
+    Status createFolder(const std::string& path) const override;
+    Status removeFolder(const std::string& path) const override;
+    Status syncFolder(const std::string& folder) const override;
 
 private:
     // `path` as `target` names it.

@@ -39,7 +39,7 @@ LongTableWriter::LongTableWriter(const FileSystem& files, const StudySettings& s
     : files_(files), settings_(settings), platesOfSample_(platesOfSample), report_(report) {}
 
 bool LongTableWriter::open(OutputFileSet& set, const std::string& folder) {
-    const SystemStatus opened = set.open(folder, "study.txt", file_);
+    const Status opened = set.open(folder, "study.txt", file_);
     if (!opened.ok()) {
         report_.explain(pathInFolder(folder, "study.txt"), "cannot write it: " + opened.reason());
         return false;

@@ -2,9 +2,9 @@
 
 #include "io/output_file.h"
 #include "report/console.h"
+#include "run/convert_run.h"
 #include "run/fit_run.h"
 #include "run/import_run.h"
-#include "run/run.h"
 #include "study/ending_signal.h"
 #include "study/folder_view.h"
 #include "study/stage_log.h"
@@ -18,7 +18,7 @@ namespace {
 void writeLog(const FileSystem& files, const std::string& folder, const char* name, const StageLog& log,
               std::string& reason) {
     OutputFile file(files);
-    SystemStatus status = file.open(folder, name);
+    Status status = file.open(folder, name);
     if (status.ok()) {
         file.append(withinFolder(log.text.str(), folder));
         status = file.commit();
@@ -62,7 +62,7 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
     if (stopped(outcome)) {
         return outcome;
     }
-    if (const SystemStatus made = files.createFolder(folder); !made.ok()) {
+    if (const Status made = files.createFolder(folder); !made.ok()) {
         outcome.reason = "cannot make the folder " + folder + ": " + made.reason();
         return outcome;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/env.h"
+#include "run/import_exit_codes.h"
 #include "study/study_settings.h"
 
 namespace luminex {

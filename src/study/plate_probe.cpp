@@ -22,59 +22,57 @@ public:
 
     const MemoryFileSystem& memory() const { return memory_; }
 
-    SystemStatus openForReading(const std::string& name, FileHandle& file) const override {
+    Status openForReading(const std::string& name, FileHandle& file) const override {
         // Handles of the two systems are told apart by a high bit.
         if (namesAFolder(name)) {
             FileHandle disk = kNoFile;
-            const SystemStatus status = target().openForReading(name, disk);
+            const Status status = target().openForReading(name, disk);
             file = status.ok() ? disk : kNoFile;
             return status;
         }
         FileHandle held = kNoFile;
-        const SystemStatus status = memory_.openForReading(name, held);
+        const Status status = memory_.openForReading(name, held);
         file = status.ok() ? held | kMemoryBit : kNoFile;
         return status;
     }
     std::uint64_t sizeHint(FileHandle file) const override {
         return isMemory(file) ? memory_.sizeHint(file & ~kMemoryBit) : target().sizeHint(file);
     }
-    SystemStatus read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
+    Status read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
         return isMemory(file) ? memory_.read(file & ~kMemoryBit, into, room, count)
                               : target().read(file, into, room, count);
     }
-    SystemStatus checkOutputName(const std::string& folder, const std::string& name) const override {
+    Status checkOutputName(const std::string& folder, const std::string& name) const override {
         return memory_.checkOutputName(folder, name);
     }
-    SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                 std::string& path) const override {
+    Status createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                           std::string& path) const override {
         FileHandle held = kNoFile;
-        const SystemStatus status = memory_.createTemporary(folder, forName, held, path);
+        const Status status = memory_.createTemporary(folder, forName, held, path);
         file = status.ok() ? held | kMemoryBit : kNoFile;
         return status;
     }
-    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
+    Status write(FileHandle file, const char* bytes, std::size_t count) const override {
         return memory_.write(file & ~kMemoryBit, bytes, count);
     }
-    SystemStatus keepPermissions(FileHandle file, const std::string& like) const override {
+    Status keepPermissions(FileHandle file, const std::string& like) const override {
         return memory_.keepPermissions(file & ~kMemoryBit, like);
     }
-    SystemStatus sync(FileHandle file) const override {
+    Status sync(FileHandle file) const override {
         return isMemory(file) ? memory_.sync(file & ~kMemoryBit) : target().sync(file);
     }
-    SystemStatus syncFolder(const std::string& folder) const override {
+    Status syncFolder(const std::string& folder) const override {
         return namesAFolder(folder) ? target().syncFolder(folder) : memory_.syncFolder(folder);
     }
-    SystemStatus close(FileHandle file) const override {
+    Status close(FileHandle file) const override {
         return isMemory(file) ? memory_.close(file & ~kMemoryBit) : target().close(file);
     }
-    SystemStatus replace(const std::string& from, const std::string& to) const override {
-        return memory_.replace(from, to);
-    }
-    SystemStatus remove(const std::string& path) const override { return memory_.remove(path); }
+    Status replace(const std::string& from, const std::string& to) const override { return memory_.replace(from, to); }
+    Status remove(const std::string& path) const override { return memory_.remove(path); }
     bool exists(const std::string& path) const override {
         return namesAFolder(path) ? target().exists(path) : memory_.exists(path);
     }
-    SystemStatus listFolder(const std::string& folder, std::vector<std::string>& names) const override {
+    Status listFolder(const std::string& folder, std::vector<std::string>& names) const override {
         return folder.empty() ? memory_.listFolder(folder, names) : target().listFolder(folder, names);
     }
     bool sameFile(const std::string& first, const std::string& second) const override {

@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "import/import_settings.h"
 #include "platform/env.h"
-#include "run/import_settings.h"
+#include "run/import_exit_codes.h"
 
 namespace luminex {
 

@@ -37,7 +37,7 @@ const char* const kStudyNames[] = {"study.txt",     "results_wide.txt", "study.x
 bool addWhole(OutputFileSet& set, const std::string& folder, const std::string& name, const std::string& text,
               const Reporter& report) {
     OutputFile* file = nullptr;
-    SystemStatus status = set.open(folder, name, file);
+    Status status = set.open(folder, name, file);
     if (status.ok()) {
         file->append(text);
         status = set.finish(*file);
@@ -61,7 +61,7 @@ public:
             removeEntry(files_, path_);
         }
     }
-    SystemStatus make(const std::string& folder) { return createTemporaryFolder(files_, folder, path_); }
+    Status make(const std::string& folder) { return createTemporaryFolder(files_, folder, path_); }
     const std::string& path() const { return path_; }
     // Its name in its folder, handed to the set that now owns it.
     std::string release() {
@@ -274,7 +274,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
         }
     }
     const std::string platesFolder = pathInFolder(settings.outputFolder, "plates");
-    if (const SystemStatus made = files.createFolder(settings.outputFolder); !made.ok()) {
+    if (const Status made = files.createFolder(settings.outputFolder); !made.ok()) {
         report.explain(settings.outputFolder, "cannot make the folder: " + made.reason());
         return kStudyRefused;
     }
@@ -289,7 +289,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     if (!window.open()) {
         return kStudyRefused;
     }
-    if (const SystemStatus made = staged.make(settings.outputFolder); !made.ok()) {
+    if (const Status made = staged.make(settings.outputFolder); !made.ok()) {
         report.explain(platesFolder, "cannot make the folder: " + made.reason());
         return kStudyRefused;
     }
@@ -440,7 +440,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     }
     // The plates' folders and files are synced as their runs wrote them;
     // the staged folder's own entries are synced here, before it is renamed.
-    if (const SystemStatus synced = files.syncFolder(staged.path()); !synced.ok()) {
+    if (const Status synced = files.syncFolder(staged.path()); !synced.ok()) {
         report.explain(platesFolder, "cannot write it: the folder could not be synced to the disk (" + synced.reason() +
                                          "); no file was replaced: each is as it was before");
         return kStudyRefused;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "import/import_settings.h"
 #include "report/exit_status.h"
 #include "run/fit_settings.h"
-#include "run/import_settings.h"
 #include "study/westgard_rules.h"
 
 namespace luminex {

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "run/convert_run.h"
+#include "run/convert_settings.h"
 #include "run/fit_run.h"
 #include "run/fit_settings.h"
+#include "run/import_exit_codes.h"
 #include "run/import_run.h"
-#include "run/import_settings.h"
-#include "run/run.h"
-#include "run/run_settings.h"
 #include "study/study_run.h"
 #include "study/study_settings.h"
 #include "support/step_file_system.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "cli/help_texts.h"
+#include "cli/convert_help_texts.h"
 #include "e2e/tool_runner.h"
 #include "support/test_support.h"
 

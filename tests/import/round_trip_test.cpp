@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert_program.h"
 #include "cli/import_program.h"
-#include "cli/program.h"
 #include "support/test_support.h"
 
 namespace luminex::testing {

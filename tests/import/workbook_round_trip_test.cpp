@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert_program.h"
 #include "cli/import_program.h"
-#include "cli/program.h"
 #include "import/workbook.h"
 #include "import/xml_reader.h"
 #include "support/test_support.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "output/plate_fixture.h"
+#include "convert/output/plate_fixture.h"
 #include "support/test_support.h"
 
 namespace luminex::testing {

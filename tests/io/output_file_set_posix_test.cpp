@@ -174,18 +174,18 @@ TEST(KillDuringReplacement, AfterEveryRenameTheNextRunPutsAConsistentSetBackAndS
         class Killing : public FileSystemWrapper {
         public:
             Killing(int step, int& moves) : FileSystemWrapper(systemFileSystem()), step_(step), moves_(moves) {}
-            SystemStatus replace(const std::string& from, const std::string& to) const override {
+            Status replace(const std::string& from, const std::string& to) const override {
                 return counted(target().replace(from, to));
             }
-            SystemStatus remove(const std::string& path) const override { return counted(target().remove(path)); }
-            SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                         std::string& path) const override {
+            Status remove(const std::string& path) const override { return counted(target().remove(path)); }
+            Status createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                                   std::string& path) const override {
                 armed_ = armed_ || forName == "replacing";
                 return target().createTemporary(folder, forName, file, path);
             }
 
         private:
-            SystemStatus counted(SystemStatus status) const {
+            Status counted(Status status) const {
                 if (armed_ && ++moves_ == step_) {
                     ::kill(::getpid(), SIGKILL);
                 }
@@ -302,8 +302,8 @@ TEST(ThousandFiles, ASetOfAThousandFilesIsReplacedWholeWithFewDescriptors) {
     class Unsynced : public FileSystemWrapper {
     public:
         Unsynced() : FileSystemWrapper(systemFileSystem()) {}
-        SystemStatus sync(FileHandle /*file*/) const override { return {}; }
-        SystemStatus syncFolder(const std::string& /*folder*/) const override { return {}; }
+        Status sync(FileHandle /*file*/) const override { return {}; }
+        Status syncFolder(const std::string& /*folder*/) const override { return {}; }
     };
     TempDir folder;
     for (int at = 0; at < 1000; at += 3) {

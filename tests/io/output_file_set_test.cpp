@@ -26,7 +26,7 @@ protected:
         OutputFileSet set(files);
         for (const char* name : {"table.txt", "companion.txt"}) {
             OutputFile* file = nullptr;
-            const SystemStatus opened = set.open(folder.path().string(), name, file);
+            const Status opened = set.open(folder.path().string(), name, file);
             EXPECT_TRUE(opened.ok()) << opened.reason();
             if (file != nullptr) {
                 file->append(std::string("new ") + name);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "output/plate_fixture.h"
+#include "convert/output/plate_fixture.h"
 #include "support/fault_file_system.h"
 #include "support/test_support.h"
 
@@ -112,15 +112,15 @@ TEST_F(Plate, ATemporaryFileThatCannotBeRemovedIsNamed) {
 class MemoryRunsOut : public FileSystemWrapper {
 public:
     MemoryRunsOut() : FileSystemWrapper(systemFileSystem()) {}
-    SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                 std::string& path) const override {
-        const SystemStatus created = FileSystemWrapper::createTemporary(folder, forName, file, path);
+    Status createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                           std::string& path) const override {
+        const Status created = FileSystemWrapper::createTemporary(folder, forName, file, path);
         if (forName == "B_target.txt") {
             failing_ = file;
         }
         return created;
     }
-    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
+    Status write(FileHandle file, const char* bytes, std::size_t count) const override {
         if (file == failing_) {
             throw std::bad_alloc();
         }

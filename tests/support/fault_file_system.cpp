@@ -43,7 +43,7 @@ void FaultFileSystem::failOn(FileOperation operation, std::string pattern, std::
     failuresLeft_.push_back(times);
 }
 
-SystemStatus FaultFileSystem::faultFor(FileOperation operation, const std::string& name) const {
+Status FaultFileSystem::faultFor(FileOperation operation, const std::string& name) const {
     for (std::size_t index = 0; index < faults_.size(); ++index) {
         const Fault& fault = faults_[index];
         if (fault.operation != operation || !matchesPattern(name, fault.pattern)) {
@@ -60,7 +60,7 @@ SystemStatus FaultFileSystem::faultFor(FileOperation operation, const std::strin
             --failuresLeft_[index];
         }
         ++failures_;
-        return SystemStatus::failure(fault.reason);
+        return Status::failure(fault.reason);
     }
     return {};
 }
@@ -75,18 +75,18 @@ std::string FaultFileSystem::nameOfHandle(FileHandle file) const {
     return found != outputOfHandle_.end() ? found->second : std::string();
 }
 
-SystemStatus FaultFileSystem::openForReading(const std::string& name, FileHandle& file) const {
-    const SystemStatus fault = faultFor(FileOperation::OpenForReading, fileNameOf(name));
+Status FaultFileSystem::openForReading(const std::string& name, FileHandle& file) const {
+    const Status fault = faultFor(FileOperation::OpenForReading, fileNameOf(name));
     return fault.ok() ? target().openForReading(name, file) : fault;
 }
 
-SystemStatus FaultFileSystem::createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                              std::string& path) const {
-    const SystemStatus fault = faultFor(FileOperation::CreateTemporary, forName);
+Status FaultFileSystem::createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                                        std::string& path) const {
+    const Status fault = faultFor(FileOperation::CreateTemporary, forName);
     if (!fault.ok()) {
         return fault;
     }
-    const SystemStatus created = target().createTemporary(folder, forName, file, path);
+    const Status created = target().createTemporary(folder, forName, file, path);
     if (created.ok()) {
         outputOfHandle_[file] = forName;
         outputOfTemporary_[path] = forName;
@@ -94,52 +94,52 @@ SystemStatus FaultFileSystem::createTemporary(const std::string& folder, const s
     return created;
 }
 
-SystemStatus FaultFileSystem::write(FileHandle file, const char* bytes, std::size_t count) const {
-    const SystemStatus fault = faultFor(FileOperation::Write, nameOfHandle(file));
+Status FaultFileSystem::write(FileHandle file, const char* bytes, std::size_t count) const {
+    const Status fault = faultFor(FileOperation::Write, nameOfHandle(file));
     return fault.ok() ? target().write(file, bytes, count) : fault;
 }
 
-SystemStatus FaultFileSystem::keepPermissions(FileHandle file, const std::string& like) const {
-    const SystemStatus fault = faultFor(FileOperation::KeepPermissions, nameOfHandle(file));
+Status FaultFileSystem::keepPermissions(FileHandle file, const std::string& like) const {
+    const Status fault = faultFor(FileOperation::KeepPermissions, nameOfHandle(file));
     return fault.ok() ? target().keepPermissions(file, like) : fault;
 }
 
-SystemStatus FaultFileSystem::sync(FileHandle file) const {
-    const SystemStatus fault = faultFor(FileOperation::Sync, nameOfHandle(file));
+Status FaultFileSystem::sync(FileHandle file) const {
+    const Status fault = faultFor(FileOperation::Sync, nameOfHandle(file));
     return fault.ok() ? target().sync(file) : fault;
 }
 
-SystemStatus FaultFileSystem::syncFolder(const std::string& folder) const {
-    const SystemStatus fault = faultFor(FileOperation::SyncFolder, folder);
+Status FaultFileSystem::syncFolder(const std::string& folder) const {
+    const Status fault = faultFor(FileOperation::SyncFolder, folder);
     return fault.ok() ? target().syncFolder(folder) : fault;
 }
 
-SystemStatus FaultFileSystem::close(FileHandle file) const {
+Status FaultFileSystem::close(FileHandle file) const {
     const std::string name = nameOfHandle(file);
     outputOfHandle_.erase(file);
-    const SystemStatus closed = target().close(file);
-    const SystemStatus fault = faultFor(FileOperation::Close, name);
+    const Status closed = target().close(file);
+    const Status fault = faultFor(FileOperation::Close, name);
     return fault.ok() ? closed : fault;
 }
 
-SystemStatus FaultFileSystem::replace(const std::string& from, const std::string& to) const {
-    const SystemStatus fault = faultFor(FileOperation::Replace, fileNameOf(to));
+Status FaultFileSystem::replace(const std::string& from, const std::string& to) const {
+    const Status fault = faultFor(FileOperation::Replace, fileNameOf(to));
     if (!fault.ok()) {
         return fault;
     }
-    const SystemStatus replaced = target().replace(from, to);
+    const Status replaced = target().replace(from, to);
     if (replaced.ok()) {
         outputOfTemporary_.erase(from);
     }
     return replaced;
 }
 
-SystemStatus FaultFileSystem::remove(const std::string& path) const {
-    const SystemStatus fault = faultFor(FileOperation::Remove, nameOfPath(path));
+Status FaultFileSystem::remove(const std::string& path) const {
+    const Status fault = faultFor(FileOperation::Remove, nameOfPath(path));
     if (!fault.ok()) {
         return fault;
     }
-    const SystemStatus removed = target().remove(path);
+    const Status removed = target().remove(path);
     if (removed.ok()) {
         outputOfTemporary_.erase(path);
     }

@@ -47,16 +47,16 @@ public:
     // How many calls the faults made fail so far.
     int failures() const { return failures_; }
 
-    SystemStatus openForReading(const std::string& name, FileHandle& file) const override;
-    SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                 std::string& path) const override;
-    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override;
-    SystemStatus keepPermissions(FileHandle file, const std::string& like) const override;
-    SystemStatus sync(FileHandle file) const override;
-    SystemStatus syncFolder(const std::string& folder) const override;
-    SystemStatus close(FileHandle file) const override;
-    SystemStatus replace(const std::string& from, const std::string& to) const override;
-    SystemStatus remove(const std::string& path) const override;
+    Status openForReading(const std::string& name, FileHandle& file) const override;
+    Status createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                           std::string& path) const override;
+    Status write(FileHandle file, const char* bytes, std::size_t count) const override;
+    Status keepPermissions(FileHandle file, const std::string& like) const override;
+    Status sync(FileHandle file) const override;
+    Status syncFolder(const std::string& folder) const override;
+    Status close(FileHandle file) const override;
+    Status replace(const std::string& from, const std::string& to) const override;
+    Status remove(const std::string& path) const override;
 
 private:
     struct Fault {
@@ -67,7 +67,7 @@ private:
     };
 
     // The failure for `operation` on the file named `name`, or success.
-    SystemStatus faultFor(FileOperation operation, const std::string& name) const;
+    Status faultFor(FileOperation operation, const std::string& name) const;
     // The output name a temporary path or handle was created for; the
     // path's own file name otherwise.
     std::string nameOfPath(const std::string& path) const;

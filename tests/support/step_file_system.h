@@ -20,40 +20,40 @@ public:
     void arm() { armed_ = true; }
     int steps() const { return count_; }
 
-    SystemStatus createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
-                                 std::string& path) const override {
+    Status createTemporary(const std::string& folder, const std::string& forName, FileHandle& file,
+                           std::string& path) const override {
         return around([&] { return target().createTemporary(folder, forName, file, path); });
     }
-    SystemStatus write(FileHandle file, const char* bytes, std::size_t count) const override {
+    Status write(FileHandle file, const char* bytes, std::size_t count) const override {
         return around([&] { return target().write(file, bytes, count); });
     }
-    SystemStatus keepPermissions(FileHandle file, const std::string& like) const override {
+    Status keepPermissions(FileHandle file, const std::string& like) const override {
         return around([&] { return target().keepPermissions(file, like); });
     }
-    SystemStatus sync(FileHandle file) const override {
+    Status sync(FileHandle file) const override {
         return around([&] { return target().sync(file); });
     }
-    SystemStatus syncFolder(const std::string& folder) const override {
+    Status syncFolder(const std::string& folder) const override {
         return around([&] { return target().syncFolder(folder); });
     }
-    SystemStatus close(FileHandle file) const override {
+    Status close(FileHandle file) const override {
         return around([&] { return target().close(file); });
     }
-    SystemStatus replace(const std::string& from, const std::string& to) const override {
+    Status replace(const std::string& from, const std::string& to) const override {
         return around([&] { return target().replace(from, to); });
     }
-    SystemStatus remove(const std::string& path) const override {
+    Status remove(const std::string& path) const override {
         return around([&] { return target().remove(path); });
     }
 
 private:
     template <typename Operation>
-    SystemStatus around(Operation&& operation) const {
+    Status around(Operation&& operation) const {
         const bool now = armed_ && ++count_ == step_;
         if (now && before_) {
             action_();
         }
-        const SystemStatus status = operation();
+        const Status status = operation();
         if (now && !before_) {
             action_();
         }

@@ -7,7 +7,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "cli/program.h"
+#include "cli/convert_program.h"
 #include "tables/table_parser.h"
 
 namespace luminex::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "assay/merged_table.h"
+#include "convert/assay/merged_table.h"
 #include "platform/env.h"
 #include "report/console.h"
 #include "report/reporter.h"

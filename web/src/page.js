@@ -115,12 +115,10 @@ function probe() {
       element('statistic-hint').textContent = data.defaultStatistic
         ? `The command line's default is ${data.defaultStatistic}.`
         : 'By default the importer takes the block the instrument\'s curves were fitted on (Net MFI where xPONENT analysed the plate, FI - Bkgd in a Bio-Plex workbook that has it), else Median.';
-      if (data.hasFit) {
-        const [model, weights, recovery] = data.fitDefaults;
-        element('model').value = model;
-        element('weights').value = weights;
-        element('recovery').value = recovery;
-      }
+      const [model, weights, recovery] = data.fitDefaults;
+      element('model').value = model;
+      element('weights').value = weights;
+      element('recovery').value = recovery;
       refreshRunButton();
       // A file dropped before the programs were ready runs now.
       if ((state.chosen.export || (state.chosen.fi && state.chosen.exp)) && state.ran.length === 0) run();
@@ -458,7 +456,7 @@ function plan() {
       : [PROGRAMS.convert, '-f', names[0], '-e', names[1]];
     steps.push({ program: 'convert', arguments: args });
   }
-  if (state.capabilities.hasFit) steps.push({ program: 'fit', arguments: fitArguments() });
+  steps.push({ program: 'fit', arguments: fitArguments() });
   return { steps, made, inputs };
 }
 
@@ -575,14 +573,6 @@ function afterRun(failure, seconds) {
   for (const result of state.ran) {
     const link = links[stepIndex[result.program]];
     link.className = result.status === 0 ? 'done' : result.status === 2 ? 'look' : 'failed';
-  }
-  if (!state.capabilities.hasFit) {
-    element('fit-step').hidden = false;
-    element('fit-choices').hidden = true;
-    const outcome = element('outcome-fit');
-    outcome.className = 'outcome';
-    outcome.textContent = 'This build of the page holds no fitter: take the files to luminex-prep-fit on a computer '
-      + 'that has it.';
   }
   const calibrationSuffix = state.capabilities.suffixes[0];
   const analytes = state.produced.filter((file) => file.name.endsWith(calibrationSuffix))
@@ -957,10 +947,9 @@ function look({ tableLater = false } = {}) {
   element('no-chart').textContent = drawn.chart ? '' : `Nothing to draw for ${analyte}: no standard value and no target `
     + 'value is a number above zero, and the fitter wrote no curve.';
   element('undrawn').textContent = drawn.note;
-  element('curve-summary').textContent = !state.capabilities.hasFit ? 'This build of the page has no fitter: the standards alone are drawn.'
-    : !curve ? 'The fitter wrote no curve for this analyte.'
-      : curve.fitted ? `${curve.Model} fit, weights ${curve.Weights}, R² ${Number(curve.R2).toFixed(4)}, ${curve.Standards} standard points; LLOQ ${shownNumber(curve.LLOQ) || '–'}, ULOQ ${shownNumber(curve.ULOQ) || '–'}`
-        : `No curve: ${curve.Outcome}`;
+  element('curve-summary').textContent = !curve ? 'The fitter wrote no curve for this analyte.'
+    : curve.fitted ? `${curve.Model} fit, weights ${curve.Weights}, R² ${Number(curve.R2).toFixed(4)}, ${curve.Standards} standard points; LLOQ ${shownNumber(curve.LLOQ) || '–'}, ULOQ ${shownNumber(curve.ULOQ) || '–'}`
+      : `No curve: ${curve.Outcome}`;
   const findings = [];
   if (curve && !curve.fitted) findings.push(`No curve: ${curve.Outcome}.`);
   const flags = new Map();
@@ -974,7 +963,7 @@ function look({ tableLater = false } = {}) {
       [row.Value === '' ? '' : `${shownNumber(row.Value)}${row.Unit === '%' ? '%' : ` ${row.Unit}`}`, row.Threshold ? `threshold ${shownNumber(row.Threshold)}` : ''].filter(Boolean).join(', ')})`);
   }
   if (qc.length > 40) findings.push(`… and ${qc.length - 40} more QC findings in qc.txt`);
-  if (findings.length === 0) findings.push(state.capabilities.hasFit ? 'No flag and no QC finding.' : 'No fit in this build, so no flags.');
+  if (findings.length === 0) findings.push('No flag and no QC finding.');
   element('findings').replaceChildren(...findings.map((text) => {
     const item = document.createElement('li');
     item.textContent = text;
@@ -984,7 +973,7 @@ function look({ tableLater = false } = {}) {
   const failing = new Set(qc.map((row) => row.Well).filter(Boolean));
   const { beadThresholds } = state.capabilities;
   element('plate-legend').textContent = drawPlate(element('plate'), wells,
-    beadThresholds ? looked.counts?.get(analyte) ?? null : null, failing, beadThresholds);
+    looked.counts?.get(analyte) ?? null, failing, beadThresholds);
   if (!tableLater) showTable();
   document.body.dataset.drawn = analyte;
   // How long a person waited from the drop to the curve on the screen (the

@@ -11,8 +11,8 @@
 //   { type: 'zip', files: [{ name, bytes }] }
 //   { type: 'read-roles', bytes }                 a roles file, read as the importer reads it
 // Messages out:
-//   { type: 'capabilities', hasFit, suffixes, defaultStatistic, fitDefaults: [model, weights, recovery],
-//     beadThresholds: { fail, warn } | null, idRoles: { character: role } }
+//   { type: 'capabilities', suffixes, defaultStatistic, fitDefaults: [model, weights, recovery],
+//     beadThresholds: { fail, warn }, idRoles: { character: role } }
 //   { type: 'roles-read', entries: [{ name, id }] } | { type: 'roles-read', refused: { line, text } }
 //   { type: 'step', index }                       a step begins
 //   { type: 'line', index, stream: 'out' | 'err', text }
@@ -75,7 +75,6 @@ async function capabilities() {
   const module = await spare;
   post({
     type: 'capabilities',
-    hasFit: module.ccall('luminex_prep_has_fit', 'number', [], []) === 1,
     suffixes: lines(module, 'luminex_prep_analyte_file_suffixes'),
     defaultStatistic: module.ccall('luminex_prep_default_statistic', 'string', [], []),
     fitDefaults: lines(module, 'luminex_prep_fit_defaults'),
@@ -86,7 +85,7 @@ async function capabilities() {
 
 function beadThresholds(module) {
   const [fail, warn] = lines(module, 'luminex_prep_bead_thresholds').map(Number);
-  return fail === undefined ? null : { fail, warn };
+  return { fail, warn };
 }
 
 // The module reads the file from its own bytes, not the plate's folder, so
