@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fit/concentration_interval.h"
 #include "fit/curve_fit.h"
 #include "fit/logistic_curve.h"
 

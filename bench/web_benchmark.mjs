@@ -2,10 +2,11 @@
 //  - the converter on a generated study of prepared tables (200,000 wells,
 //    50 analytes, 2 replicates by default), from the files chosen to the
 //    outcome shown, and the run alone as the worker measures it;
-//  - the whole way on generated instrument exports, a 384-well and a
-//    96-well plate of 50 analytes: from the export chosen (as a drop) to the
-//    first analyte's curve drawn, against the three native programs run one
-//    after the other in a folder (import, convert, fit).
+//  - the whole way on generated instrument exports, a 384-well plate of 50
+//    analytes and a 96-well 62-plex plate: from the export chosen (as a
+//    drop) to the first analyte's curve drawn, against the three native
+//    programs run one after the other in a folder (import, convert, fit);
+//    and to the page's last file ready to take away.
 // The median of the runs counts.
 //
 //   node bench/web_benchmark.mjs BUILD_FOLDER PAGE [--wells N] [--runs R]
@@ -61,10 +62,13 @@ if (process.getuid?.() === 0) flags.push('--no-sandbox');
 const profile = mkdtempSync(path.join(os.tmpdir(), 'luminex-prep-web-profile-'));
 const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', args: flags,
   userDataDir: profile });
-// The page once its programs are loaded, as a person finds it.
+// The page once its programs are loaded, as a person finds it: its main
+// worker's module and those of the workers that fit shares of a plate's
+// analytes made.
 async function ready(tab) {
   await tab.goto(pathToFileURL(path.resolve(page)).href);
   await tab.waitForFunction(() => document.getElementById('statistic-hint').textContent !== '');
+  await tab.waitForSelector('body[data-workers]', { timeout: 60000 });
 }
 const pageSeconds = [];
 const runSeconds = [];
@@ -157,31 +161,39 @@ async function pageWholeWay(exportFile) {
   // next frame after the curve is drawn; the browser's own handing over of
   // the chosen file is not the page's.
   const seconds = Number(await tab.$eval('body', (body) => body.dataset.secondsToCurve));
+  const from = await tab.$eval('body', (body) => body.dataset.drawnFrom);
+  await tab.waitForSelector('body[data-state="done"]', { timeout: 600000 });
+  const whole = Number(process.hrtime.bigint() - started) / 1e9;
   const steps = await tab.$$eval('.outcome[data-status]', (outcomes) => outcomes.map((o) => ({
     step: o.dataset.step, status: o.dataset.status, seconds: Number(/\(([\d.]+) s\)$/.exec(o.textContent)?.[1]) })));
   if (steps.some(({ status }) => status !== '0' && status !== '2')) throw new Error(`the page's steps ended with ${steps}`);
   await tab.close();
-  return { seconds, outside, steps };
+  return { seconds, outside, steps, from, whole };
 }
 
 const plates = [];
-for (const [plateWells, plateAnalytes] of [[384, 50], [96, 50]]) {
+for (const [plateWells, plateAnalytes] of [[384, 50], [96, 62]]) {
   const folder = mkdtempSync(path.join(os.tmpdir(), 'luminex-prep-web-bench-export-'));
   const file = path.join(folder, `plate_${plateWells}.csv`);
   writeExport(file, plateWells, plateAnalytes);
   const native = [];
   const inPage = [];
   const outside = [];
+  const whole = [];
   let steps = [];
+  let from = '';
   for (let run = 0; run < runs; run += 1) {
     native.push(nativeWholeWay(file));
     const measured = await pageWholeWay(file);
     inPage.push(measured.seconds);
     outside.push(measured.outside);
-    ({ steps } = measured);
+    whole.push(measured.whole);
+    ({ steps, from } = measured);
   }
+  const range = (values) => `${Math.min(...values).toFixed(2)} to ${Math.max(...values).toFixed(2)}`;
   plates.push({ plateWells, plateAnalytes, bytes: statSync(file).size, native: median(native), page: median(inPage),
-    outside: median(outside), steps });
+    nativeRange: range(native), pageRange: range(inPage), ratioRange: range(inPage.map((s, at) => s / native[at])),
+    outside: median(outside), whole: median(whole), steps, from });
   rmSync(folder, { recursive: true, force: true });
 }
 await browser.close();
@@ -195,7 +207,10 @@ console.log(`page / native:             ${(median(pageSeconds) / median(nativeSe
 for (const plate of plates) {
   console.log(`export: ${plate.plateWells} wells x ${plate.plateAnalytes} analytes (${(plate.bytes / 1e6).toFixed(2)} MB), `
     + `import + convert + fit: native ${plate.native.toFixed(2)} s, page from the drop to the drawn curve `
-    + `${plate.page.toFixed(2)} s (${(plate.page / plate.native).toFixed(1)} times; ${plate.outside.toFixed(2)} s from `
+    + `${plate.page.toFixed(2)} s (${(plate.page / plate.native).toFixed(2)} times, drawn from the ${plate.from === 'shares'
+      ? 'shares of the fit' : 'whole run'}; ${plate.outside.toFixed(2)} s from `
     + `puppeteer's file choice; in the worker, the last run: `
-    + `${plate.steps.map(({ step, seconds }) => `${step} ${seconds.toFixed(2)} s`).join(', ')})`);
+    + `${plate.steps.map(({ step, seconds }) => `${step} ${seconds.toFixed(2)} s`).join(', ')}; every file ready `
+    + `${plate.whole.toFixed(2)} s after puppeteer's file choice); runs: native ${plate.nativeRange} s, page `
+    + `${plate.pageRange} s, page / native in each run ${plate.ratioRange}`);
 }

@@ -21,10 +21,14 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <emscripten/emscripten.h>
+
 #include "cli/convert_program.h"
+#include "cli/fit_options.h"
 #include "cli/import_program.h"
 #include "cli/standard_console.h"
 #include "import/csv_reader.h"
@@ -251,4 +255,25 @@ extern "C" const char* luminex_prep_id_roles() {
         return lines;
     }();
     return text.c_str();
+}
+
+// What the fitter's option scanner says of its command line of `argc`
+// arguments (argument 0 the program's name), without running it: "" when it
+// would start the fit, else the lines it writes on standard error, so that
+// the page judges its fields by the fitter's own rules before a run. Kept
+// alive by its attribute rather than the link's list of exports. Valid
+// until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* luminex_prep_fit_usage(int argc, char** argv) {
+    static std::string said;
+    said.clear();
+    std::ostringstream out;
+    std::ostringstream err;
+    luminex::Console console{out, err};
+    luminex::FitSettings settings;
+    const luminex::FitOptionScan scan =
+        luminex::scanFitOptions(std::vector<std::string>(argv, argv + argc), settings, console);
+    if (!scan.startFit && scan.exitStatus != 0) {
+        said = err.str();
+    }
+    return said.c_str();
 }

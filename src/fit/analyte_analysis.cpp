@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "names/analyte_file_names.h"
@@ -130,31 +131,6 @@ std::string fittedModelText(const CurveFit& fit) {
 
 const char* weightsText(CurveWeights weights) { return weights == CurveWeights::InverseSquare ? "1/y2" : "none"; }
 
-bool rSquaredOf(const LogisticCurve& curve, const std::vector<CurvePoint>& points, CurveWeights weights,
-                double& rSquared) {
-    if (points.empty()) {
-        return false;
-    }
-    double weightSum = 0.0;
-    double weightedValues = 0.0;
-    for (const CurvePoint& point : points) {
-        const double w = pointWeight(point.value, weights);
-        weightSum += w;
-        weightedValues += w * point.value;
-    }
-    const double mean = weightedValues / weightSum;
-    double about = 0.0;
-    for (const CurvePoint& point : points) {
-        const double w = pointWeight(point.value, weights);
-        about += w * (point.value - mean) * (point.value - mean);
-    }
-    if (!(about > 0.0)) {
-        return false;
-    }
-    rSquared = 1.0 - weightedSumOfSquares(curve, points, weights) / about;
-    return true;
-}
-
 AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, AnalyteFile* target, AnalyteFile* controls,
                              const GivenCurve* given, const DilutionTable* dilutions, const FitChoices& choices,
                              std::vector<FitNote>& notes, std::size_t& targetsWithoutDilution) {
@@ -217,6 +193,11 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
         if (result.fit.resolution != CurveResolution::None) {
             notes.push_back({FitNote::Kind::Note, notesFile, 0, resolutionText(result.fit)});
         }
+        if (result.fit.stop == SolverStop::IterationLimit) {
+            notes.push_back({FitNote::Kind::Note, notesFile, 0,
+                             "its fit stopped at the solver's limit of " + std::to_string(result.fit.iterations) +
+                                 " steps, not at a minimum: the curve is the lowest sum of squares reached"});
+        }
         if (!hasCovariance(result.fit)) {
             notes.push_back({FitNote::Kind::Warning, notesFile, 0,
                              "the covariance of its curve cannot be estimated, so its values get no interval "
@@ -258,7 +239,9 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
             const CurveWeights weights = result.given.weights == "none"   ? CurveWeights::None
                                          : result.given.weights == "1/y2" ? CurveWeights::InverseSquare
                                                                           : choices.weights;
-            result.hasRSquared = rSquaredOf(result.inUse.curve, result.points, weights, result.rSquared);
+            const std::optional<double> rSquared = curveRSquared(result.inUse.curve, result.points, weights);
+            result.hasRSquared = rSquared.has_value();
+            result.rSquared = rSquared.value_or(0.0);
         }
     } else if (result.inUse.present && result.hasCalibration) {
         notes.push_back({FitNote::Kind::Warning, notesFile, 0,

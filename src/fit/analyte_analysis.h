@@ -90,12 +90,6 @@ std::string fittedModelText(const CurveFit& fit);
 // "1/y2" or "none".
 const char* weightsText(CurveWeights weights);
 
-// 1 - (weighted sum of squares about the curve) / (weighted sum of squares
-// about the weighted mean value) of `points`, as CurveFit::rSquared. False
-// when there are no points, or they do not vary.
-bool rSquaredOf(const LogisticCurve& curve, const std::vector<CurvePoint>& points, CurveWeights weights,
-                double& rSquared);
-
 }  // namespace luminex
 
 #endif

@@ -2,6 +2,7 @@
 #define LUMINEX_PREP_FIT_BACK_CALCULATION_H
 
 #include "fit/analyte_values.h"
+#include "fit/concentration_interval.h"
 #include "fit/curve_fit.h"
 #include "fit/logistic_curve.h"
 #include "fit/quantification_limits.h"

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
-#include <Eigen/Cholesky>
 #include <Eigen/Core>
-#include <Eigen/QR>
 
+#include "fit/curve_model.h"
+#include "fit/levenberg_marquardt.h"
+#include "fit/logistic_shape.h"
+#include "fit/parameter_covariance.h"
 #include "fit/portable_math.h"
 #include "fit/student_quantile.h"
 
@@ -16,96 +17,36 @@ namespace luminex {
 
 namespace {
 
-// The parameters the solver moves: a, b, log c, d, log f. Working on the
-// logarithms keeps c and f positive without constraints. FourParameter uses
-// the first four, with log f fixed at 0.
-constexpr int kMaxParameters = 5;
-using Parameters = Eigen::Matrix<double, kMaxParameters, 1>;
-using Matrix = Eigen::MatrixXd;
-using Vector = Eigen::VectorXd;
+using Parameters = SolverParameters;
 
-constexpr int kMaxIterations = 1000;
-constexpr int kSettleSteps = 30;
-constexpr double kSettled = 1e-7;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Restarts of the solver from where it stopped, and the relative gain
 // below which a restart counts as having gained nothing.
 constexpr int kPolishRestarts = 4;
 constexpr double kPolished = 1e-10;
 
-// log(1 + e^s) without overflow.
-double softplus(double s) { return s > 0 ? s + portableLog1p(portableExp(-s)) : portableLog1p(portableExp(s)); }
-
-// 1 / (1 + e^-s) without overflow.
-double logistic(double s) {
-    if (s >= 0)
-        return 1.0 / (1.0 + portableExp(-s));
-    const double e = portableExp(s);
-    return e / (1.0 + e);
-}
-
-// The data in the form the solver uses: log concentration, value and the
-// square root of the weight.
+// The standards and the curve fitted to them: all five parameters, or four
+// with f held at fixedF (1 for the four-parameter curve).
 struct Problem {
+    const CurveData* data;
     int parameters;  // 5 or 4
-    double fixedF;   // f where parameters is 4 (1 for the four-parameter curve)
-    std::vector<double> logConcentration;
-    std::vector<double> value;
-    std::vector<double> rootWeight;
+    double fixedF;
 
-    std::size_t size() const { return value.size(); }
+    std::size_t size() const { return data->size(); }
+    LogisticModel model() const { return LogisticModel(*data, parameters); }
 };
-
-// h = (1 + (x/c)^d)^-f at a point, so that the curve is a + b h.
-double shape(double logConcentration, double logC, double d, double f) {
-    return portableExp(-f * softplus(d * (logConcentration - logC)));
-}
-
-// Weighted residuals r_i = sqrt(w_i) (y_i - m_i) and their sum of squares.
-double residuals(const Problem& problem, const Parameters& theta, Vector& r) {
-    const double f = portableExp(theta[4]);
-    double sum = 0.0;
-    for (std::size_t i = 0; i < problem.size(); ++i) {
-        const double m = theta[0] + theta[1] * shape(problem.logConcentration[i], theta[2], theta[3], f);
-        r[static_cast<Eigen::Index>(i)] = problem.rootWeight[i] * (problem.value[i] - m);
-        sum += r[static_cast<Eigen::Index>(i)] * r[static_cast<Eigen::Index>(i)];
-    }
-    return sum;
-}
-
-// The Jacobian of the residuals in the solver's parameters.
-void jacobian(const Problem& problem, const Parameters& theta, Matrix& j) {
-    const double b = theta[1];
-    const double logC = theta[2];
-    const double d = theta[3];
-    const double f = portableExp(theta[4]);
-    for (std::size_t i = 0; i < problem.size(); ++i) {
-        const auto row = static_cast<Eigen::Index>(i);
-        const double offset = problem.logConcentration[i] - logC;
-        const double s = d * offset;
-        const double plus = softplus(s);
-        const double h = portableExp(-f * plus);
-        const double slope = -f * logistic(s) * h;  // dh/ds
-        const double w = -problem.rootWeight[i];
-        j(row, 0) = w;
-        j(row, 1) = w * h;
-        j(row, 2) = w * b * slope * -d;
-        j(row, 3) = w * b * slope * offset;
-        if (problem.parameters == 5)
-            j(row, 4) = w * b * h * -plus * f;
-    }
-}
 
 // The weighted least-squares a and b for the shape h = exp(-f * plus[i])
 // (plus[i] being log(1 + (x_i/c)^d)), with the sum of squares they leave;
 // false when the shape does not tell a from b.
 bool solveLinear(const Problem& problem, const std::vector<double>& plus, double f, Parameters& theta,
                  double& sumOfSquares) {
+    const CurveData& data = *problem.data;
     double sw = 0, sh = 0, shh = 0, sy = 0, shy = 0, syy = 0;
     for (std::size_t i = 0; i < problem.size(); ++i) {
-        const double w = problem.rootWeight[i] * problem.rootWeight[i];
-        const double h = portableExp(-f * plus[i]);
-        const double y = problem.value[i];
+        const double w = data.rootWeight[i] * data.rootWeight[i];
+        const double h = shapeOfSoftplus(plus[i], f);
+        const double y = data.value[i];
         sw += w;
         sh += w * h;
         shh += w * h * h;
@@ -127,109 +68,20 @@ bool solveLinear(const Problem& problem, const std::vector<double>& plus, double
     return std::isfinite(theta[0]) && std::isfinite(theta[1]);
 }
 
-struct Solution {
+// A starting point and the sum of squares it leaves.
+struct Start {
     Parameters theta;
-    double sumOfSquares;   // NaN when the start's curve is not finite
-    bool stalled = false;  // stopped on a long valley (settled, or out of steps), not at a minimum
+    double sumOfSquares;
 };
-
-// Levenberg-Marquardt from theta, until the gradient vanishes, no step
-// lowers the sum of squares, the sum settles, or kMaxIterations steps:
-// whichever comes first, the result is where it stopped.
-// Levenberg-Marquardt with Marquardt's scaling (the running largest column
-// norms of the Jacobian) and Nielsen's update of the damping. Each step
-// solves the damped problem [J; sqrt(lambda) D] delta = [-r; 0] by a
-// Householder QR of the stacked matrix, never forming J'J, whose condition
-// would be the square of J's on the flat valleys of five-parameter fits.
-Solution levenbergMarquardt(const Problem& problem, Parameters theta) {
-    const auto n = static_cast<Eigen::Index>(problem.size());
-    const Eigen::Index p = problem.parameters;
-    Vector r(n), trialR(n);
-    Matrix j(n, p);
-    Matrix stacked(n + p, p);
-    Vector rhs(n + p);
-    Vector scale = Vector::Zero(p);
-    Eigen::HouseholderQR<Matrix> qr(n + p, p);
-
-    double cost = residuals(problem, theta, r);
-    if (!std::isfinite(cost))
-        return {theta, kNaN};
-    double lambda = -1.0;
-    double growth = 2.0;
-    bool fresh = true;
-    // The sum of squares after each accepted step, to see it settle.
-    std::array<double, kSettleSteps> history;
-    int accepted = 0;
-    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-        if (fresh) {
-            jacobian(problem, theta, j);
-            for (Eigen::Index k = 0; k < p; ++k)
-                scale[k] = std::max(scale[k], j.col(k).norm());
-            if (!j.allFinite() || (scale.array() == 0.0).any())
-                return {theta, cost};
-            const Vector gradient = j.transpose() * r;
-            // Every column of J is nearly orthogonal to r: a stationary point.
-            const double rNorm = std::sqrt(cost);
-            if (rNorm == 0.0 || (gradient.array().abs() / (scale.array() * rNorm)).maxCoeff() < 1e-12) {
-                return {theta, cost};
-            }
-            if (lambda < 0)
-                lambda = 1e-3;
-            fresh = false;
-        }
-        stacked.topRows(n) = j;
-        stacked.bottomRows(p).setZero();
-        stacked.bottomRows(p).diagonal() = std::sqrt(lambda) * scale;
-        rhs.head(n) = -r;
-        rhs.tail(p).setZero();
-        qr.compute(stacked);
-        const Vector delta = qr.solve(rhs);
-        Parameters trial = theta;
-        trial.head(p) += delta;
-        const double trialCost = residuals(problem, trial, trialR);
-        const double predicted = cost - (r + j * delta).squaredNorm();
-        const double stepSize = (scale.array() * delta.array()).matrix().norm();
-        const double size = (scale.array() * theta.head(p).array()).matrix().norm();
-        // b stays positive: a is the asymptote of the lower values, as on the
-        // instrument's curves, and the sign of d alone tells rising from falling.
-        if (std::isfinite(trialCost) && trialCost < cost && predicted > 0 && trial[1] > 0.0) {
-            const double rho = (cost - trialCost) / predicted;
-            const double relativeGain = (cost - trialCost) / cost;
-            theta = trial;
-            cost = trialCost;
-            r.swap(trialR);
-            lambda *= std::max(1.0 / 3.0, 1.0 - portablePow(2.0 * rho - 1.0, 3.0));
-            growth = 2.0;
-            fresh = true;
-            if (relativeGain < 1e-15 || stepSize <= 1e-15 * (size + 1e-15))
-                return {theta, cost};
-            // A minimum approached only as parameters run off to infinity
-            // (c or b without bound, say) leaves a curve whose values, and
-            // whose sum of squares, stop changing: that curve is the fit.
-            double& before = history[static_cast<std::size_t>(accepted % kSettleSteps)];
-            if (accepted >= kSettleSteps && before - cost <= kSettled * cost)
-                return {theta, cost, true};
-            before = cost;
-            ++accepted;
-        } else {
-            lambda *= growth;
-            growth *= 2.0;
-            // No step, however short, lowers the sum: a minimum to the
-            // precision of the arithmetic.
-            if (lambda > 1e16 || stepSize <= 1e-15 * (size + 1e-15))
-                return {theta, cost};
-        }
-    }
-    return {theta, cost, true};
-}
 
 // Starting shapes from the data: the midpoint c at several places across the
 // standards' range, slopes of both signs (rising and falling, b being kept
 // positive) and, for five parameters, asymmetries from 0.03 to 10. a and b
 // then follow by linear least squares; shapes that need b <= 0 (the wrong
 // direction) are dropped. The best few, by sum of squares, are refined.
-std::vector<Solution> startingPoints(const Problem& problem) {
-    const auto [lowIt, highIt] = std::minmax_element(problem.logConcentration.begin(), problem.logConcentration.end());
+std::vector<Start> startingPoints(const Problem& problem) {
+    const std::vector<double>& logConcentration = problem.data->logConcentration;
+    const auto [lowIt, highIt] = std::minmax_element(logConcentration.begin(), logConcentration.end());
     const double low = *lowIt;
     const double high = *highIt;
     const double span = high - low;
@@ -243,20 +95,21 @@ std::vector<Solution> startingPoints(const Problem& problem) {
         asymmetries = {0.03, 0.1, 0.3, 1.0, 3.0, 10.0};
     constexpr int kMidpoints = 5;
 
-    std::vector<Solution> starts;
+    const LogisticModel model = problem.model();
+    std::vector<Start> starts;
     std::vector<double> plus(problem.size());
     for (int k = 0; k < kMidpoints; ++k) {
         const double logC = low + span * (0.5 + k) / kMidpoints;
         for (double slope : slopes) {
             const double d = slope * slopeUnit;
             for (std::size_t i = 0; i < problem.size(); ++i) {
-                plus[i] = softplus(d * (problem.logConcentration[i] - logC));
+                plus[i] = softplus(d * (logConcentration[i] - logC));
             }
             for (double asymmetry : asymmetries) {
                 Parameters theta;
                 theta << 0.0, 0.0, logC, d, portableLog(asymmetry);
                 double sumOfSquares = 0;
-                if (solveLinear(problem, plus, asymmetry, theta, sumOfSquares) && theta[1] > 0.0) {
+                if (solveLinear(problem, plus, asymmetry, theta, sumOfSquares) && model.admissible(theta)) {
                     starts.push_back({theta, sumOfSquares});
                 }
             }
@@ -265,7 +118,7 @@ std::vector<Solution> startingPoints(const Problem& problem) {
     return starts;
 }
 
-bool lessCost(const Solution& x, const Solution& y) { return x.sumOfSquares < y.sumOfSquares; }
+bool lessCost(const Start& x, const Start& y) { return x.sumOfSquares < y.sumOfSquares; }
 
 std::size_t distinctLevels(const std::vector<CurvePoint>& points) {
     std::vector<double> levels;
@@ -276,75 +129,18 @@ std::size_t distinctLevels(const std::vector<CurvePoint>& points) {
     return static_cast<std::size_t>(std::unique(levels.begin(), levels.end()) - levels.begin());
 }
 
-LogisticCurve toCurve(const Parameters& theta) {
-    return {theta[0], theta[1], portableExp(theta[2]), theta[3], portableExp(theta[4])};
-}
-
-// s^2 (J'WJ)^-1 in (a, b, c, d, f); NaN throughout when not estimable.
-std::array<double, 25> covarianceOf(const Problem& problem, const Parameters& theta, double sumOfSquares) {
-    std::array<double, 25> covariance;
-    covariance.fill(kNaN);
-    const auto n = static_cast<Eigen::Index>(problem.size());
-    const Eigen::Index p = problem.parameters;
-    if (n <= p)
-        return covariance;
-    Matrix j(n, p);
-    jacobian(problem, theta, j);
-    // From log c and log f to c and f: d/dc = d/dlogc / c.
-    j.col(2) /= portableExp(theta[2]);
-    if (p == 5)
-        j.col(4) /= portableExp(theta[4]);
-    Vector norms(p);
-    for (Eigen::Index k = 0; k < p; ++k)
-        norms[k] = j.col(k).norm();
-    if (!j.allFinite() || !(norms.array() > 0.0).all())
-        return covariance;
-    const Matrix unit = j * norms.cwiseInverse().asDiagonal();
-    const Eigen::LDLT<Matrix> normal(unit.transpose() * unit);
-    if (normal.info() != Eigen::Success || !(normal.rcond() > 1e-14))
-        return covariance;
-    const Matrix inverse = normal.solve(Matrix::Identity(p, p));
-    const double variance = sumOfSquares / static_cast<double>(n - p);
-    covariance.fill(0.0);
-    for (Eigen::Index row = 0; row < p; ++row) {
-        for (Eigen::Index column = 0; column < p; ++column) {
-            covariance[static_cast<std::size_t>(row * 5 + column)] =
-                variance * inverse(row, column) / (norms[row] * norms[column]);
-        }
-    }
-    return covariance;
-}
-
-}  // namespace
-
-double pointWeight(double value, CurveWeights weights) {
-    if (weights == CurveWeights::None || value == 0.0)
-        return 1.0;
-    return 1.0 / (value * value);
-}
-
-double weightedSumOfSquares(const LogisticCurve& curve, const std::vector<CurvePoint>& points, CurveWeights weights) {
-    double sum = 0.0;
-    for (const CurvePoint& point : points) {
-        const double residual = point.value - curveValue(curve, point.concentration);
-        sum += pointWeight(point.value, weights) * residual * residual;
-    }
-    return sum;
-}
-
-namespace {
-
 // The lowest sum of squares from the starts, refined and then polished:
 // where the solver stalled on a long valley (its sum settling, or its steps
 // used up, before the gradient vanished), it is restarted from where it
 // stopped (fresh damping and scaling) until a restart gains nothing, so
 // that the fit ends at the valley's own minimum. False when no start led to
 // a finite curve with b > 0, c > 0, f > 0 and d != 0.
-bool solve(const Problem& problem, Solution& best) {
-    std::vector<Solution> starts = startingPoints(problem);
+bool solve(const Problem& problem, SolverResult& best) {
+    std::vector<Start> starts = startingPoints(problem);
     const std::size_t refined = std::min<std::size_t>(starts.size(), problem.parameters == 5 ? 4 : 3);
     std::stable_sort(starts.begin(), starts.end(), lessCost);
-    const auto usable = [](const Solution& solution) {
+    const LogisticModel model = problem.model();
+    const auto usable = [](const SolverResult& solution) {
         if (!std::isfinite(solution.sumOfSquares) || !solution.theta.allFinite())
             return false;
         const LogisticCurve curve = toCurve(solution.theta);
@@ -356,14 +152,14 @@ bool solve(const Problem& problem, Solution& best) {
         // A start that used up its iterations still counts: on a valley
         // that runs off to infinity it is where the sum of squares went
         // lowest, as the instrument's own coefficients are on such curves.
-        const Solution solution = levenbergMarquardt(problem, starts[k].theta);
+        const SolverResult solution = levenbergMarquardt(model, starts[k].theta);
         if (usable(solution) && (!found || solution.sumOfSquares < best.sumOfSquares)) {
             best = solution;
             found = true;
         }
     }
-    for (int restart = 0; found && best.stalled && restart < kPolishRestarts; ++restart) {
-        const Solution polished = levenbergMarquardt(problem, best.theta);
+    for (int restart = 0; found && stalled(best.stop) && restart < kPolishRestarts; ++restart) {
+        const SolverResult polished = levenbergMarquardt(model, best.theta);
         if (!usable(polished) || !(polished.sumOfSquares < best.sumOfSquares))
             break;
         const bool gained = best.sumOfSquares - polished.sumOfSquares > kPolished * best.sumOfSquares;
@@ -423,23 +219,15 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         return fit;
     }
 
-    Problem problem{parameters, 1.0, {}, {}, {}};
-    problem.logConcentration.reserve(points.size());
-    problem.value.reserve(points.size());
-    problem.rootWeight.reserve(points.size());
-    for (const CurvePoint& point : points) {
-        problem.logConcentration.push_back(portableLog(point.concentration));
-        problem.value.push_back(point.value);
-        problem.rootWeight.push_back(std::sqrt(pointWeight(point.value, weights)));
-    }
-
-    Solution best{Parameters::Zero(), kNaN};
+    const CurveData data = curveData(points, weights);
+    Problem problem{&data, parameters, 1.0};
+    SolverResult best{Parameters::Zero(), kNaN, SolverStop::NotFinite, 0};
     if (!solve(problem, best)) {
         fit.outcome = FitOutcome::NotConverged;
         return fit;
     }
     double sumOfSquares = weightedSumOfSquares(toCurve(best.theta), points, weights);
-    fit.covariance = covarianceOf(problem, best.theta, sumOfSquares);
+    fit.covariance = parameterCovariance(problem.model(), best.theta, sumOfSquares);
     if (parameters == 5 && ranOff(toCurve(best.theta), fit.covariance)) {
         // The five-parameter optimum runs off (or does not pin its
         // parameters down). The 4PL where the fifth parameter adds nothing;
@@ -450,15 +238,15 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         fit.unresolvedSumOfSquares = best.sumOfSquares;
         Problem four = problem;
         four.parameters = 4;
-        Solution fourBest{Parameters::Zero(), kNaN};
+        SolverResult fourBest{Parameters::Zero(), kNaN, SolverStop::NotFinite, 0};
         const bool fourAdequate =
             solve(four, fourBest) && fifthParameterAddsNothing(fourBest.sumOfSquares, best.sumOfSquares, points.size());
         Problem held = four;
         held.fixedF = std::min(std::max(fit.unresolved.f, kLowestAsymmetry), kHighestAsymmetry);
-        Solution heldBest{Parameters::Zero(), kNaN};
+        SolverResult heldBest{Parameters::Zero(), kNaN, SolverStop::NotFinite, 0};
         const bool heldFound = solve(held, heldBest);
-        const auto estimable = [](const Problem& candidate, const Solution& solution) {
-            return !std::isnan(covarianceOf(candidate, solution.theta, solution.sumOfSquares)[0]);
+        const auto estimable = [](const Problem& candidate, const SolverResult& solution) {
+            return !std::isnan(parameterCovariance(candidate.model(), solution.theta, solution.sumOfSquares)[0]);
         };
         const bool fourEstimable = fourAdequate && estimable(four, fourBest);
         const bool heldEstimable = heldFound && estimable(held, heldBest);
@@ -473,7 +261,7 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         }
         fit.parameters = static_cast<std::size_t>(problem.parameters);
         sumOfSquares = weightedSumOfSquares(toCurve(best.theta), points, weights);
-        fit.covariance = covarianceOf(problem, best.theta, sumOfSquares);
+        fit.covariance = parameterCovariance(problem.model(), best.theta, sumOfSquares);
     }
 
     const LogisticCurve curve = toCurve(best.theta);
@@ -485,63 +273,10 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
     fit.outcome = FitOutcome::Fitted;
     fit.curve = curve;
     fit.weightedSumOfSquares = sumOfSquares;
-    double weightSum = 0, weightedMean = 0;
-    for (const CurvePoint& point : points) {
-        const double w = pointWeight(point.value, weights);
-        weightSum += w;
-        weightedMean += w * point.value;
-    }
-    weightedMean /= weightSum;
-    double total = 0;
-    for (const CurvePoint& point : points) {
-        const double deviation = point.value - weightedMean;
-        total += pointWeight(point.value, weights) * deviation * deviation;
-    }
-    fit.rSquared = 1.0 - fit.weightedSumOfSquares / total;
+    fit.rSquared = curveRSquared(curve, points, weights).value_or(kNaN);
+    fit.stop = best.stop;
+    fit.iterations = best.iterations;
     return fit;
-}
-
-ConcentrationInterval concentrationInterval(const CurveFit& fit, double value, std::size_t replicates) {
-    const ConcentrationInterval none{false, 0.0, 0.0};
-    if (fit.outcome != FitOutcome::Fitted || std::isnan(fit.covariance[0]))
-        return none;
-    const CurveInverse inverse = invertCurve(fit.curve, value);
-    if (inverse.side != CurveSide::Inside)
-        return none;
-    const LogisticCurve& curve = fit.curve;
-    // log x = log c + log(t) / d with t = u^(-1/f) - 1 and u = (y - a) / b.
-    const double u = (value - curve.a) / curve.b;
-    const double t = portableExpm1(-portableLog(u) / curve.f);
-    const double dLogTdU = -(t + 1.0) / (t * curve.f * u);
-    const double gradient[5] = {
-        dLogTdU * (-1.0 / curve.b) / curve.d,
-        dLogTdU * (-u / curve.b) / curve.d,
-        1.0 / curve.c,
-        -portableLog(t) / (curve.d * curve.d),
-        (t + 1.0) * portableLog(u) / (t * curve.f * curve.f) / curve.d,
-    };
-    double variance = 0.0;
-    for (int row = 0; row < 5; ++row) {
-        for (int column = 0; column < 5; ++column) {
-            variance += gradient[row] * fit.covariance[static_cast<std::size_t>(row * 5 + column)] * gradient[column];
-        }
-    }
-    const std::size_t parameters = fit.parameters;
-    if (replicates != 0) {
-        // The reading's own variance, s^2 / w(y) of one reading, over the
-        // readings averaged; dg/dy is -gradient[0] (y enters as y - a).
-        const double readingVariance = fit.weightedSumOfSquares / static_cast<double>(fit.points - parameters) /
-                                       (pointWeight(value, fit.weights) * static_cast<double>(replicates));
-        variance += gradient[0] * gradient[0] * readingVariance;
-    }
-    if (!std::isfinite(variance) || variance < 0.0)
-        return none;
-    const double halfWidth = studentQuantile975(fit.points - parameters) * std::sqrt(variance);
-    const double low = inverse.concentration * portableExp(-halfWidth);
-    const double high = inverse.concentration * portableExp(halfWidth);
-    if (!(low > 0.0) || !std::isfinite(high))
-        return none;
-    return {true, low, high};
 }
 
 }  // namespace luminex

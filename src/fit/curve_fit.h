@@ -3,30 +3,17 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
+#include "fit/curve_points.h"
 #include "fit/logistic_curve.h"
+#include "fit/solver_stop.h"
 
 namespace luminex {
 
 // FiveParameter fits a, b, c, d and f; FourParameter fixes f = 1.
 enum class CurveModel { FiveParameter, FourParameter };
-
-// InverseSquare weighs each point by 1 / value^2, its own measured value, as
-// the instrument's weighted fit does; like the instrument, it weighs a value
-// of exactly 0 by 1 (and a negative value by 1 / value^2 too). None is
-// ordinary least squares.
-enum class CurveWeights { InverseSquare, None };
-
-// The weight of a point with this measured value.
-double pointWeight(double value, CurveWeights weights);
-
-// One standard well: its expected concentration and its measured value.
-// Replicates are separate points.
-struct CurvePoint {
-    double concentration;
-    double value;
-};
 
 enum class FitOutcome {
     Fitted,
@@ -52,14 +39,20 @@ enum class CurveResolution {
 
 struct CurveFit {
     FitOutcome outcome;
-    // curve, weightedSumOfSquares, rSquared and covariance are meaningful
-    // when outcome is Fitted; otherwise they are all zero.
+    // curve, weightedSumOfSquares, rSquared, covariance and iterations are
+    // meaningful when outcome is Fitted; otherwise they are all zero (and
+    // stop is empty).
     LogisticCurve curve;
     double weightedSumOfSquares;
-    // 1 - weightedSumOfSquares / (the weighted sum of squares about the
-    // weighted mean value), as the instrument's R^2 (to 1e-7 on its
-    // samples); the ordinary R^2 under CurveWeights::None.
-    double rSquared;
+    double rSquared;  // curveRSquared of the curve on the points
+    // Why the solver stopped on the run that gave the curve (the refinement
+    // of the best start, or the last restart that lowered its sum), and the
+    // steps it tried on that run. Settled or IterationLimit: the curve lies
+    // on a long valley, its floor perhaps at infinity (data that show no
+    // asymptote), where the sum of squares barely falls; the restarts along
+    // it ended when one gained no more than 1e-10 of the sum, or after four.
+    std::optional<SolverStop> stop;
+    int iterations;
     std::size_t points;  // points fitted (always set, whatever the outcome)
     std::size_t levels;  // distinct concentrations among them (always set)
     // The covariance of the estimates of (a, b, c, d, f), row-major 5 x 5:
@@ -107,32 +100,6 @@ inline bool hasCovariance(const CurveFit& fit) { return fit.covariance[0] == fit
 // Deterministic: the same points in the same order give the same bits.
 // Pure: may run on several threads at once.
 CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, CurveWeights weights);
-
-// sum over the points of pointWeight(value) * (value - curveValue(curve, concentration))^2.
-// Same REQUIRES as fitCurve.
-double weightedSumOfSquares(const LogisticCurve& curve, const std::vector<CurvePoint>& points, CurveWeights weights);
-
-// A 95% inverse-prediction interval for the concentration at a value: where
-// the concentration of a sample that reads `value` lies, given both the
-// curve's uncertainty and the reading's own noise. On the logarithm of the
-// concentration (so both ends are positive), log x = g(y; theta), by the
-// delta method:
-//   var(log x) = grad_theta g' Cov grad_theta g + (dg/dy)^2 s^2 / (w(y) n),
-// Cov the fit's parameter covariance, s^2 = weightedSumOfSquares / (points -
-// parameters), w(y) = pointWeight(value) (so a reading's variance is s^2 y^2
-// under 1/y2 weights and s^2 without), n = `replicates`, the number of
-// readings averaged into `value`; half-width Student's t for the fit's
-// degrees of freedom times the root of that. `replicates` 0 leaves the
-// reading's noise out: the interval of the curve's inverse at a value known
-// exactly. valid is false (low = high = 0) when the fit is not Fitted, its
-// covariance is not estimable, or the value has no concentration
-// (invertCurve says it is not Inside). Pure.
-struct ConcentrationInterval {
-    bool valid;
-    double low;
-    double high;
-};
-ConcentrationInterval concentrationInterval(const CurveFit& fit, double value, std::size_t replicates);
 
 }  // namespace luminex
 

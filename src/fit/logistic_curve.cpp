@@ -2,14 +2,12 @@
 
 #include <cmath>
 
+#include "fit/logistic_shape.h"
 #include "fit/portable_math.h"
 
 namespace luminex {
 
 namespace {
-
-// log(1 + e^s), without overflow for large s.
-double logOnePlusExp(double s) { return s > 0 ? s + portableLog1p(portableExp(-s)) : portableLog1p(portableExp(s)); }
 
 // log(e^v - 1) for v > 0, without overflow for large v.
 double logExpMinusOne(double v) { return v > 30 ? v + portableLog1p(-portableExp(-v)) : portableLog(portableExpm1(v)); }
@@ -17,10 +15,7 @@ double logExpMinusOne(double v) { return v > 30 ? v + portableLog1p(-portableExp
 }  // namespace
 
 double curveValue(const LogisticCurve& curve, double concentration) {
-    // (1 + (x/c)^d)^-f on the log scale, so that steep or extreme curves,
-    // whose (x/c)^d overflows, still give their values.
-    const double s = curve.d * portableLog(concentration / curve.c);
-    return curve.a + curve.b * portableExp(-curve.f * logOnePlusExp(s));
+    return curve.a + curve.b * logisticShape(curve.d * portableLog(concentration / curve.c), curve.f);
 }
 
 CurveInverse invertCurve(const LogisticCurve& curve, double value) {

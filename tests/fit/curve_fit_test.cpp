@@ -1,4 +1,5 @@
 #include "fit/curve_fit.h"
+#include "fit/concentration_interval.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,12 @@ TEST_P(ReferenceCase, ReachesTheOptimum) {
     EXPECT_GT(fit.curve.b, 0.0);
     EXPECT_LE(fit.rSquared, 1.0);
     EXPECT_GT(fit.rSquared, 0.9);
+    // At a minimum, not partway along a valley: these curves do not run off.
+    ASSERT_TRUE(fit.stop.has_value());
+    if (fit.resolution == CurveResolution::None) {
+        EXPECT_FALSE(stalled(*fit.stop)) << solverStopText(*fit.stop);
+    }
+    EXPECT_GT(fit.iterations, 0);
 }
 
 // Noise-free points give back the curve they came from.
@@ -187,6 +194,7 @@ TEST(CurveFit, OutcomeWhereNoCurveCanBeFitted) {
         EXPECT_EQ(fit.outcome, c.outcome) << c.name;
         EXPECT_EQ(fit.points, c.points.size()) << c.name;
         EXPECT_EQ(fit.levels, c.levels) << c.name;
+        EXPECT_EQ(fit.stop.has_value(), c.outcome == FitOutcome::Fitted) << c.name;
         if (c.outcome != FitOutcome::Fitted) {
             EXPECT_EQ(fit.curve.b, 0.0) << c.name;
             EXPECT_FALSE(concentrationInterval(fit, 1000.0, 1).valid) << c.name;

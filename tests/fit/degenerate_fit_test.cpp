@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "fit/concentration_interval.h"
 #include "fit/curve_fit.h"
 #include "fit/logistic_curve.h"
 

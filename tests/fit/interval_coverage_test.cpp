@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/concentration_interval.h"
 #include "fit/curve_fit.h"
 #include "fit/logistic_curve.h"
 #include "fit/quantification_limits.h"

@@ -161,34 +161,49 @@ const BEAD_COLOURS = { none: '#eee', fail: '#f29b8f', warn: '#f8d57e', pass: '#9
 const BEAD_MARKS = { none: '–', fail: '✕', warn: '!', pass: '' };
 
 // A plate map of the wells, coloured by bead count when `counts` (well →
-// count) is known, else by role; `failing` wells are outlined.
+// count) is known, else by role; `failing` wells are outlined. A grid a
+// keyboard can walk: every place of the plate a cell (its number of columns
+// in the container's data-columns), each labelled with its well, sample and
+// bead count, so that nothing is told by colour or by pointing alone.
 export function drawPlate(container, wells, counts, failing, thresholds) {
   container.replaceChildren();
+  delete container.dataset.columns;
   const placed = wells.map((w) => ({ ...w, at: WELL.exec(w.well) })).filter((w) => w.at);
   if (placed.length === 0) return 'The wells are not named as a plate\'s (A1 to P24), so no plate map is drawn.';
   const big = placed.some((w) => w.at[1].toUpperCase() > 'H' || Number(w.at[2]) > 12);
   const [rows, columns] = big ? [16, 24] : [8, 12];
   container.style.gridTemplateColumns = `1.2em repeat(${columns}, 1fr)`;
+  container.dataset.columns = String(columns);
   const byWell = new Map(placed.map((w) => [`${w.at[1].toUpperCase()}${Number(w.at[2])}`, w]));
-  const cell = (className, text, title) => {
+  const line = () => {
+    const row = document.createElement('div');
+    row.setAttribute('role', 'row');
+    row.className = 'plate-row';
+    container.appendChild(row);
+    return row;
+  };
+  const cell = (row, className, text, role) => {
     const div = document.createElement('div');
     div.className = className;
     div.textContent = text;
-    if (title) div.title = title;
-    container.appendChild(div);
+    div.setAttribute('role', role);
+    row.appendChild(div);
     return div;
   };
-  cell('label', '');
-  for (let c = 1; c <= columns; c += 1) cell('label', String(c));
+  const heads = line();
+  cell(heads, 'label', '', 'columnheader');
+  for (let c = 1; c <= columns; c += 1) cell(heads, 'label', String(c), 'columnheader');
   const roleColours = { standard: '#9cc3f0', control: '#d4b8f0', background: '#cfcfcf', target: '#bfe3b4', other: '#eee' };
+  const fareWords = { none: 'no bead count', fail: 'fails', warn: 'warns', pass: '' };
   for (let r = 0; r < rows; r += 1) {
     const letter = String.fromCharCode(65 + r);
-    cell('label', letter);
+    const row = line();
+    cell(row, 'label', letter, 'rowheader');
     for (let c = 1; c <= columns; c += 1) {
       const name = `${letter}${c}`;
       const well = byWell.get(name);
       if (!well) {
-        cell('well empty', '', `${name}: no well`);
+        cell(row, 'well empty', '', 'gridcell').setAttribute('aria-label', `${name}: no well`);
         continue;
       }
       const count = counts?.get(well.well);
@@ -197,27 +212,33 @@ export function drawPlate(container, wells, counts, failing, thresholds) {
       // A mark as well as a colour: the role's letter, or how the bead
       // count fares.
       let mark = ROLE_MARKS[role];
-      let title = `${name}: ${well.id} ${well.name}`;
+      let label = `${name}: ${well.id} ${well.name} (${role})`;
       if (counts) {
         const fares = !Number.isFinite(count) ? 'none' : count < thresholds.fail ? 'fail' : count < thresholds.warn ? 'warn' : 'pass';
         colour = BEAD_COLOURS[fares];
         mark = BEAD_MARKS[fares];
-        title += `, ${Number.isFinite(count) ? count : 'no'} beads`;
+        label += `, ${Number.isFinite(count) ? `${count} beads` : 'no beads counted'}${fares === 'fail' || fares === 'warn'
+          ? ` (${fareWords[fares]}: below ${fares === 'fail' ? thresholds.fail : thresholds.warn})` : ''}`;
       }
-      const div = cell(`well${failing.has(well.well) ? ' failing' : ''}`, mark, title);
+      if (failing.has(well.well)) label += ', a QC finding';
+      const div = cell(row, `well${failing.has(well.well) ? ' failing' : ''}`, mark, 'gridcell');
+      div.setAttribute('aria-label', label);
       div.style.background = colour;
     }
   }
   return counts
-    ? `Bead counts: ✕ red below ${thresholds.fail}, ! yellow below ${thresholds.warn}, plain green from ${thresholds.warn}, – none; wells with a QC finding are outlined. Hover a well for its sample and count.`
+    ? `Bead counts: ✕ red below ${thresholds.fail}, ! yellow below ${thresholds.warn}, plain green from ${thresholds.warn}, – none; wells with a QC finding are outlined.`
     : 'Wells by role: S blue standards, C purple controls, B grey backgrounds, plain green targets. (Bead counts show when the import wrote counts.txt.)';
 }
 
 // The concentrations table: `rows` filtered by `keep`, sorted by `sort`
-// ({ column, descending }), the first 500 shown. Returns the note to show.
-export function fillTable(table, columns, rows, keep, sort, onSort) {
+// ({ column, descending }), the first 500 shown; the numbers of the columns
+// in `numeric` (default: the measured and computed ones of
+// concentrations.txt and results.txt) shown short. Returns the note to show.
+export function fillTable(table, columns, rows, keep, sort, onSort, numeric = null) {
   const chosen = rows.filter(keep);
-  if (sort.column) {
+  const shortened = numeric ?? NUMERIC_COLUMNS;
+  if (sort.column && columns.includes(sort.column)) {
     const numeric = chosen.every((row) => row[sort.column] === '' || Number.isFinite(Number(row[sort.column])));
     const compare = numeric
       ? (a, b) => (a[sort.column] === '' ? Infinity : Number(a[sort.column])) - (b[sort.column] === '' ? Infinity : Number(b[sort.column]))
@@ -228,10 +249,16 @@ export function fillTable(table, columns, rows, keep, sort, onSort) {
   for (const column of columns) {
     const th = document.createElement('th');
     th.textContent = column;
+    th.dataset.column = column;
     th.tabIndex = 0;
     th.setAttribute('aria-sort', sort.column === column ? (sort.descending ? 'descending' : 'ascending') : 'none');
     th.addEventListener('click', () => onSort(column));
-    th.addEventListener('keydown', (event) => { if (event.key === 'Enter') onSort(column); });
+    th.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' || event.key === ' ') {
+        event.preventDefault();
+        onSort(column);
+      }
+    });
     head.appendChild(th);
   }
   const body = document.createDocumentFragment();
@@ -240,7 +267,7 @@ export function fillTable(table, columns, rows, keep, sort, onSort) {
     for (const column of columns) {
       const td = document.createElement('td');
       const text = row[column];
-      const shown = NUMERIC_COLUMNS.has(column) ? shownNumber(text) : text;
+      const shown = shortened.has(column) ? shownNumber(text) : text;
       td.textContent = shown;
       if (shown !== text) td.title = text;
       if ((column === 'Flag' || column === 'QC') && row[column]) td.className = 'flagged';

@@ -7,6 +7,8 @@ import workerSource from 'worker-source';
 import { commandText, isProblemLine, outcomeOf } from './commands.js';
 import { readCounts, readCurves } from './fit_results.js';
 import { drawAnalyte, drawPlate, fillTable, shownNumber, warmUpDrawing } from './look.js';
+import { rove } from './roving.js';
+import { mergedTable, SHARED_TABLES, SharePool } from './shares.js';
 import { LARGEST_INPUT, sniff } from './sniff.js';
 import {
   concentrationsFileText, levelOf, readExpected, readHeaded, readSamples, readWells, ROLE_LETTERS,
@@ -23,7 +25,9 @@ const PATTERNS = [['pattern-standards', '--standards'], ['pattern-controls', '--
 const ROLES_FILE = 'roles.txt';
 const CONCENTRATIONS_FILE = 'standard_concentrations.txt';
 const COMMANDS_FILE = 'luminex-prep-commands.txt';
-const FIT_FILES = { curves: 'curves.txt', concentrations: 'concentrations.txt', qc: 'qc.txt', counts: 'counts.txt' };
+const FIT_FILES = { curves: 'curves.txt', concentrations: 'concentrations.txt', qc: 'qc.txt', counts: 'counts.txt',
+  samples: 'results.txt', wide: 'results_wide.txt', workbook: 'results.xlsx', report: 'report.html' };
+const PLATE_FILE = 'plate.txt';
 const PROGRAMS = { import: 'luminex-prep-import', convert: 'luminex-prep', fit: 'luminex-prep-fit' };
 const STEP_TITLES = { import: 'Importing', convert: 'Converting', fit: 'Fitting and checking' };
 const PREVIEW_LINES = 100;
@@ -64,11 +68,15 @@ function formatSize(bytes) {
   return `${(bytes / 1024 ** 3).toFixed(2)} GiB`;
 }
 
-const textOf = (name) => {
-  const file = state.produced.find((candidate) => candidate.name === name);
-  return file ? new TextDecoder().decode(file.bytes) : '';
-};
-const hasFile = (name) => state.produced.some((file) => file.name === name);
+// Files by name, as text: a run's, or a folder's with its shares' tables.
+function sourceOf(files) {
+  const byName = new Map(files.map((file) => [file.name, file]));
+  return {
+    text: (name) => (byName.has(name) ? new TextDecoder().decode(byName.get(name).bytes) : ''),
+    has: (name) => byName.has(name),
+  };
+}
+const textOf = (name) => sourceOf(state.produced).text(name);
 
 function setNext(text, { busy = false, action = null } = {}) {
   element('next-text').textContent = text;
@@ -88,10 +96,16 @@ function note(id, text, kind = '') {
 
 let worker = null;
 let handlers = null;
+// The workers that fit shares of a plate's analytes, and judge the fitter's
+// command line, made once the programs are ready.
+let pool = null;
 function ensureWorker() {
   if (worker) return worker;
   worker = new Worker(workerUrl);
-  worker.onmessage = ({ data }) => handlers?.[data.type]?.(data);
+  worker.onmessage = ({ data }) => {
+    if (data.type === 'warmed') warmed();
+    handlers?.[data.type]?.(data);
+  };
   // A worker that dies (out of memory, a crash of the module) must not leave
   // the page waiting.
   worker.onerror = (event) => {
@@ -105,6 +119,8 @@ function ensureWorker() {
   return worker;
 }
 
+let warmed = () => {};
+const mainWarmed = new Promise((resolve) => { warmed = resolve; });
 function probe() {
   handlers = {
     capabilities: (data) => {
@@ -115,6 +131,9 @@ function probe() {
       element('statistic-hint').textContent = data.defaultStatistic
         ? `The command line's default is ${data.defaultStatistic}.`
         : 'By default the importer takes the block the instrument\'s curves were fitted on (Net MFI where xPONENT analysed the plate, FI - Bkgd in a Bio-Plex workbook that has it), else Median.';
+      pool = new SharePool(workerUrl);
+      // For the benchmark: when every worker has run its programs once.
+      Promise.all([pool.ready, mainWarmed]).then(([size]) => { document.body.dataset.workers = String(size); });
       const [model, weights, recovery] = data.fitDefaults;
       element('model').value = model;
       element('weights').value = weights;
@@ -141,6 +160,7 @@ function clearResults() {
     showOutcome(step, null);
   }
   document.body.removeAttribute('data-state');
+  element('next-download').hidden = true;
   for (const link of document.querySelectorAll('.steps a')) link.className = '';
 }
 
@@ -160,6 +180,7 @@ function markStale(what) {
     }
   }
   element('download-all').disabled = true;
+  element('next-download').hidden = true;
   element('zip-note').textContent = 'The files below are from before your change: Run again to update them.';
   setNext(`You changed ${what}: the results below are out of date. Run again to update them.`, { action: 'Run again' });
 }
@@ -201,10 +222,16 @@ async function take(zone, files) {
   }
   if (zone === 'export' && files.length === 2 && !state.running) {
     const kinds = await Promise.all(files.map((f) => (f.size > LARGEST_INPUT ? { kind: 'large' } : sniff(f))));
-    const at = kinds.findIndex((k) => k.kind === 'export');
-    if (at >= 0 && kinds[1 - at].kind === 'table') {
-      chooseExport(files[at], kinds[at], files[1 - at]);
-      note('layout-note', `Taken as the layout of ${files[at].name}.`, 'info');
+    if (kinds.every((k) => k.workbook)) {
+      note('export-note', `${files[0].name} and ${files[1].name} are both workbooks: the page cannot tell the export `
+        + 'from the layout by their content. Drop the export here and the layout on "The plate\'s layout".');
+      return;
+    }
+    const layoutAt = [0, 1].find((at) => kinds[1 - at].kind === 'export'
+      && (kinds[at].kind === 'table' || (kinds[at].workbook && !kinds[1 - at].workbook)));
+    if (layoutAt !== undefined) {
+      chooseExport(files[1 - layoutAt], kinds[1 - layoutAt], files[layoutAt]);
+      note('layout-note', `Taken as the layout of ${files[1 - layoutAt].name}.`, 'info');
       return;
     }
   }
@@ -247,7 +274,7 @@ async function takeLayout(files) {
     return;
   }
   const sniffed = file.size > LARGEST_INPUT ? { kind: 'large' } : await sniff(file);
-  if (sniffed.kind !== 'table') {
+  if (sniffed.kind !== 'table' && !sniffed.workbook) {
     note('layout-note', `${file.name} is not a layout: ${sniffed.kind === 'export' ? 'it is an instrument export, which '
       + 'goes into the export\'s box' : sniffed.kind === 'large' ? 'it is over 2 GiB' : 'it is not a text file'}.`);
     return;
@@ -361,7 +388,8 @@ function exportName(file) {
 // export and the programs' files.
 function layoutName(file, besides) {
   const usable = !unusableInputName(file.name) && !TAKEN_NAMES.has(file.name) && file.name !== besides;
-  return usable ? file.name : DEFAULT_NAMES.layout;
+  const workbook = /\.xlsx?$/i.exec(file.name)?.[0].toLowerCase();
+  return usable ? file.name : workbook ? `layout${workbook}` : DEFAULT_NAMES.layout;
 }
 
 // The names the zip may take, best first: the plate's Batch, the name of the
@@ -490,11 +518,23 @@ function showOutcome(step, result) {
 }
 
 async function run() {
-  if (state.running || !state.capabilities) return;
+  if (state.running || state.starting || !state.capabilities) return;
+  // The fitter's options are judged by its own scanner before anything
+  // runs: a range it would refuse is said beside its field.
+  state.starting = true;
+  const refusal = await fitRefusal();
+  state.starting = false;
+  if (refusal) {
+    element('fit-step').hidden = false;
+    setNext(`The fitter would not take "Recovery within" (step 4): ${refusal} Correct it, then Run.`, { action: 'Run' });
+    return;
+  }
   state.running = true;
   const startedAt = performance.now();
   const { steps, made, inputs } = plan();
   clearResults();
+  pool?.forget();
+  early = null;
   const sections = { import: 'import-step', convert: 'convert-step', fit: 'fit-step' };
   const results = steps.map((step) => ({ ...step, lines: [], status: null, seconds: 0 }));
   for (const step of steps) element(sections[step.program]).hidden = false;
@@ -548,7 +588,10 @@ async function run() {
       results[index].seconds = seconds;
       showOutcome(steps[index].program, results[index]);
     },
+    folder: ({ files }) => startShares(files, steps.find((step) => step.program === 'fit').arguments),
     done: ({ files, refusals }) => {
+      pool?.forget();
+      early = null;
       state.refusals = refusals;
       finished(files, null);
     },
@@ -558,7 +601,108 @@ async function run() {
     },
   };
   const names = [...made.map((file) => file.name), COMMANDS_FILE, ...zipNameCandidates()];
-  ensureWorker().postMessage({ type: 'run', inputs: loaded, steps, names }, loaded.map((input) => input.bytes));
+  // With a pool, the folder is handed over before the fit, for its shares.
+  const handOver = pool ? steps.findIndex((step) => step.program === 'fit') : -1;
+  ensureWorker().postMessage({ type: 'run', inputs: loaded, steps, names, handOver: handOver < 0 ? undefined : handOver },
+    loaded.map((input) => input.bytes));
+}
+
+// ---- the fit in shares, for the first look --------------------------------
+
+// The shares of the run under way: the folder they were given and the
+// tables of those that ended, by share; null when none are under way.
+let early = null;
+
+function analytesIn(files) {
+  const suffix = state.capabilities.suffixes[0];
+  return files.filter((file) => file.name.endsWith(suffix)).map((file) => file.name.slice(0, -suffix.length));
+}
+
+function startShares(folder, args) {
+  const analytes = analytesIn(folder);
+  if (!pool || !pool.worthSharing(analytes, folder)) return;
+  const current = { folder, analytes, ended: [] };
+  early = current;
+  pool.fit(folder, args, analytes, (share) => {
+    if (early !== current || !state.running) return;
+    current.ended[share.index] = share;
+    showEarly(current);
+  });
+}
+
+// The look from the shares that ended, while the whole fit runs on: the
+// chosen analyte is drawn once its share is in; the others say they are
+// being fitted. A share that ends while the chosen analyte is drawn is
+// read when a person asks for another (refreshEarly), not at once, so that
+// the page's thread stays free for the frame.
+function showEarly(current) {
+  const select = element('analyte');
+  const wasShown = !element('look-step').hidden;
+  if (wasShown && !looked?.pending?.has(select.value)) {
+    current.unread = true;
+    return;
+  }
+  readEarly(current);
+  if (looked.pending.has(select.value)) return;
+  element('look-step').hidden = false;
+  // The table after the curve is on the screen, as after a run.
+  look({ tableLater: true });
+  afterNextPaint(() => {
+    if (early !== current) return;
+    fillFlagFilter();
+    showTable();
+  });
+}
+
+// The early look brought up to the shares that ended since it was read.
+function refreshEarly() {
+  if (!early?.unread || !state.running) return;
+  readEarly(early);
+}
+
+function readEarly(current) {
+  const ended = current.ended.filter(Boolean);
+  const merged = SHARED_TABLES.map((name) => ({
+    name,
+    bytes: new TextEncoder().encode(mergedTable(ended.map((share) => {
+      const file = share.files.find((candidate) => candidate.name === name);
+      return file ? new TextDecoder().decode(file.bytes) : null;
+    }))),
+  })).filter((file) => file.bytes.length > 0);
+  // A share that was refused or lost leaves its analytes to the whole fit.
+  const fitted = new Set(ended.filter((share) => share.files.length > 0).flatMap((share) => share.analytes));
+  const select = element('analyte');
+  if (element('look-step').hidden && !current.listed) {
+    current.listed = true;
+    const previous = select.value;
+    select.replaceChildren(...current.analytes.map((analyte) => new Option(analyte, analyte)));
+    if (current.analytes.includes(previous)) select.value = previous;
+  }
+  current.unread = false;
+  looked = readFitted(sourceOf([...current.folder, ...merged]));
+  looked.pending = new Set(current.analytes.filter((analyte) => !fitted.has(analyte)));
+}
+
+// What the fitter's option scanner says of the page's fit options, in a
+// person's words ('' when it takes them), asked once for each command line.
+const fitChecks = new Map();
+function fitRefusal() {
+  const args = fitArguments();
+  if (args.length === 1 || !pool) return Promise.resolve('');
+  const key = args.join('\u0000');
+  if (!fitChecks.has(key)) {
+    fitChecks.set(key, pool.usage(args).then((said) => said.split('\n').filter(Boolean)
+      .map((line) => line.replace(`${PROGRAMS.fit}: `, '')).filter((line) => !/^Try /.test(line)).join(' ')));
+  }
+  return fitChecks.get(key);
+}
+
+async function checkRecovery() {
+  const asked = element('recovery').value;
+  const refusal = await fitRefusal();
+  if (element('recovery').value !== asked) return;
+  note('recovery-note', refusal ? `The fitter would not take this: ${refusal}` : '');
+  element('recovery').setAttribute('aria-invalid', refusal ? 'true' : 'false');
 }
 
 // ---- after a run -----------------------------------------------------------
@@ -584,7 +728,7 @@ function afterRun(failure, seconds) {
     const previous = select.value;
     select.replaceChildren(...analytes.map((analyte) => new Option(analyte, analyte)));
     if (analytes.includes(previous)) select.value = previous;
-    looked = readFitted();
+    looked = readFitted(sourceOf(state.produced));
     look({ tableLater: true });
   }
   // The tables of the import and the files to take after the curve is on
@@ -700,6 +844,7 @@ function renderSamples() {
     return tr;
   });
   table.replaceChildren(head, ...rows);
+  rove(table, [...table.querySelectorAll('select, input')], { columns: 2 });
 }
 
 // The next free ID of a role: a standard's next level, a target's next
@@ -771,6 +916,7 @@ function renderConcentrations() {
     return tr;
   });
   table.replaceChildren(head, ...rows);
+  rove(table, [...table.querySelectorAll('input')], { columns: state.analytes.length });
 }
 
 function setConcentration(id, analyte, text) {
@@ -897,39 +1043,49 @@ function applySuggested() {
 // ---- looking -------------------------------------------------------------
 
 // One of the fitter's headed tables by analyte (concentrations.txt,
-// qc.txt): read whole when first asked for, and until then one analyte's
-// rows read from their lines alone, so that the first curve need not wait
-// for the whole table.
-function fittedTable(name) {
+// qc.txt) of `source`: read whole when first asked for, and until then one
+// analyte's rows read from their lines alone, so that the first curve need
+// not wait for the whole table.
+function fittedTable(source, name) {
   let whole;
   return {
     whole: () => {
-      if (whole === undefined) whole = hasFile(name) ? readHeaded(textOf(name)) : null;
+      if (whole === undefined) whole = source.has(name) ? readHeaded(source.text(name)) : null;
       return whole;
     },
     rowsOf: (analyte) => {
       if (whole !== undefined) return whole ? whole.rows.filter((row) => row.Analyte === analyte) : [];
-      return hasFile(name) ? readHeaded(textOf(name), analyte).rows : [];
+      return source.has(name) ? readHeaded(source.text(name), analyte).rows : [];
     },
   };
 }
 
-// The fitter's files as read for looking, once per run.
-function readFitted() {
-  const concentrations = fittedTable(FIT_FILES.concentrations);
-  const qc = fittedTable(FIT_FILES.qc);
+// The fitter's files of `source` as read for looking, once per run.
+function readFitted(source) {
+  const concentrations = fittedTable(source, FIT_FILES.concentrations);
+  const qc = fittedTable(source, FIT_FILES.qc);
+  const tables = new Map([FIT_FILES.concentrations, FIT_FILES.samples, FIT_FILES.wide]
+    .map((name) => [name, name === FIT_FILES.concentrations ? concentrations : fittedTable(source, name)]));
   return {
-    curves: hasFile(FIT_FILES.curves) ? readCurves(textOf(FIT_FILES.curves)) : new Map(),
-    get table() {
-      return concentrations.whole();
-    },
+    source,
+    curves: source.has(FIT_FILES.curves) ? readCurves(source.text(FIT_FILES.curves)) : new Map(),
+    // The table chosen to be shown, whole.
+    tableOf: (name) => tables.get(name)?.whole() ?? null,
     get qc() {
       return qc.whole()?.rows ?? [];
     },
-    counts: hasFile(FIT_FILES.counts) ? readCounts(textOf(FIT_FILES.counts)) : null,
+    counts: source.has(FIT_FILES.counts) ? readCounts(source.text(FIT_FILES.counts)) : null,
     rowsOf: concentrations.rowsOf,
     qcOf: qc.rowsOf,
   };
+}
+
+// The plate as plate.txt names it, each field the importer filled in.
+function plateIdentity(source) {
+  if (!source.has(PLATE_FILE)) return '';
+  const { rows } = readHeaded(source.text(PLATE_FILE));
+  const fields = rows.filter((row) => row.Value !== '').map((row) => `${row.Field} ${row.Value}`);
+  return fields.length === 0 ? '' : `${fields.join(' · ')} (${PLATE_FILE})`;
 }
 let looked = null;
 
@@ -937,19 +1093,23 @@ let looked = null;
 // the caller, for after the curve is on the screen.
 function look({ tableLater = false } = {}) {
   const analyte = element('analyte').value;
+  const { source } = looked;
+  const pending = looked.pending?.has(analyte) ?? false;
   const curve = looked.curves.get(analyte);
   const rows = looked.rowsOf(analyte);
   const statistic = state.chosen.export ? state.blockRead || element('statistic').value : '';
-  const drawn = drawAnalyte(element('chart'), analyte, textOf(`${analyte}${state.capabilities.suffixes[0]}`), curve, rows,
-    statistic);
+  element('plate-identity').textContent = plateIdentity(source);
+  const drawn = drawAnalyte(element('chart'), analyte, source.text(`${analyte}${state.capabilities.suffixes[0]}`), curve,
+    rows, statistic);
   element('chart-box').hidden = !drawn.chart;
   element('no-chart').hidden = drawn.chart;
   element('no-chart').textContent = drawn.chart ? '' : `Nothing to draw for ${analyte}: no standard value and no target `
     + 'value is a number above zero, and the fitter wrote no curve.';
   element('undrawn').textContent = drawn.note;
-  element('curve-summary').textContent = !curve ? 'The fitter wrote no curve for this analyte.'
-    : curve.fitted ? `${curve.Model} fit, weights ${curve.Weights}, R² ${Number(curve.R2).toFixed(4)}, ${curve.Standards} standard points; LLOQ ${shownNumber(curve.LLOQ) || '–'}, ULOQ ${shownNumber(curve.ULOQ) || '–'}`
-      : `No curve: ${curve.Outcome}`;
+  element('curve-summary').textContent = pending ? 'Being fitted: its curve shows in a moment.'
+    : !curve ? 'The fitter wrote no curve for this analyte.'
+      : curve.fitted ? `${curve.Model} fit, weights ${curve.Weights}, R² ${Number(curve.R2).toFixed(4)}, ${curve.Standards} standard points; LLOQ ${shownNumber(curve.LLOQ) || '–'}, ULOQ ${shownNumber(curve.ULOQ) || '–'}`
+        : `No curve: ${curve.Outcome}`;
   const findings = [];
   if (curve && !curve.fitted) findings.push(`No curve: ${curve.Outcome}.`);
   const flags = new Map();
@@ -963,62 +1123,94 @@ function look({ tableLater = false } = {}) {
       [row.Value === '' ? '' : `${shownNumber(row.Value)}${row.Unit === '%' ? '%' : ` ${row.Unit}`}`, row.Threshold ? `threshold ${shownNumber(row.Threshold)}` : ''].filter(Boolean).join(', ')})`);
   }
   if (qc.length > 40) findings.push(`… and ${qc.length - 40} more QC findings in qc.txt`);
+  if (pending) findings.push('Its flags and QC findings show once it is fitted.');
   if (findings.length === 0) findings.push('No flag and no QC finding.');
   element('findings').replaceChildren(...findings.map((text) => {
     const item = document.createElement('li');
     item.textContent = text;
     return item;
   }));
-  const wells = readWells(textOf(DEFAULT_NAMES.fi) || '');
+  const wells = readWells(source.text(DEFAULT_NAMES.fi) || '');
   const failing = new Set(qc.map((row) => row.Well).filter(Boolean));
   const { beadThresholds } = state.capabilities;
-  element('plate-legend').textContent = drawPlate(element('plate'), wells,
-    looked.counts?.get(analyte) ?? null, failing, beadThresholds);
+  const plate = element('plate');
+  element('plate-legend').textContent = drawPlate(plate, wells, looked.counts?.get(analyte) ?? null, failing,
+    beadThresholds);
+  const details = element('well-details');
+  details.textContent = 'Focus a well (Tab into the map, then the arrow keys) or point at it for its sample and bead count.';
+  rove(plate, [...plate.querySelectorAll('[role="gridcell"]')], {
+    columns: Number(plate.dataset.columns),
+    onFocus: (well) => { details.textContent = well.getAttribute('aria-label'); },
+  });
+  if (!plate.dataset.pointed) {
+    plate.dataset.pointed = 'on';
+    plate.addEventListener('mouseover', (event) => {
+      const label = event.target.closest('[role="gridcell"]')?.getAttribute('aria-label');
+      if (label) details.textContent = label;
+    });
+  }
   if (!tableLater) showTable();
   document.body.dataset.drawn = analyte;
+  document.body.dataset.drawnFrom = looked.pending ? 'shares' : 'run';
   // How long a person waited from the drop to the curve on the screen (the
   // next frame), for the benchmark.
   const { takenAt } = state;
-  state.takenAt = null;
-  if (takenAt) {
+  if (!pending) state.takenAt = null;
+  if (takenAt && !pending) {
     afterNextPaint(() => {
       document.body.dataset.secondsToCurve = ((performance.now() - takenAt) / 1000).toFixed(3);
     });
   }
 }
 
+// The table chosen to be shown, whole, or null when the run wrote none.
+const chosenTable = () => looked?.tableOf(element('table-choice').value) ?? null;
+
 function fillFlagFilter() {
   const select = element('flag-filter');
-  const { table } = looked;
-  const flags = table ? [...new Set(table.rows.map((row) => row.Flag).filter(Boolean))] : [];
+  const table = chosenTable();
+  const flags = table?.columns.includes('Flag') ? [...new Set(table.rows.map((row) => row.Flag).filter(Boolean))] : [];
   const options = [['', 'every value'], ['*', 'values with a flag'], ['-', 'values without a flag'],
     ...flags.map((flag) => [`=${flag}`, `flag ${flag}`])];
   if (table?.columns.includes('QC')) options.push(['qc', 'values with a QC finding']);
+  const before = select.value;
   select.replaceChildren(...options.map(([value, text]) => new Option(text, value)));
+  if (options.some(([value]) => value === before)) select.value = before;
+  // A table without flags (one column per analyte) is shown whole.
+  select.disabled = !table?.columns.includes('Flag');
+  element('all-analytes').disabled = !table?.columns.includes('Analyte');
 }
 
 function showTable() {
-  const table = looked?.table;
+  const name = element('table-choice').value;
+  const table = chosenTable();
   element('table-title').hidden = !table;
   if (!table) {
     element('results-table').replaceChildren();
-    element('table-note').textContent = 'No concentrations: the fitter did not run.';
+    element('table-note').textContent = looked?.pending ? `${name} comes with the whole fit, in a moment.`
+      : `No ${name}: the fitter did not run.`;
     return;
   }
   const analyte = element('analyte').value;
-  const every = element('all-analytes').checked;
-  const filter = element('flag-filter').value;
+  const byAnalyte = table.columns.includes('Analyte');
+  const every = element('all-analytes').checked || !byAnalyte;
+  const filter = table.columns.includes('Flag') ? element('flag-filter').value : '';
   const words = element('text-filter').value.trim().toLowerCase();
   const holds = (row) => words === '' || table.columns.some((column) => row[column].toLowerCase().includes(words));
   const keep = (row) => (every || row.Analyte === analyte)
     && (filter === '' || (filter === '*' && row.Flag) || (filter === '-' && !row.Flag)
       || (filter.startsWith('=') && row.Flag === filter.slice(1)) || (filter === 'qc' && row.QC))
     && holds(row);
-  element('table-note').textContent = fillTable(element('results-table'), table.columns, table.rows, keep, state.sort,
+  // One column per analyte: each holds a concentration.
+  const numeric = byAnalyte ? null : new Set(state.analytes.length ? state.analytes : table.columns.slice(3));
+  const results = element('results-table');
+  element('table-note').textContent = fillTable(results, table.columns, table.rows, keep, state.sort,
     (column) => {
       state.sort = { column, descending: state.sort.column === column ? !state.sort.descending : false };
       showTable();
-    });
+      results.querySelector(`th[data-column="${CSS.escape(column)}"]`)?.focus();
+    }, numeric);
+  rove(results, [...results.querySelectorAll('th')]);
 }
 
 // ---- taking away -----------------------------------------------------------
@@ -1072,9 +1264,22 @@ function showTakeAway() {
   }));
   element('unoffered').textContent = refused.length === 0 ? ''
     : `Not offered, since a Windows PC cannot hold the name: ${refused.map((f) => `${f.name} (${state.refusals[f.name]})`).join('; ')}.`;
+  rove(list, [...list.querySelectorAll('button')]);
+  // The workbook of the results and the report, beside the zip.
+  element('main-files').replaceChildren(...[FIT_FILES.workbook, FIT_FILES.report]
+    .map((name) => files.find((file) => file.name === name)).filter(Boolean).map((file) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'secondary';
+      button.textContent = file.name === FIT_FILES.workbook ? `${file.name} (every table as a workbook)` : `${file.name} (the report)`;
+      button.addEventListener('click', () => download(file.name, file.bytes));
+      return button;
+    }));
   const zipButton = element('download-all');
   zipButton.disabled = files.length === 0;
   zipButton.textContent = `Download all as ${plateName()}`;
+  element('next-download').hidden = files.length === 0;
+  element('next-download').textContent = `Download all (${files.length} files)`;
   element('zip-note').textContent = '';
   const preview = element('preview-file');
   preview.replaceChildren(...files.map((file) => new Option(file.name, file.name)));
@@ -1103,11 +1308,14 @@ function showPreview() {
 // The zip is built in a worker of its own, so that the page stays usable
 // and shows how far it got.
 function downloadAll() {
+  if (element('download-all').disabled) return;
   const { files } = offered();
   const name = plateName();
   const button = element('download-all');
   const progress = element('zip-progress');
+  const barButton = element('next-download');
   button.disabled = true;
+  barButton.disabled = true;
   progress.hidden = false;
   progress.removeAttribute('value');
   element('zip-note').textContent = `Packing ${files.length} files…`;
@@ -1116,6 +1324,7 @@ function downloadAll() {
     zipper.terminate();
     progress.hidden = true;
     button.disabled = state.stale;
+    barButton.disabled = false;
     element('zip-note').textContent = text;
   };
   zipper.onmessage = ({ data }) => {
@@ -1153,7 +1362,10 @@ setUpZone('fi');
 setUpZone('exp');
 element('run').addEventListener('click', run);
 element('download-all').addEventListener('click', downloadAll);
-element('analyte').addEventListener('change', look);
+element('analyte').addEventListener('change', () => {
+  refreshEarly();
+  look();
+});
 element('flag-filter').addEventListener('change', showTable);
 element('all-analytes').addEventListener('change', showTable);
 element('preview-file').addEventListener('change', showPreview);
@@ -1167,6 +1379,23 @@ element('layout-remove').addEventListener('click', (event) => {
   leaveLayoutOut();
 });
 element('text-filter').addEventListener('input', showTable);
+element('table-choice').addEventListener('change', () => {
+  state.sort = { column: '', descending: false };
+  fillFlagFilter();
+  showTable();
+});
+element('next-download').addEventListener('click', downloadAll);
+// The skip link goes to the bar's action: Run, or Download all once run.
+element('skip-next').addEventListener('click', (event) => {
+  event.preventDefault();
+  const action = [element('run'), element('next-download')].find((button) => !button.disabled && !button.hidden);
+  (action ?? element('next')).focus();
+});
+let recoveryCheck = 0;
+element('recovery').addEventListener('input', () => {
+  clearTimeout(recoveryCheck);
+  recoveryCheck = setTimeout(checkRecovery, 150);
+});
 for (const id of ['model', 'weights', 'recovery']) element(id).addEventListener('change', () => markStale(`the ${id}`));
 element('save-roles').addEventListener('click', () => download(ROLES_FILE, rolesFileText(rolesEntries())));
 element('save-conc').addEventListener('click', () => {

@@ -31,10 +31,12 @@ function isBinary(bytes) {
   return bytes.subarray(0, 4096).includes(0);
 }
 
-// { kind: 'export' | 'table' | 'binary', batch, blocks } for a File.
+// { kind: 'export' | 'table' | 'binary', batch, blocks, workbook } for a
+// File: a workbook is taken as an export, or as a layout where one is asked
+// for (the importer reads a layout's first sheet).
 export async function sniff(file) {
   const head = new Uint8Array(await file.slice(0, LOOKED_AT).arrayBuffer());
-  if (isWorkbook(head)) return { kind: 'export', batch: '', blocks: [] };
+  if (isWorkbook(head)) return { kind: 'export', batch: '', blocks: [], workbook: true };
   if (isBinary(head)) return { kind: 'binary', batch: '', blocks: [] };
   const text = decode(head).replace(/^\uFEFF/, '');
   const firstField = unquote(text.split(/[,;\t\r\n]/, 1)[0] ?? '');

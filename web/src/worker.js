@@ -3,21 +3,29 @@
 // builds the zip of the results, with its progress.
 //
 // Messages in:
-//   { type: 'probe' }
-//   { type: 'run', inputs: [{ name, bytes }], steps: [{ program, arguments }], names: [name] }
+//   { type: 'probe' }                             the capabilities, then a warm-up run
+//   { type: 'run', inputs: [{ name, bytes }], steps: [{ program, arguments }], names: [name], handOver, tag }
 //       program: 'import' | 'convert' | 'fit'; the steps share one folder, as
 //       the three commands typed in one folder do. `names` are more names to
 //       hold to the Windows name rules (the page's own files, the zip's).
+//       Before the step numbered `handOver`, if given, a copy of the folder
+//       goes out, for other workers to fit shares of its analytes; `tag`
+//       comes back with the run's messages. `only`, if given, names the
+//       files to send back, of those the steps wrote.
 //   { type: 'zip', files: [{ name, bytes }] }
 //   { type: 'read-roles', bytes }                 a roles file, read as the importer reads it
+//   { type: 'fit-usage', arguments }              the fitter's command line, judged by its option scanner
 // Messages out:
 //   { type: 'capabilities', suffixes, defaultStatistic, fitDefaults: [model, weights, recovery],
 //     beadThresholds: { fail, warn }, idRoles: { character: role } }
+//   { type: 'warmed' }                            the programs have run once on a small plate
 //   { type: 'roles-read', entries: [{ name, id }] } | { type: 'roles-read', refused: { line, text } }
+//   { type: 'fit-usage', arguments, said }       what the scanner says ('' when it would fit)
+//   { type: 'folder', files: [{ name, bytes }], tag }  the folder before the step handed over
 //   { type: 'step', index }                       a step begins
 //   { type: 'line', index, stream: 'out' | 'err', text }
 //   { type: 'step-done', index, status, seconds, written: [name] }
-//   { type: 'done', files: [{ name, bytes }], refusals: { name: why } }
+//   { type: 'done', files: [{ name, bytes }], refusals: { name: why }, tag }
 //       every file the steps wrote; why Windows cannot hold a name, for
 //       those of the files and of `names` it cannot
 //   { type: 'zip-progress', done, total }        bytes compressed so far
@@ -25,6 +33,7 @@
 //   { type: 'failed', message }
 import createLuminexPrep from 'luminex-prep-wasm';
 import { Zip, ZipDeflate } from 'fflate';
+import { WARM_UP_EXPORT, warmUpExport } from './warm_up.js';
 
 const ENTRIES = { import: 'luminex_prep_import', convert: 'luminex_prep_convert', fit: 'luminex_prep_fit' };
 // A step that ends in a usage error or a refusal leaves nothing for the next.
@@ -83,6 +92,30 @@ async function capabilities() {
   });
 }
 
+// The three programs once on a small plate, in an instance of their own that
+// is then let go, its lines unheard: the browser compiles WebAssembly code
+// as it first runs, and keeps it for the instances made after.
+// A warm-up that fails leaves the code as cold as it was, and nothing else:
+// it says 'warmed' either way, and no 'failed', which a run under way would
+// take for its own.
+async function warmUp() {
+  try {
+    const module = await createLuminexPrep({ print: () => {}, printErr: () => {} });
+    const bytes = warmUpExport();
+    withBytesIn(module, bytes, (pointer) => module.ccall('luminex_prep_put_file', null, ['string', 'number', 'number'],
+      [WARM_UP_EXPORT, pointer, bytes.length]));
+    for (const [entry, args] of [[ENTRIES.import, ['luminex-prep-import', WARM_UP_EXPORT]],
+      [ENTRIES.convert, ['luminex-prep']], [ENTRIES.fit, ['luminex-prep-fit']]]) {
+      const { argv, release } = commandLine(module, args);
+      module.ccall(entry, 'number', ['number', 'number'], [args.length, argv]);
+      release();
+    }
+  } catch {
+    // The run that follows says what fails for it.
+  }
+  post({ type: 'warmed' });
+}
+
 function beadThresholds(module) {
   const [fail, warn] = lines(module, 'luminex_prep_bead_thresholds').map(Number);
   return { fail, warn };
@@ -127,7 +160,18 @@ function fileOf(module, name) {
   return module.HEAPU8.slice(at, at + size);
 }
 
-async function run({ inputs, steps, names: moreNames }) {
+// Whether the fitter's option scanner takes `args` (argument 0 the
+// program's name): the page checks its fields by the fitter's own rules.
+async function fitUsage({ arguments: args }) {
+  spare = spare ?? freshModule();
+  const module = await spare;
+  const { argv, release } = commandLine(module, args);
+  const said = module.ccall('luminex_prep_fit_usage', 'string', ['number', 'number'], [args.length, argv]);
+  release();
+  post({ type: 'fit-usage', arguments: args, said });
+}
+
+async function run({ inputs, steps, names: moreNames, handOver, tag, only }) {
   const module = await takeModule();
   const { FS } = module;
   FS.mkdir('/plate');
@@ -146,6 +190,11 @@ async function run({ inputs, steps, names: moreNames }) {
   // keeps its place.
   const written = [];
   for (const [index, step] of steps.entries()) {
+    if (index === handOver) {
+      const folder = [...new Set([...inputs.map((input) => input.name), ...written])]
+        .map((name) => ({ name, bytes: fileOf(module, name) })).filter(({ bytes }) => bytes !== null);
+      post({ type: 'folder', files: folder, tag }, folder.map((file) => file.bytes.buffer));
+    }
     currentStep = index;
     post({ type: 'step', index });
     const { argv, release } = commandLine(module, step.arguments);
@@ -159,13 +208,14 @@ async function run({ inputs, steps, names: moreNames }) {
     if (STOPS.has(status)) break;
   }
   currentStep = -1;
-  const files = written.map((name) => ({ name, bytes: fileOf(module, name) })).filter(({ bytes }) => bytes !== null);
+  const files = written.filter((name) => !only || only.includes(name))
+    .map((name) => ({ name, bytes: fileOf(module, name) })).filter(({ bytes }) => bytes !== null);
   const refusals = {};
   for (const name of [...written, ...(moreNames ?? [])]) {
     const why = module.ccall('luminex_prep_windows_name_refusal', 'string', ['string'], [name]);
     if (why) refusals[name] = why;
   }
-  post({ type: 'done', files, refusals }, files.map((file) => file.bytes.buffer));
+  post({ type: 'done', files, refusals, tag }, files.map((file) => file.bytes.buffer));
   spare = freshModule();
 }
 
@@ -205,11 +255,15 @@ function zip({ files }) {
 
 self.onmessage = async ({ data }) => {
   try {
-    if (data.type === 'probe') await capabilities();
+    if (data.type === 'probe') {
+      await capabilities();
+      await warmUp();
+    }
     else if (data.type === 'run') await run(data);
     else if (data.type === 'zip') zip(data);
     else if (data.type === 'read-roles') await readRoles(data);
+    else if (data.type === 'fit-usage') await fitUsage(data);
   } catch (error) {
-    post({ type: 'failed', message: String(error && error.message ? error.message : error) });
+    post({ type: 'failed', message: String(error && error.message ? error.message : error), tag: data.tag });
   }
 };

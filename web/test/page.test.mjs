@@ -21,6 +21,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import puppeteer from 'puppeteer-core';
 import { inPageWords } from '../src/commands.js';
+import { mergedTable, sharesOf } from '../src/shares.js';
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const pagePath = path.resolve(process.env.LUMINEX_PREP_PAGE ?? path.join(repository, 'build-web/web/luminex-prep.html'));
@@ -261,7 +262,8 @@ describe('the instrument exports', () => {
         await showSection(page, 'look-step');
         const inView = await page.$eval('#plate', (plate) => {
           const box = plate.getBoundingClientRect();
-          return box.bottom <= window.innerHeight && box.right <= window.innerWidth && plate.children.length === 25 * 17;
+          return box.bottom <= window.innerHeight && box.right <= window.innerWidth
+            && plate.querySelectorAll('.well, .label').length === 25 * 17;
         });
         assert.ok(inView, 'the 384-well map is cut off');
         await picture(page, 'page-5-384-wells.png');
@@ -614,4 +616,205 @@ test('the page holds, collapsed, its licence and that of every part it runs, wit
   await page.click('#licences summary');
   assert.equal((await shown()).visible, true);
   await finish();
+});
+
+test('a layout workbook, given on its box or dropped with the export, gives the command line\'s files', async () => {
+  const name = 'IGG_CO_1_xponent.csv';
+  const layoutName = 'IGG_CO_1_xponent_layout.xlsx';
+  const layout = path.join(repository, 'tests/e2e/import-cases/layout_workbook_beside_the_export/in', layoutName);
+  const expected = nativeSteps({ [name]: path.join(exportsFolder, name), [layoutName]: layout },
+    withFit([[importer, '--layout', layoutName, '--relative-units', name], [converter]]));
+  const { page, downloads, finish } = await openPage();
+  // The first look at the 29 analytes, drawn from the shares of the fit
+  // where they end first, says what the whole fit's look says.
+  await page.evaluate(() => {
+    new MutationObserver(() => {
+      window.firstLook ??= ['from', 'analyte', 'curve-summary', 'findings', 'plate-legend']
+        .map((id) => (id === 'from' ? document.body.dataset.drawnFrom : document.getElementById(id).textContent));
+    }).observe(document.body, { attributes: true, attributeFilter: ['data-drawn-from'] });
+  });
+  // A text export and a workbook dropped together: the workbook is the layout.
+  await drop(page, '#export-zone', { [layoutName]: layout, [name]: path.join(exportsFolder, name) });
+  await ranToEnd(page);
+  const [from, ...first] = await page.evaluate(() => window.firstLook);
+  assert.ok(from === 'shares' || from === 'run', from);
+  assert.deepEqual(first, await page.evaluate(() => ['analyte', 'curve-summary', 'findings', 'plate-legend']
+    .map((id) => document.getElementById(id).textContent)));
+  assert.match(await page.$eval('#layout-chosen', (text) => text.textContent), /^IGG_CO_1_xponent_layout\.xlsx/);
+  assert.match(await page.$eval('#console-import', (text) => text.textContent), /95 wells renamed by IGG_CO_1_xponent_layout\.xlsx/);
+  await anew(page);
+  await page.click('#relative-units');
+  await page.click('#run');
+  await ranToEnd(page);
+  for (const [index, step] of ['import', ...STEP_NAMES].entries()) {
+    const shown = await shownStep(page, step);
+    assert.equal(shown.stdout, expected.results[index].stdout, `${step}'s standard output`);
+    assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
+    assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
+  }
+  const { entries } = await zipped(page, downloads);
+  sameFiles(entries, expected.files, [COMMANDS, layoutName]);
+  assert.ok(Buffer.from(entries[layoutName]).equals(readFileSync(layout)));
+  assert.equal(new TextDecoder().decode(entries[COMMANDS]).split('\r\n')[0],
+    `luminex-prep-import --layout ${layoutName} --relative-units ${name}`);
+  // Left out, then given on its own box: the same run again.
+  await anew(page);
+  await page.click('#layout-remove');
+  await ranToEnd(page);
+  assert.doesNotMatch(await page.$eval('#console-import', (text) => text.textContent), /renamed by/);
+  await anew(page);
+  await (await page.$('#layout-file')).uploadFile(layout);
+  await ranToEnd(page);
+  assert.equal((await shownStep(page, 'import')).stdout, expected.results[0].stdout);
+  await showSection(page, 'files-step');
+  await picture(page, 'page-1-layout-workbook.png');
+  // Two workbooks dropped together cannot be told apart by their content.
+  await drop(page, '#export-zone', { [layoutName]: layout, 'plate.xlsx': path.join(exportsFolder, 'bioplex_per_analyte_4pl.xlsx') });
+  await page.waitForFunction(() => /both workbooks/.test(document.getElementById('export-note').textContent));
+  await finish();
+});
+
+test('a Bio-Plex workbook with the fit\'s options gives the command line\'s files; a range the fitter refuses is said before a run', async () => {
+  const name = 'bioplex_raw_and_summary.xlsx';
+  const fitOptions = ['--model', '4pl', '--weights', 'none', '--recovery', '80:120'];
+  const expected = nativeSteps({ [name]: path.join(exportsFolder, name) },
+    hasFitter ? [[importer, name], [converter], [fitter, ...fitOptions]] : [[importer, name], [converter]]);
+  const { page, downloads, finish } = await openPage();
+  await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
+  await ranToEnd(page);
+  if (hasFitter) {
+    // The fitter's own scanner judges the range as it is typed, and a run
+    // with it does not start.
+    await typeInto(page, '#recovery', '120:80');
+    await page.waitForFunction(() => document.getElementById('recovery-note').textContent !== '');
+    assert.equal(await page.$eval('#recovery-note', (text) => text.textContent), 'The fitter would not take this: '
+      + 'option \'--recovery\' takes LOW:HIGH in percent, LOW below 100 and HIGH above (such as 80:120), not \'120:80\'');
+    assert.equal(await page.$eval('#recovery', (input) => input.getAttribute('aria-invalid')), 'true');
+    await page.click('#run');
+    await page.waitForFunction(() => /would not take "Recovery within"/.test(document.getElementById('next-text').textContent));
+    assert.match(await page.$eval('#outcome-import', (text) => text.textContent), /^Out of date: /);
+    await showSection(page, 'fit-step');
+    await picture(page, 'page-4-recovery-refused.png');
+    await page.select('#model', '4pl');
+    await page.select('#weights', 'none');
+    await typeInto(page, '#recovery', '80:120');
+    await page.waitForFunction(() => document.getElementById('recovery-note').textContent === '');
+    await anew(page);
+    await page.click('#run');
+    await ranToEnd(page);
+  }
+  for (const [index, step] of ['import', ...STEP_NAMES].entries()) {
+    const shown = await shownStep(page, step);
+    assert.equal(shown.stdout, expected.results[index].stdout, `${step}'s standard output`);
+    assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
+    assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
+  }
+  const { entries } = await zipped(page, downloads);
+  sameFiles(entries, expected.files, [COMMANDS]);
+  if (hasFitter) {
+    assert.equal(new TextDecoder().decode(entries[COMMANDS]).split('\r\n')[2], `luminex-prep-fit ${fitOptions.join(' ')}`);
+    // The plate as plate.txt names it, and the tables of results.txt and
+    // results_wide.txt, in the page as in the files.
+    const plate = expected.files.get('plate.txt').toString('utf8');
+    assert.match(await page.$eval('#plate-identity', (text) => text.textContent),
+      new RegExp(`^Plate ${/^Plate\t(.*)$/m.exec(plate)[1].trim()} · `));
+    await page.select('#table-choice', 'results.txt');
+    const perSample = expected.files.get('results.txt').toString('utf8').split(/\r?\n/).filter(Boolean);
+    const analyte = await page.$eval('#analyte', (select) => select.value);
+    const ofAnalyte = perSample.slice(1).filter((line) => line.startsWith(`${analyte}\t`));
+    assert.equal(await page.$eval('#table-note', (text) => text.textContent), `${ofAnalyte.length} values.`);
+    assert.deepEqual(await page.$$eval('#results-table th', (cells) => cells.map((cell) => cell.textContent)),
+      perSample[0].split('\t'));
+    await page.select('#table-choice', 'results_wide.txt');
+    const wide = expected.files.get('results_wide.txt').toString('utf8').split(/\r?\n/).filter(Boolean);
+    assert.equal(await page.$$eval('#results-table tr', (rows) => rows.length), wide.length);
+    assert.equal(await page.$eval('#flag-filter', (select) => select.disabled), true);
+    await page.select('#table-choice', 'results.txt');
+    await showSection(page, 'table-title');
+    await picture(page, 'page-5-per-sample.png');
+    // The workbook and the report, each one click away beside the zip.
+    assert.deepEqual(await page.$$eval('#main-files button', (buttons) => buttons.map((b) => b.textContent)),
+      ['results.xlsx (every table as a workbook)', 'report.html (the report)']);
+  }
+  await finish();
+});
+
+// The tab stops, in order, of what a keyboard reaches on the page now.
+const tabStops = (page) => page.evaluate(() => [...document.querySelectorAll('a[href], button, input, select, textarea, '
+  + '[tabindex]')].filter((at) => at.tabIndex >= 0 && !at.disabled && at.checkVisibility())
+  .map((at) => at.id || at.getAttribute('aria-label') || at.textContent.trim().slice(0, 30)));
+
+test('a keyboard reaches Run again and Download in a few stops, walks the tables and the plate map, and reads each well', async () => {
+  const name = 'flexmap3d_384well_unknowns.csv';
+  const { page, finish } = await openPage();
+  await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
+  await ranToEnd(page);
+  const stops = await tabStops(page);
+  // Each table, the file list and the plate map one stop each.
+  assert.ok(stops.length < 70, `${stops.length} tab stops: ${stops.join(', ')}`);
+  assert.ok(stops.indexOf('run') < 10 && stops.indexOf('next-download') < 10, stops.slice(0, 12).join(', '));
+  // The skip link, the first stop, goes to the bar's action.
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'skip-next');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'run');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'next-download');
+  if (hasFitter) {
+    // Into the plate map: one stop, the arrow keys from well to well, each
+    // well read out with its sample and bead count, shown too.
+    await page.focus('#plate [role="gridcell"][tabindex="0"]');
+    const first = await page.evaluate(() => document.activeElement.getAttribute('aria-label'));
+    assert.match(first, /^A1: \S+ .*, \d+ beads/);
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowRight');
+    const moved = await page.evaluate(() => document.activeElement.getAttribute('aria-label'));
+    assert.match(moved, /^B2: /);
+    assert.equal(await page.$eval('#well-details', (text) => text.textContent), moved);
+    assert.equal(await page.$$eval('#plate [role="gridcell"][tabindex="0"]', (wells) => wells.length), 1);
+    await showSection(page, 'look-step');
+    await picture(page, 'page-5-keyboard-well.png');
+    // The sortable headers: one stop; Enter sorts by the focused column.
+    await page.focus('#results-table th[tabindex="0"]');
+    await page.keyboard.press('ArrowRight');
+    const column = await page.evaluate(() => document.activeElement.dataset.column);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.$eval(`#results-table th[data-column="${column}"]`, (th) => th.getAttribute('aria-sort')), 'ascending');
+  }
+  // The samples table: Up and Down from row to row.
+  await page.focus('#samples [tabindex="0"]');
+  const before = await page.evaluate(() => document.activeElement.getAttribute('aria-label'));
+  await page.keyboard.press('ArrowDown');
+  const after = await page.evaluate(() => document.activeElement.getAttribute('aria-label'));
+  assert.notEqual(after, before);
+  assert.match(after, /^Role of /);
+  await finish();
+});
+
+test('the fit of a share of the analytes gives the whole fit\'s rows of them, which the page draws first', () => {
+  if (!hasFitter) return;
+  const name = 'lx200_30plex_damaged_concentrations.csv';
+  const whole = nativeSteps({ [name]: path.join(exportsFolder, name) }, [[importer, name], [converter], [fitter]]);
+  const analytes = whole.files.get('curves.txt').toString('utf8').split(/\r?\n/).slice(1).filter(Boolean)
+    .map((line) => line.split('\t')[0]);
+  const share = analytes.slice(3, 9);
+  const shared = nativeSteps({ [name]: path.join(exportsFolder, name) },
+    [[importer, name], [converter], [fitter, '--no-report', '--', ...share]]);
+  for (const table of ['curves.txt', 'concentrations.txt', 'qc.txt']) {
+    const rows = (files) => files.get(table).toString('utf8').split(/\r?\n/).filter((line) => share.includes(line.split('\t')[0]));
+    assert.deepEqual(rows(shared.files), rows(whole.files), table);
+    assert.ok(rows(whole.files).length > 0 || table === 'qc.txt', table);
+  }
+});
+
+test('shares hold every analyte once, in order, the first share the smallest; their tables merge under one header', () => {
+  for (const [count, workers] of [[8, 4], [9, 3], [50, 4], [62, 4], [30, 2], [8, 1], [1000, 4]]) {
+    const analytes = Array.from({ length: count }, (_, at) => `A${at}`);
+    const shares = sharesOf(analytes, workers);
+    assert.deepEqual(shares.flat(), analytes, `${count} in ${workers}`);
+    assert.equal(shares.length, workers, `${count} in ${workers}`);
+    assert.ok(shares.every((share) => share.length >= shares[0].length), `${count} in ${workers}`);
+  }
+  assert.equal(mergedTable(['H\r\na\r\n', null, 'H\r\nb\r\nc\r\n']), 'H\r\na\r\nb\r\nc\r\n');
+  assert.equal(mergedTable([null, '']), '');
 });
