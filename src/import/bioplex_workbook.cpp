@@ -35,27 +35,33 @@ struct SheetTables {
         const auto found = tables.front().find(name);
         return found == tables.front().end() ? kNone : found->second;
     }
-    const std::string& cell(std::size_t row, const std::string& name) const {
-        static const std::string kEmpty;
+    std::string cell(std::size_t row, const std::string& name) const {
         const auto table = tableOfRow.find(row);
         const std::map<std::string, std::size_t>& columns = tables[table == tableOfRow.end() ? 0 : table->second];
         const auto found = columns.find(name);
-        return found == columns.end() ? kEmpty : sheet->cell(row, found->second);
+        return found == columns.end() ? std::string() : sheet->cell(row, found->second);
     }
     // The cell of `row` in column `column` of the table the row is in.
-    const std::string& cellAt(std::size_t row, std::size_t column) const { return sheet->cell(row, column); }
+    std::string cellAt(std::size_t row, std::size_t column) const { return sheet->cell(row, column); }
 };
 
 SheetTables tablesOf(const WorkbookSheet& sheet) {
     SheetTables found;
     found.sheet = &sheet;
     for (std::size_t row = 0; row < sheet.rows.size(); ++row) {
-        std::map<std::string, std::size_t> columns;
-        for (const WorkbookCell& cell : sheet.rows[row]) {
-            columns.emplace(cell.text, cell.column);
-        }
-        if (columns.count("Type") == 0 || columns.count("Well") == 0) {
+        // Only a row with the text cells Type and Well is a header: the
+        // others are not made into maps of their cells.
+        const std::vector<WorkbookCell>& cells = sheet.rows[row];
+        const auto holds = [&cells](const char* text) {
+            return std::any_of(cells.begin(), cells.end(),
+                               [text](const WorkbookCell& cell) { return !cell.isNumber && cell.text == text; });
+        };
+        if (!holds("Type") || !holds("Well")) {
             continue;
+        }
+        std::map<std::string, std::size_t> columns;
+        for (const WorkbookCell& cell : cells) {
+            columns.emplace(cell.shown(), cell.column);
         }
         if (found.tables.empty()) {
             found.headerRow = row;

@@ -2,8 +2,8 @@
 
 namespace luminex {
 
-CsvReader::CsvReader(char* text, std::size_t size, char separator)
-    : at_(text), end_(text + size), separator_(separator) {}
+CsvReader::CsvReader(char* text, std::size_t size, char separator, std::size_t firstLine)
+    : begin_(text), at_(text), end_(text + size), separator_(separator), line_(firstLine) {}
 
 bool CsvReader::readQuoted(std::string_view& field) {
     const std::size_t openedOn = line_;
@@ -11,24 +11,35 @@ bool CsvReader::readQuoted(std::string_view& field) {
     char* write = read;
     char* const begin = write;
     for (;;) {
+        // Until a doubled quote the text is already the field's: nothing
+        // is written over it.
+        if (write == read) {
+            while (read != end_ && *read != '"' && *read != '\n') {
+                ++read;
+            }
+            write = read;
+        } else {
+            while (read != end_ && *read != '"' && *read != '\n') {
+                *write++ = *read++;
+            }
+        }
         if (read == end_) {
             unclosedQuoteLine_ = openedOn;
             at_ = end_;
             return false;
         }
-        if (*read == '"') {
-            if (read + 1 != end_ && read[1] == '"') {
-                *write++ = '"';
-                read += 2;
-                continue;
-            }
-            ++read;
-            break;
-        }
         if (*read == '\n') {
             ++line_;
+            *write++ = *read++;
+            continue;
         }
-        *write++ = *read++;
+        if (read + 1 != end_ && read[1] == '"') {
+            *write++ = '"';
+            read += 2;
+            continue;
+        }
+        ++read;
+        break;
     }
     // Text after the closing quote belongs to the field, as spreadsheets
     // read it.
@@ -39,6 +50,22 @@ bool CsvReader::readQuoted(std::string_view& field) {
     field = std::string_view(begin, static_cast<std::size_t>(write - begin));
     at_ = read;
     return true;
+}
+
+bool CsvReader::endOfField() {
+    if (at_ != end_ && *at_ == '\r' && at_ + 1 != end_ && at_[1] == '\n') {
+        ++at_;
+    }
+    if (at_ == end_) {
+        return true;
+    }
+    if (*at_ == '\n') {
+        ++at_;
+        ++line_;
+        return true;
+    }
+    ++at_;  // the separator
+    return false;
 }
 
 bool CsvReader::next(CsvRecord& record) {
@@ -66,18 +93,9 @@ bool CsvReader::next(CsvRecord& record) {
             at_ = stop;
         }
         record.fields.push_back(field);
-        if (at_ != end_ && *at_ == '\r' && at_ + 1 != end_ && at_[1] == '\n') {
-            ++at_;
-        }
-        if (at_ == end_) {
+        if (endOfField()) {
             break;
         }
-        if (*at_ == '\n') {
-            ++at_;
-            ++line_;
-            break;
-        }
-        ++at_;  // the separator
         if (at_ == end_) {
             record.fields.emplace_back();
             break;
@@ -86,6 +104,90 @@ bool CsvReader::next(CsvRecord& record) {
     while (!record.fields.empty() && record.fields.back().empty()) {
         record.fields.pop_back();
     }
+    return true;
+}
+
+bool CsvReader::skipQuoted() {
+    const std::size_t openedOn = line_;
+    const char* read = at_ + 1;
+    for (;;) {
+        while (read != end_ && *read != '"' && *read != '\n') {
+            ++read;
+        }
+        if (read == end_) {
+            unclosedQuoteLine_ = openedOn;
+            at_ = end_;
+            return false;
+        }
+        if (*read == '\n') {
+            ++line_;
+            ++read;
+            continue;
+        }
+        if (read + 1 != end_ && read[1] == '"') {
+            read += 2;
+            continue;
+        }
+        ++read;
+        break;
+    }
+    while (read != end_ && *read != separator_ && *read != '\n' &&
+           !(*read == '\r' && read + 1 != end_ && read[1] == '\n')) {
+        ++read;
+    }
+    at_ = const_cast<char*>(read);
+    return true;
+}
+
+bool CsvReader::skip() {
+    if (at_ == end_ || unclosedQuoteLine_ != 0) {
+        return false;
+    }
+    for (;;) {
+        if (*at_ == '"') {
+            if (!skipQuoted()) {
+                return false;
+            }
+        } else {
+            while (at_ != end_ && *at_ != separator_ && *at_ != '\n') {
+                ++at_;
+            }
+        }
+        if (endOfField() || at_ == end_) {
+            return true;
+        }
+    }
+}
+
+bool CsvReader::peekFirstField(std::string_view& first) const {
+    if (at_ == end_ || unclosedQuoteLine_ != 0) {
+        return false;
+    }
+    if (*at_ != '"') {
+        const char* stop = at_;
+        while (stop != end_ && *stop != separator_ && *stop != '\n') {
+            ++stop;
+        }
+        const char* fieldEnd = stop;
+        if (stop != end_ && *stop == '\n' && fieldEnd != at_ && fieldEnd[-1] == '\r') {
+            --fieldEnd;
+        }
+        first = std::string_view(at_, static_cast<std::size_t>(fieldEnd - at_));
+        return true;
+    }
+    const char* close = at_ + 1;
+    while (close != end_ && *close != '"') {
+        ++close;
+    }
+    if (close == end_) {
+        return false;
+    }
+    const char* after = close + 1;
+    if (after != end_ && *after != separator_ && *after != '\n' &&
+        !(*after == '\r' && after + 1 != end_ && after[1] == '\n')) {
+        return false;  // a doubled quote, or text after the closing quote
+    }
+    first = std::string_view(at_ + 1, static_cast<std::size_t>(close - at_ - 1));
     return true;
 }
 

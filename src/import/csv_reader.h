@@ -28,8 +28,9 @@ struct CsvRecord {
 class CsvReader {
 public:
     // REQUIRES: `text` holds `size` bytes and stays valid while records
-    // from it are in use.
-    CsvReader(char* text, std::size_t size, char separator);
+    // from it are in use. `firstLine` is the line `text` starts on (a
+    // reader of part of a file).
+    CsvReader(char* text, std::size_t size, char separator, std::size_t firstLine = 1);
 
     // Reads the next record into `record`. False at the end of the text, or
     // when a quote is never closed: then unclosedQuoteLine() is where it
@@ -38,10 +39,33 @@ public:
     std::size_t unclosedQuoteLine() const { return unclosedQuoteLine_; }
     char separator() const { return separator_; }
 
+    // The next record's first field as next() would give it, without
+    // reading on and without changing the text; false at the end, or where
+    // only next() can give it (a doubled quote to unescape, text after the
+    // closing quote, a quote never closed).
+    bool peekFirstField(std::string_view& first) const;
+    // Passes over the next record as next() would read it, line breaks in
+    // quotes counted and an unclosed quote found the same, but without
+    // making its fields or unescaping them: the text stays as it is.
+    // False as next() is false.
+    bool skip();
+    // The text read, and its size.
+    const char* text() const { return begin_; }
+    std::size_t textSize() const { return static_cast<std::size_t>(end_ - begin_); }
+    // Where the next record starts, and its line.
+    char* position() const { return at_; }
+    std::size_t line() const { return line_; }
+
 private:
     // Reads one quoted field starting at the quote; false if it never ends.
     bool readQuoted(std::string_view& field);
+    // As readQuoted, leaving the text as it is and making no field.
+    bool skipQuoted();
+    // Moves past the separator or the line break after a field; true when
+    // the record ended there.
+    bool endOfField();
 
+    char* const begin_;
     char* at_;
     char* const end_;
     const char separator_;

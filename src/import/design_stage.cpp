@@ -135,7 +135,7 @@ void sheetAsText(const WorkbookSheet& sheet, ByteBuffer& text) {
             }
             ++column;
             text.append('"');
-            for (const char c : cell.text) {
+            for (const char c : cell.shown()) {
                 // A line break inside a cell would move every later line.
                 text.append(c == '"'                 ? std::string_view("\"\"")
                             : c == '\r' || c == '\n' ? " "

@@ -5,6 +5,7 @@
 #include "import/read_any_export.h"
 
 #include "import/cell_text.h"
+#include "import/workbook_bounds.h"
 #include "names/analyte_file_names.h"
 #include "names/file_name_key.h"
 #include "tables/line_fields.h"
@@ -89,6 +90,12 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
     if (format != ExportFormat::Text) {
         problem = readWorkbookExport(job.files, job.settings, format, exportFile, job.exportWarnings);
     } else {
+        // Text is read whole; an XML export comes nowhere near the bytes a
+        // workbook's parts may unpack to, so a larger one is refused unread.
+        if (const std::string beyond = xmlBeyondBound(job.files, name, kMostUnpacked); !beyond.empty()) {
+            report.explain(name, beyond);
+            return false;
+        }
         if (const auto unreadable = readImportText(job.files, name, job.exportText)) {
             explainProblem(report, name, *unreadable);
             return false;

@@ -80,13 +80,13 @@ bool decodeMixed(ByteBuffer& text, std::size_t& firstInvalidLine) {
 }  // namespace
 
 std::optional<Problem> readImportText(const FileSystem& files, const std::string& name, ImportText& text) {
-    const InputRead read = readInputFile(files, name, text.bytes);
+    const InputRead read = readInputFile(files, name, text.bytes, true);
     if (read.outcome != InputRead::Outcome::Complete) {
         return Problem{read.line, describeInputRead(read)};
     }
     text.encoding = TextEncoding::Utf8;
     text.firstInvalidLine = 0;
-    if (isUtf8(text.bytes)) {
+    if (read.utf8) {
         return std::nullopt;
     }
     // Without any UTF-8 beyond ASCII this is the whole file decoded as

@@ -20,7 +20,16 @@ bool isWellName(std::string_view well) {
 
 }  // namespace
 
-bool breaksTableCell(std::string_view text) { return text.find_first_of("\t\r\n") != std::string_view::npos; }
+bool breaksTableCell(std::string_view text) {
+    // A loop, not find_first_of: it runs on every cell, and most cells are
+    // a few bytes long.
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= '\r' && (c == '\t' || c == '\r' || c == '\n')) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool parseLocation(std::string_view location, std::string_view& plateNumber, std::string_view& well,
                    std::string_view& plateAndWell) {
@@ -86,6 +95,7 @@ std::optional<Problem> readPlate(const ExportBlock& block, Plate& plate) {
     std::unordered_map<std::string_view, std::size_t> wellRows;
     std::unordered_map<std::string_view, std::size_t> sampleIndexes;
     wellRows.reserve(block.rows());
+    sampleIndexes.reserve(block.rows());
     bool severalPlates = false;
     for (std::size_t row = 1; row < block.rows(); ++row) {
         const std::size_t line = block.lineOf(row);

@@ -77,6 +77,54 @@ ExportFormat exportFormatOf(const FileSystem& files, const std::string& name) {
     return startsAsOle2(start, have) ? ExportFormat::Xls : ExportFormat::Text;
 }
 
+namespace {
+
+// Whether `start` begins as an XML document in UTF-16 (either byte order,
+// with its byte order mark): white space, then '<'.
+bool startsAsUtf16Xml(std::string_view start) {
+    const bool little = start.substr(0, 2) == "\xFF\xFE";
+    if (!little && start.substr(0, 2) != "\xFE\xFF") {
+        return false;
+    }
+    for (std::size_t at = 2; at + 1 < start.size(); at += 2) {
+        const char unit = little ? start[at] : start[at + 1];
+        const char high = little ? start[at + 1] : start[at];
+        if (high != '\0') {
+            return false;
+        }
+        if (unit != ' ' && unit != '\t' && unit != '\r' && unit != '\n') {
+            return unit == '<';
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string xmlBeyondBound(const FileSystem& files, const std::string& name, std::uint64_t most) {
+    FileHandle handle = kNoFile;
+    if (!files.openForReading(name, handle).ok()) {
+        return {};
+    }
+    char start[256];
+    std::size_t have = 0;
+    while (have < sizeof start) {
+        std::size_t count = 0;
+        if (!files.read(handle, start + have, sizeof start - have, count).ok() || count == 0) {
+            break;
+        }
+        have += count;
+    }
+    const std::uint64_t size = files.sizeHint(handle);
+    files.close(handle);
+    const std::string_view text(start, have);
+    if (size <= most || !(startsAsXml(text) || startsAsUtf16Xml(text))) {
+        return {};
+    }
+    return "the XML document is larger than " + std::to_string(most >> 20) +
+           " MiB, more than a plate's export holds: it is not read";
+}
+
 std::string readWorkbookFile(const FileSystem& files, const std::string& name, ExportFormat format,
                              Workbook& workbook) {
     if (format != ExportFormat::Xlsx) {
@@ -118,12 +166,15 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
         kDilutionBlock,   kUnitsBlock,       kConcentrationBlock,      kCountBlock,         kControlExpectedBlock,
         kControlLowBlock, kControlHighBlock, kInstrumentWarningsBlock, kAnalysisTypesBlock, kAnalysisCoefficientsBlock,
         kRSquaredBlock};
+    // Of the two blocks a default may take, only the one taken is tokenised.
+    std::vector<std::string> held;
     if (chosen) {
         wanted.push_back(settings.statistic);
     } else {
         wanted.insert(wanted.end(), {kMedianBlock, kNetMfiBlock});
+        held = {kMedianBlock, kNetMfiBlock};
     }
-    if (!readExport(reader, wanted, file)) {
+    if (!readExport(reader, wanted, file, held)) {
         return {reader.unclosedQuoteLine(),
                 "a quote opened here is never closed, so the rest of the file would be one cell"};
     }
@@ -134,6 +185,9 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
                     "): the file holds several plates one after the other; split it here and import each "
                     "export on its own, so that no plate's wells are lost or taken for another's"};
     }
+    const auto takenByDefault = [&](const ExportBlock& block) {
+        return std::find(held.begin(), held.end(), block.name()) != held.end();
+    };
     file.curves = curvesOfXponent(file);
     file.format =
         file.headerValue("Program", 3) == "Intelliflex" ? "INTELLIFLEX xPONENT-compatible CSV" : "xPONENT CSV";
@@ -149,6 +203,15 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
     } else {
         file.perWellBlock = kNetMfiBlock;
         file.statisticReason = kFittedOn;
+    }
+    // The block not taken is dropped untokenised, so no one reads its held rows.
+    file.blocks.erase(std::remove_if(file.blocks.begin(), file.blocks.end(),
+                                     [&](const ExportBlock& block) {
+                                         return takenByDefault(block) && block.name() != file.perWellBlock;
+                                     }),
+                      file.blocks.end());
+    for (ExportBlock& block : file.blocks) {
+        block.tokenise(separator);
     }
     return {};
 }

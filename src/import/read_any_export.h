@@ -1,6 +1,7 @@
 #ifndef LUMINEX_PREP_IMPORT_READ_ANY_EXPORT_H
 #define LUMINEX_PREP_IMPORT_READ_ANY_EXPORT_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ enum class ExportFormat {
 // The format of the file `name` by its first bytes. A file that cannot be
 // opened or read is Text, for the text reader to explain.
 ExportFormat exportFormatOf(const FileSystem& files, const std::string& name);
+
+// Why the file `name` is refused before it is read whole, or "": a file
+// that begins as XML (after a byte order mark of UTF-8 or UTF-16, and white
+// space) and is larger than `most` bytes, more than a plate's XML export
+// holds. What the file is otherwise is for the readers to tell.
+std::string xmlBeyondBound(const FileSystem& files, const std::string& name, std::uint64_t most);
 
 // Reads the workbook `name` (Xlsx or Xls). Returns "" on success, else why
 // not, for a person to read.

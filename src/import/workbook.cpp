@@ -199,19 +199,14 @@ std::string cellName(std::size_t row, std::size_t column) {
     return letters + std::to_string(row + 1);
 }
 
-// The text a number cell shows: the shortest form of its double.
-std::string numberCell(std::string_view text) {
-    double value = 0;
-    return readNumber(text, value) ? shortestText(value) : std::string(text);
-}
-
-// Puts `value` at (row, column). A row holds only its cells that are not
+// Puts `cell` at (row, column). A row holds only its cells that are not
 // empty; the rows up to `row` are made, each counted in `count` as a cell.
 // False when that takes the workbook beyond kMostCells.
-bool setCell(WorkbookSheet& sheet, std::size_t row, std::size_t column, std::string value, CellCount& count) {
-    if (value.empty()) {
+bool setCell(WorkbookSheet& sheet, std::size_t row, std::size_t column, WorkbookCell cell, CellCount& count) {
+    if (!cell.isNumber && cell.text.empty()) {
         return true;
     }
+    cell.column = static_cast<std::uint32_t>(column);
     if (sheet.rows.size() <= row) {
         if (!count.add(row + 1 - sheet.rows.size())) {
             return false;
@@ -219,21 +214,34 @@ bool setCell(WorkbookSheet& sheet, std::size_t row, std::size_t column, std::str
         sheet.rows.resize(row + 1);
     }
     std::vector<WorkbookCell>& cells = sheet.rows[row];
+    // A row is mostly as wide as the one above it: room for that many, at
+    // most the cells already counted, so the room stays within the bound.
+    if (cells.empty() && row > 0) {
+        cells.reserve(sheet.rows[row - 1].size());
+    }
     // Cells come in order but for a crafted file: find the place otherwise.
     auto at = cells.end();
     if (!cells.empty() && cells.back().column >= column) {
         at = std::lower_bound(cells.begin(), cells.end(), column,
                               [](const WorkbookCell& cell, std::size_t wanted) { return cell.column < wanted; });
         if (at != cells.end() && at->column == column) {
-            at->text = std::move(value);
+            *at = std::move(cell);
             return true;
         }
     }
     if (!count.add(1)) {
         return false;
     }
-    cells.insert(at, WorkbookCell{column, std::move(value)});
+    cells.insert(at, std::move(cell));
     return true;
+}
+
+// A number cell holding `value`.
+WorkbookCell numberCell(double value) {
+    WorkbookCell cell;
+    cell.number = value;
+    cell.isNumber = true;
+    return cell;
 }
 
 // Where a relationship's target lies in the package, from the folder of
@@ -290,26 +298,33 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
         } else if (name == "t") {
             inlineText += text;
         } else if (name == "c" && !badReference) {
-            std::string shown;
+            WorkbookCell cell;
             if (type == "s") {
                 double index = 0;
                 if (readNumber(value, index) && index >= 0 && index < static_cast<double>(strings.size())) {
-                    shown = strings[static_cast<std::size_t>(index)];
+                    cell.text = strings[static_cast<std::size_t>(index)];
                 }
             } else if (type == "inlineStr") {
-                shown = inlineText;
+                cell.text = inlineText;
             } else if (type == "str" || type == "e") {
-                shown = value;
+                cell.text = value;
             } else if (type == "b") {
-                shown = value == "1" ? "TRUE" : "FALSE";
+                cell.text = value == "1" ? "TRUE" : "FALSE";
             } else {
-                if (overflowing.empty() && isOverflowingNumber(value)) {
-                    overflowing =
-                        cellName(static_cast<std::size_t>(row), static_cast<std::size_t>(column)) + " holds " + value;
+                // A number read once, kept as its double; text that does not
+                // read as one is kept as it is.
+                double number = 0;
+                if (readNumber(value, number)) {
+                    cell = numberCell(number);
+                } else {
+                    if (overflowing.empty() && isOverflowingNumber(value)) {
+                        overflowing = cellName(static_cast<std::size_t>(row), static_cast<std::size_t>(column)) +
+                                      " holds " + value;
+                    }
+                    cell.text = value;
                 }
-                shown = numberCell(value);
             }
-            if (!setCell(sheet, static_cast<std::size_t>(row), static_cast<std::size_t>(column), std::move(shown),
+            if (!setCell(sheet, static_cast<std::size_t>(row), static_cast<std::size_t>(column), std::move(cell),
                          count)) {
                 return tooManyCells("the workbook");
             }
@@ -328,15 +343,21 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
 
 }  // namespace
 
-const std::string& WorkbookSheet::cell(std::size_t row, std::size_t column) const {
-    static const std::string kEmpty;
+std::string WorkbookCell::shown() const { return isNumber ? shortestText(number) : text; }
+
+const WorkbookCell* WorkbookSheet::find(std::size_t row, std::size_t column) const {
     if (row >= rows.size()) {
-        return kEmpty;
+        return nullptr;
     }
     const std::vector<WorkbookCell>& cells = rows[row];
     const auto at = std::lower_bound(cells.begin(), cells.end(), column,
                                      [](const WorkbookCell& cell, std::size_t wanted) { return cell.column < wanted; });
-    return at != cells.end() && at->column == column ? at->text : kEmpty;
+    return at != cells.end() && at->column == column ? &*at : nullptr;
+}
+
+std::string WorkbookSheet::cell(std::size_t row, std::size_t column) const {
+    const WorkbookCell* found = find(row, column);
+    return found == nullptr ? std::string() : found->shown();
 }
 
 bool startsAsZip(const char* bytes, std::size_t size) { return size >= 4 && std::memcmp(bytes, "PK\x03\x04", 4) == 0; }
@@ -500,10 +521,10 @@ std::string readXlsWorkbook(const std::string& path, Workbook& workbook) {
                         "the sheet \"" + sheet.name + "\" has a cell that cannot be read: the workbook is damaged";
                     break;
                 }
-                std::string shown;
+                WorkbookCell cell;
                 switch (value.type) {
                     case FREEXL_CELL_INT:
-                        shown = std::to_string(value.value.int_value);
+                        cell.text = std::to_string(value.value.int_value);
                         break;
                     case FREEXL_CELL_DOUBLE:
                         if (!std::isfinite(value.value.double_value)) {
@@ -511,7 +532,7 @@ std::string readXlsWorkbook(const std::string& path, Workbook& workbook) {
                                       ", whose number is not finite (" + shortestText(value.value.double_value) +
                                       "): the workbook is damaged";
                         } else {
-                            shown = shortestText(value.value.double_value);
+                            cell = numberCell(value.value.double_value);
                         }
                         break;
                     case FREEXL_CELL_TEXT:
@@ -519,12 +540,12 @@ std::string readXlsWorkbook(const std::string& path, Workbook& workbook) {
                     case FREEXL_CELL_DATE:
                     case FREEXL_CELL_DATETIME:
                     case FREEXL_CELL_TIME:
-                        shown = value.value.text_value == nullptr ? "" : value.value.text_value;
+                        cell.text = value.value.text_value == nullptr ? "" : value.value.text_value;
                         break;
                     default:
                         break;
                 }
-                if (problem.empty() && !setCell(sheet, row, column, std::move(shown), cells)) {
+                if (problem.empty() && !setCell(sheet, row, column, std::move(cell), cells)) {
                     problem = tooManyCells("the workbook");
                 }
                 if (!problem.empty()) {

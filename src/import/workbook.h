@@ -2,28 +2,40 @@
 #define LUMINEX_PREP_IMPORT_WORKBOOK_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace luminex {
 
-// A cell that is not empty: its column, and its text. A number cell holds
-// the shortest text that reads back as its double, as the spreadsheet
-// shows it with the "General" format; a text cell its text in UTF-8.
+// A cell that is not empty: its column and what it holds, a number kept as
+// its double or a text in UTF-8.
 struct WorkbookCell {
-    std::size_t column;
-    std::string text;
+    std::string text;  // a text cell's text; empty for a number
+    double number = 0;
+    std::uint32_t column = 0;  // a sheet has at most 16,384 columns
+    bool isNumber = false;
+
+    // The text the cell shows: for a number the shortest text that reads
+    // back as its double, as the spreadsheet shows it with the "General"
+    // format (made when asked for: most number cells are never shown); for
+    // a text cell its text.
+    std::string shown() const;
 };
 
-// One sheet of a spreadsheet as text: rows, in order, each holding its
-// cells that are not empty by column, so that a sparse row costs its cells,
-// never the sheet's width.
+// One sheet of a spreadsheet: rows, in order, each holding its cells that
+// are not empty by column, so that a sparse row costs its cells, never the
+// sheet's width.
 struct WorkbookSheet {
     std::string name;
     std::vector<std::vector<WorkbookCell>> rows;
 
-    // The cell's text, or "" where the cell is empty or past the sheet's end.
-    const std::string& cell(std::size_t row, std::size_t column) const;
+    // The cell, or null where it is empty or past the sheet's end. The
+    // pointer lives as long as the sheet is not changed.
+    const WorkbookCell* find(std::size_t row, std::size_t column) const;
+    // The text the cell shows (WorkbookCell::shown), or "" where the cell
+    // is empty or past the sheet's end.
+    std::string cell(std::size_t row, std::size_t column) const;
 };
 
 struct Workbook {

@@ -13,6 +13,7 @@ struct ParseState {
     const XmlHandler* handler;
     std::vector<std::string> texts;  // the text of each open element
     std::string stopped;             // why a callback stopped the parse
+    XmlAttributes attributes;        // the open element's, kept to reuse its room
 };
 
 std::string_view localName(const XML_Char* name) {
@@ -34,7 +35,8 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attribut
     }
     state->texts.emplace_back();
     if (state->handler->start) {
-        XmlAttributes list;
+        XmlAttributes& list = state->attributes;
+        list.clear();
         for (std::size_t at = 0; attributes[at] != nullptr; at += 2) {
             list.emplace_back(localName(attributes[at]), std::string_view(attributes[at + 1]));
         }
@@ -79,7 +81,7 @@ std::string parseXml(std::string_view text, const XmlHandler& handler) {
     if (parser == nullptr) {
         return "out of memory for the XML parser";
     }
-    ParseState state{parser, &handler, {}, {}};
+    ParseState state{parser, &handler, {}, {}, {}};
     XML_SetUserData(parser, &state);
     XML_SetElementHandler(parser, onStart, onEnd);
     XML_SetCharacterDataHandler(parser, onText);

@@ -25,6 +25,60 @@ std::string_view ExportFile::headerValue(std::string_view key, std::size_t index
     return {};
 }
 
+void ExportBlock::addCells(const CsvRecord& record) {
+    if (text_ == nullptr) {
+        cells_.insert(cells_.end(), record.fields.begin(), record.fields.end());
+        return;
+    }
+    const std::size_t first = textCells_.size();
+    textCells_.resize(first + record.fields.size());
+    TextCell* out = textCells_.data() + first;
+    for (const std::string_view field : record.fields) {
+        // An empty field may lie anywhere, or nowhere (a view of nothing).
+        *out++ = field.empty() ? TextCell{0, 0}
+                               : TextCell{static_cast<std::uint32_t>(field.data() - text_),
+                                          static_cast<std::uint32_t>(field.size())};
+    }
+}
+
+void ExportBlock::tokenise(char separator) {
+    if (!held_) {
+        return;
+    }
+    held_ = false;
+    std::vector<std::string_view> views;
+    std::vector<TextCell> textCells;
+    views.swap(cells_);
+    textCells.swap(textCells_);
+    // Rows of one block are as wide as its header, or nearly.
+    const std::size_t estimate = rows_.size() * (rows_.empty() ? 0 : rows_[0].cellCount + 1);
+    if (text_ != nullptr) {
+        textCells_.reserve(estimate);
+    } else {
+        cells_.reserve(estimate);
+    }
+    CsvRecord record;
+    for (Row& row : rows_) {
+        const std::size_t first = cellCount();
+        if (row.heldBegin == nullptr) {
+            const auto from = static_cast<std::ptrdiff_t>(row.firstCell);
+            const auto to = static_cast<std::ptrdiff_t>(row.firstCell + row.cellCount);
+            if (text_ != nullptr) {
+                textCells_.insert(textCells_.end(), textCells.begin() + from, textCells.begin() + to);
+            } else {
+                cells_.insert(cells_.end(), views.begin() + from, views.begin() + to);
+            }
+        } else {
+            CsvReader reader(row.heldBegin, static_cast<std::size_t>(row.heldEnd - row.heldBegin), separator, row.line);
+            reader.next(record);
+            row.cellCount = record.fields.size();
+            addCells(record);
+            row.heldBegin = row.heldEnd = nullptr;
+        }
+        row.firstCell = first;
+    }
+}
+
 namespace {
 
 bool isLocation(std::string_view text) {
@@ -57,7 +111,8 @@ bool joinSplitLocation(CsvRecord& record, char separator) {
 
 }  // namespace
 
-bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, ExportFile& file) {
+bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, ExportFile& file,
+                const std::vector<std::string>& held) {
     enum class Part { Header, Results, Trailer } part = Part::Header;
     ExportBlock* current = nullptr;  // the kept block being read, if any
     bool inBlock = false;
@@ -67,8 +122,34 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
     std::size_t skippedBlanks = 0;
     std::size_t firstSkippedBlank = 0;
     std::string firstSkippedBlock;
+    bool holding = false;  // the rows of `current` are held as text
     CsvRecord record;
-    while (reader.next(record)) {
+    for (;;) {
+        // A row of wells whose cells no kept block takes now needs its
+        // first field alone: what follows below does nothing else with it.
+        std::string_view location;
+        if (part == Part::Results && (current == nullptr || holding) && reader.peekFirstField(location) &&
+            isLocation(location)) {
+            char* const begin = reader.position();
+            const std::size_t line = reader.line();
+            if (!reader.skip()) {
+                break;
+            }
+            if (blankLine != 0) {
+                if (current != nullptr && skippedBlanks++ == 0) {
+                    firstSkippedBlank = blankLine;
+                    firstSkippedBlock = current->name();
+                }
+                blankLine = 0;
+            }
+            if (inBlock && current != nullptr) {
+                current->appendHeldRow(begin, reader.position(), line);
+            }
+            continue;
+        }
+        if (!reader.next(record)) {
+            break;
+        }
         if (part == Part::Header) {
             if (record.field(0) == "Results" && record.fields.size() == 1) {
                 part = Part::Results;
@@ -98,8 +179,14 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
             current = nullptr;
             inBlock = true;
             blankLine = 0;
+            holding = false;
             if (keep) {
-                file.blocks.emplace_back(std::move(name), record.line);
+                holding = std::find(held.begin(), held.end(), name) != held.end();
+                if (static_cast<std::uint64_t>(reader.textSize()) <= UINT32_MAX) {
+                    file.blocks.emplace_back(std::move(name), record.line, reader.text());
+                } else {
+                    file.blocks.emplace_back(std::move(name), record.line);
+                }
                 current = &file.blocks.back();
             }
             continue;

@@ -43,7 +43,7 @@ InputRead notText(const ByteBuffer& bytes, const char* nul, std::size_t textStar
 
 }  // namespace
 
-InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBuffer& bytes) {
+InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBuffer& bytes, bool checkUtf8) {
     InputRead read;
     FileHandle handle = kNoFile;
     const Status opened = files.openForReading(name, handle);
@@ -59,15 +59,18 @@ InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBu
     bytes.clear();
     const std::uint64_t hint = files.sizeHint(file.get());
     bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(hint, SIZE_MAX / 2)) + 1 + kLinePadding);
-    std::size_t checked = 0;  // bytes already searched for NUL
+    // Bytes before `checked` are searched for NUL and, while `utf8`,
+    // checked as UTF-8: each block as soon as it is read.
+    std::size_t checked = 0;
     bool utf16 = false;
+    bool utf8 = checkUtf8;
     for (;;) {
         if (bytes.size() == bytes.capacity()) {
             bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + kReadBlock));
         }
         std::size_t count = 0;
-        const Status status =
-            files.read(file.get(), bytes.data() + bytes.size(), bytes.capacity() - bytes.size(), count);
+        const std::size_t room = std::min(bytes.capacity() - bytes.size(), kReadBlock);
+        const Status status = files.read(file.get(), bytes.data() + bytes.size(), room, count);
         if (!status.ok()) {
             read.outcome = InputRead::Outcome::ReadFailed;
             read.reason = status.reason();
@@ -80,11 +83,23 @@ InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBu
             utf16 = startsAsUtf16(bytes);
         }
         if (!utf16 && (bytes.size() >= 2 || ended)) {
-            const void* nul = std::memchr(bytes.data() + checked, '\0', bytes.size() - checked);
-            if (nul != nullptr) {
-                return notText(bytes, static_cast<const char*>(nul), textStartOf(bytes));
+            if (utf8) {
+                const Utf8Scan scan = scanUtf8(bytes.data() + checked, bytes.size() - checked);
+                if (scan.stop == Utf8Scan::Stop::Nul) {
+                    return notText(bytes, bytes.data() + checked + scan.offset, textStartOf(bytes));
+                }
+                // A sequence the block's end cuts short is checked again
+                // with the next block.
+                utf8 = scan.stop == Utf8Scan::Stop::End || (scan.stop == Utf8Scan::Stop::Cut && !ended);
+                checked += scan.offset;
             }
-            checked = bytes.size();
+            if (!utf8) {
+                const void* nul = std::memchr(bytes.data() + checked, '\0', bytes.size() - checked);
+                if (nul != nullptr) {
+                    return notText(bytes, static_cast<const char*>(nul), textStartOf(bytes));
+                }
+                checked = bytes.size();
+            }
         }
         if (ended) {
             break;
@@ -104,7 +119,9 @@ InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBu
         if (nul != nullptr) {
             return notText(bytes, static_cast<const char*>(nul), 0);
         }
+        utf8 = checkUtf8 && isUtf8(bytes);
     }
+    read.utf8 = utf8;
     return read;
 }
 

@@ -23,13 +23,19 @@ struct InputRead {
     std::string reason;
     // InvalidUtf16, NotText: the 1-based line of the problem.
     std::size_t line = 0;
+    // Complete, with checkUtf8: whether the text is UTF-8 throughout (as
+    // isUtf8), found while reading; false without checkUtf8.
+    bool utf8 = false;
 };
 
 // Reads the file `name` through `files` into `bytes` and brings it to UTF-8
 // (see normalizeEncoding). A file that is not text is refused as soon as a
 // read delivers a NUL byte, so an endless device such as /dev/zero is
 // refused at once instead of filling memory.
-InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBuffer& bytes);
+// With `checkUtf8`, each block is also checked as UTF-8 as it is read (in
+// the same pass as the search for NUL), for a reader that decodes other
+// bytes: see InputRead::utf8.
+InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBuffer& bytes, bool checkUtf8 = false);
 
 // What a person is told of a read that did not complete, without the file's
 // name or line (the line is read.line for InvalidUtf16 and NotText, none

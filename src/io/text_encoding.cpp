@@ -91,11 +91,30 @@ Decoding normalizeEncoding(ByteBuffer& bytes) {
     return {};
 }
 
-bool isUtf8(const ByteBuffer& bytes) {
-    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = at + bytes.size();
+Utf8Scan scanUtf8(const char* text, std::size_t size) {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* at = begin;
+    const unsigned char* const end = begin + size;
+    const auto stopAt = [begin](const unsigned char* where, Utf8Scan::Stop stop) {
+        return Utf8Scan{static_cast<std::size_t>(where - begin), stop};
+    };
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     while (at != end) {
+        // Eight bytes at a time while they are ASCII without a NUL, which
+        // is nearly all of an export.
+        if (end - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            if (((word | ((word - kOnes) & ~word)) & kHighBits) == 0) {
+                at += 8;
+                continue;
+            }
+        }
         const unsigned char lead = *at;
+        if (lead == 0) {
+            return stopAt(at, Utf8Scan::Stop::Nul);
+        }
         if (lead < 0x80) {
             ++at;
             continue;
@@ -116,23 +135,36 @@ bool isUtf8(const ByteBuffer& bytes) {
             minimum = 0x10000;
             codePoint = lead & 0x07;
         } else {
-            return false;
+            return stopAt(at, Utf8Scan::Stop::Invalid);
         }
-        if (static_cast<std::size_t>(end - at) < length) {
-            return false;
-        }
-        for (std::size_t next = 1; next < length; ++next) {
+        const std::size_t have = std::min<std::size_t>(length, static_cast<std::size_t>(end - at));
+        for (std::size_t next = 1; next < have; ++next) {
             if ((at[next] & 0xC0) != 0x80) {
-                return false;
+                return stopAt(at, Utf8Scan::Stop::Invalid);
             }
             codePoint = (codePoint << 6) | (at[next] & 0x3F);
         }
+        if (have < length) {
+            return stopAt(at, Utf8Scan::Stop::Cut);
+        }
         if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-            return false;
+            return stopAt(at, Utf8Scan::Stop::Invalid);
         }
         at += length;
     }
-    return true;
+    return stopAt(end, Utf8Scan::Stop::End);
+}
+
+bool isUtf8(const ByteBuffer& bytes) {
+    std::size_t at = 0;
+    for (;;) {
+        const Utf8Scan scan = scanUtf8(bytes.data() + at, bytes.size() - at);
+        at += scan.offset;
+        if (scan.stop != Utf8Scan::Stop::Nul) {
+            return scan.stop == Utf8Scan::Stop::End;
+        }
+        ++at;  // a NUL is valid UTF-8
+    }
 }
 
 void decodeWindows1252(ByteBuffer& bytes) {

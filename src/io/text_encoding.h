@@ -26,6 +26,21 @@ bool startsAsUtf16(const ByteBuffer& bytes);
 // else is left byte for byte as it is. On a failure `bytes` is unspecified.
 Decoding normalizeEncoding(ByteBuffer& bytes);
 
+// Where a scan of text for UTF-8 stopped, and why: at the end (`offset` is
+// the size), at a NUL byte, at a byte that begins no valid sequence
+// (overlong, a surrogate, above U+10FFFF, a stray continuation), or at a
+// sequence that the end cuts short (more bytes may complete it).
+struct Utf8Scan {
+    enum class Stop { End, Nul, Invalid, Cut };
+    std::size_t offset = 0;
+    Stop stop = Stop::End;
+};
+
+// Scans the `size` bytes at `text` for UTF-8 and NUL bytes in one pass,
+// ASCII eight bytes at a time, so that a reader checks each block of a file
+// while it is still in the cache.
+Utf8Scan scanUtf8(const char* text, std::size_t size);
+
 // True when `bytes` is UTF-8 throughout (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
 bool isUtf8(const ByteBuffer& bytes);

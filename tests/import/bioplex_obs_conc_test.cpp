@@ -115,7 +115,7 @@ TEST_P(ObsConc, IsTheInverseOfTheWrittenCurveWithinThePrintedDigits) {
             if (sheet->cell(row, 1) == "Type") {
                 columns.clear();
                 for (const WorkbookCell& cell : sheet->rows[row]) {
-                    columns[cell.text] = cell.column;
+                    columns[cell.shown()] = cell.column;
                 }
                 continue;
             }

@@ -56,6 +56,46 @@ TEST(CsvReader, TakesTheSeparatorItIsGiven) {
     EXPECT_EQ(readAll("a\tb\t\t\n", '\t').records, (Records{{"a", "b"}}));
 }
 
+// Texts whose records skip() and peekFirstField() must take as next() does:
+// quotes with line breaks, doubled quotes, text after a closing quote, a
+// quote inside an unquoted field, CR LF and LF, a separator at the very
+// end, a quote never closed.
+const char* const kTrickyTexts[] = {
+    "\"1(1,A1)\",\"a\"\"b\",\"two\r\nlines\"\r\n\"2(1,A2)\",x\"y,\"z\"tail\n3(1,A3),1,\r\n",
+    "\"\"\"1(1,A1)\",1\n\"1(1,A1)\"x,2\n\"1(1,\nA1)\",3\n,,\n1(1,A1),",
+    "\"1(1,A1)\",\"open\n\"2(1,A2)\",1\n",
+    "1(1,A1)\r",
+    "\"1(1,A1)\"\r\n\"",
+};
+
+TEST(CsvReader, SkipAndPeekTakeEachRecordAsNextDoes) {
+    for (const char* tricky : kTrickyTexts) {
+        std::string skipped(tricky);
+        std::string read(tricky);
+        CsvReader skipping(skipped.data(), skipped.size(), ',');
+        CsvReader reading(read.data(), read.size(), ',');
+        CsvRecord record;
+        for (;;) {
+            std::string_view first;
+            const bool peeked = skipping.peekFirstField(first);
+            const std::string firstText(first);
+            const bool skippedOne = skipping.skip();
+            const bool readOne = reading.next(record);
+            ASSERT_EQ(skippedOne, readOne) << tricky;
+            if (peeked) {
+                EXPECT_EQ(firstText, std::string(record.field(0))) << tricky;
+            }
+            EXPECT_EQ(skipping.line(), reading.line()) << tricky;
+            EXPECT_EQ(skipping.position() - skipped.data(), reading.position() - read.data()) << tricky;
+            if (!readOne) {
+                break;
+            }
+        }
+        EXPECT_EQ(skipping.unclosedQuoteLine(), reading.unclosedQuoteLine()) << tricky;
+        EXPECT_EQ(skipped, tricky) << "skip() and peekFirstField() leave the text as it is";
+    }
+}
+
 TEST(DetectSeparator, GoesByTheFirstLineOutsideQuotes) {
     EXPECT_EQ(detectSeparator("\"Program\",\"xPONENT\"\n;;;;"), ',');
     EXPECT_EQ(detectSeparator("\"Program\";\"xPONENT\";\"\";\"MAGPIX\"\n"), ';');

@@ -1,10 +1,13 @@
 // The small conversions the export readers rest on: how a number cell is
-// shown, and how Bio-Plex's printed equation becomes the fitter's curve.
+// shown, how Bio-Plex's printed equation becomes the fitter's curve, and
+// which XML export is too large to read whole.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "import/instrument_curves.h"
+#include "import/read_any_export.h"
+#include "io/memory_file_system.h"
 #include "numbers/number_text.h"
 
 namespace luminex::testing {
@@ -70,6 +73,33 @@ TEST(BioplexCurve, BecomesTheFittersParameters) {
                                   "Std. Curve: FI = 1 + (2 - 3) / ((1 + (Conc / 4)^5))^6"}) {
         EXPECT_FALSE(curveOfBioplex(notACurve, "", "IL-6", curve)) << notACurve;
     }
+}
+
+// An XML export larger than the bound is refused before it is read, in
+// UTF-8 (with or without a byte order mark) and UTF-16; any other text, or
+// XML within the bound, is left to the readers.
+TEST(XmlBound, RefusesOnlyXmlLargerThanTheBound) {
+    const std::string padding(200, ' ');
+    const struct {
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?><a>" + padding + "</a>", true},
+        {"\xEF\xBB\xBF\r\n  <BioPlexManager>" + padding, true},
+        {std::string("\xFF\xFE \0<\0?\0", 8) + padding, true},
+        {std::string("\xFE\xFF\0<\0?", 6) + padding, true},
+        {"\"Program\",\"xPONENT\"\r\n" + padding, false},
+        {std::string("\xFF\xFE\"\0P\0", 6) + padding, false},
+        {"<?xml version=\"1.0\"?><a/>", false},
+    };
+    for (const auto& [bytes, refused] : cases) {
+        MemoryFileSystem files;
+        files.put("export", bytes);
+        const std::string reason = xmlBeyondBound(files, "export", 100);
+        EXPECT_EQ(!reason.empty(), refused) << bytes.substr(0, 20);
+    }
+    MemoryFileSystem files;
+    EXPECT_EQ(xmlBeyondBound(files, "missing", 0), "");  // for the text reader to explain
 }
 
 }  // namespace

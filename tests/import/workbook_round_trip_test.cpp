@@ -86,7 +86,7 @@ std::map<std::string, Expected> bioplexExpectations(const std::string& name, con
             if (sheet.cell(row, 1) == "Type" && sheet.cell(row, 0) == "Analyte") {
                 columns.clear();
                 for (const WorkbookCell& cell : sheet.rows[row]) {
-                    columns[cell.text] = cell.column;
+                    columns[cell.shown()] = cell.column;
                 }
             } else if (!columns.empty() && !sheet.cell(row, columns["Type"]).empty()) {
                 rows.emplace_back(columns, row);
@@ -259,6 +259,46 @@ TEST(BioplexXmlRoundTrip, EveryReadingReachesItsLabelsRowInWellOrder) {
     EXPECT_EQ(expectations.size(), 15u);
     // The files hold the shortest form of each number: compare the numbers.
     checkFiles(expectations, [](const std::string& value) { return std::to_string(std::stod(value)); });
+}
+
+// A number cell is kept as its double, read once from the sheet; its text is
+// the shortest that reads back, as the spreadsheet shows it. Both formats.
+TEST(WorkbookCells, NumbersKeepTheirDoublesAndShowTheirShortestText) {
+    for (const char* name : {"bioplex_per_analyte_4pl.xlsx", "bioplex_per_analyte_5plex.xls"}) {
+        Workbook workbook;
+        const std::string bytes = readFile(kExports / name);
+        const std::string problem = startsAsZip(bytes.data(), bytes.size())
+                                        ? readXlsxWorkbook(bytes.data(), bytes.size(), workbook)
+                                        : readXlsWorkbook((kExports / name).string(), workbook);
+        ASSERT_EQ(problem, "") << name;
+        std::size_t numbers = 0;
+        for (const WorkbookSheet& sheet : workbook.sheets) {
+            for (std::size_t row = 0; row < sheet.rows.size(); ++row) {
+                for (const WorkbookCell& cell : sheet.rows[row]) {
+                    if (!cell.isNumber) {
+                        EXPECT_EQ(cell.shown(), cell.text);
+                        continue;
+                    }
+                    ++numbers;
+                    EXPECT_TRUE(cell.text.empty());
+                    EXPECT_EQ(std::stod(cell.shown()), cell.number) << name << " " << cell.shown();
+                    EXPECT_EQ(sheet.cell(row, cell.column), cell.shown());
+                }
+            }
+        }
+        EXPECT_GT(numbers, 100u) << name;
+    }
+    Workbook workbook;
+    const std::string bytes = readFile(kExports / "bioplex_per_analyte_4pl.xlsx");
+    ASSERT_EQ(readXlsxWorkbook(bytes.data(), bytes.size(), workbook), "");
+    // "IL-1b (1)", F15 stores 10219.299999999999 and shows 10219.3.
+    const WorkbookSheet& sheet = workbook.sheets[1];
+    ASSERT_NE(sheet.find(14, 5), nullptr);
+    EXPECT_TRUE(sheet.find(14, 5)->isNumber);
+    EXPECT_EQ(sheet.find(14, 5)->number, 10219.3);
+    EXPECT_EQ(sheet.cell(14, 5), "10219.3");
+    EXPECT_EQ(sheet.cell(14, 1), "S6");
+    EXPECT_EQ(sheet.find(14, 4), nullptr);  // empty
 }
 
 }  // namespace
