@@ -23,7 +23,8 @@ const common = { bundle: true, format: 'iife', minify: true, write: false, logLe
 
 const worker = await build({
   ...common,
-  entryPoints: [path.join(here, 'src', 'worker.js')],
+  // worker.js with the study's part beside it.
+  entryPoints: [path.join(here, 'src', 'study_worker.js')],
   alias: { 'luminex-prep-wasm': path.resolve(wasmModule) },
   // Emscripten's output names Node's modules in branches a worker never takes.
   external: ['fs', 'path', 'crypto'],
@@ -48,12 +49,13 @@ const page = await build({
 const script = page.outputFiles[0].text.replaceAll('</script', '<\\/script');
 // The licences go in first: the script inserted later may hold any text.
 const template = readFileSync(path.join(here, 'src', 'page.html'), 'utf8')
-  .replace('<!--LICENCES-->', () => readFileSync(licences, 'utf8'));
+  .replace('<!--LICENCES-->', () => readFileSync(licences, 'utf8'))
+  .replace('<!--STUDY-->', () => readFileSync(path.join(here, 'src', 'study.html'), 'utf8'));
 const inline = /<script>([\s\S]*)<\/script>/.exec(template)[1].replace('/*SCRIPT*/', () => script);
 const hash = `'sha256-${createHash('sha256').update(inline, 'utf8').digest('base64')}'`;
 const html = template
   .replace('/*SCRIPT-HASH*/', hash)
-  .replace('/*STYLE*/', () => readFileSync(path.join(here, 'src', 'page.css'), 'utf8'))
+  .replace('/*STYLE*/', () => ['page.css', 'study.css'].map((name) => readFileSync(path.join(here, 'src', name), 'utf8')).join(''))
   .replace('/*SCRIPT*/', () => script);
 writeFileSync(output, html);
 console.log(`wrote ${output} (${(html.length / 1024).toFixed(0)} KiB)`);

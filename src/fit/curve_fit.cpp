@@ -25,9 +25,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kPolishRestarts = 4;
 constexpr double kPolished = 1e-10;
 
-// The standards and the curve fitted to them: all five parameters, or four
+// What one search fits: the standards and the curve, all five parameters, or four
 // with f held at fixedF (1 for the four-parameter curve).
-struct Problem {
+struct CurveSearch {
     const CurveData* data;
     int parameters;  // 5 or 4
     double fixedF;
@@ -39,7 +39,7 @@ struct Problem {
 // The weighted least-squares a and b for the shape h = exp(-f * plus[i])
 // (plus[i] being log(1 + (x_i/c)^d)), with the sum of squares they leave;
 // false when the shape does not tell a from b.
-bool solveLinear(const Problem& problem, const std::vector<double>& plus, double f, Parameters& theta,
+bool solveLinear(const CurveSearch& problem, const std::vector<double>& plus, double f, Parameters& theta,
                  double& sumOfSquares) {
     const CurveData& data = *problem.data;
     double sw = 0, sh = 0, shh = 0, sy = 0, shy = 0, syy = 0;
@@ -79,7 +79,7 @@ struct Start {
 // positive) and, for five parameters, asymmetries from 0.03 to 10. a and b
 // then follow by linear least squares; shapes that need b <= 0 (the wrong
 // direction) are dropped. The best few, by sum of squares, are refined.
-std::vector<Start> startingPoints(const Problem& problem) {
+std::vector<Start> startingPoints(const CurveSearch& problem) {
     const std::vector<double>& logConcentration = problem.data->logConcentration;
     const auto [lowIt, highIt] = std::minmax_element(logConcentration.begin(), logConcentration.end());
     const double low = *lowIt;
@@ -135,7 +135,7 @@ std::size_t distinctLevels(const std::vector<CurvePoint>& points) {
 // stopped (fresh damping and scaling) until a restart gains nothing, so
 // that the fit ends at the valley's own minimum. False when no start led to
 // a finite curve with b > 0, c > 0, f > 0 and d != 0.
-bool solve(const Problem& problem, SolverResult& best) {
+bool solve(const CurveSearch& problem, SolverResult& best) {
     std::vector<Start> starts = startingPoints(problem);
     const std::size_t refined = std::min<std::size_t>(starts.size(), problem.parameters == 5 ? 4 : 3);
     std::stable_sort(starts.begin(), starts.end(), lessCost);
@@ -220,7 +220,7 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
     }
 
     const CurveData data = curveData(points, weights);
-    Problem problem{&data, parameters, 1.0};
+    CurveSearch problem{&data, parameters, 1.0};
     SolverResult best{Parameters::Zero(), kNaN, SolverStop::NotFinite, 0};
     if (!solve(problem, best)) {
         fit.outcome = FitOutcome::NotConverged;
@@ -236,16 +236,16 @@ CurveFit fitCurve(const std::vector<CurvePoint>& points, CurveModel model, Curve
         // estimated is preferred, so that its values have intervals.
         fit.unresolved = toCurve(best.theta);
         fit.unresolvedSumOfSquares = best.sumOfSquares;
-        Problem four = problem;
+        CurveSearch four = problem;
         four.parameters = 4;
         SolverResult fourBest{Parameters::Zero(), kNaN, SolverStop::NotFinite, 0};
         const bool fourAdequate =
             solve(four, fourBest) && fifthParameterAddsNothing(fourBest.sumOfSquares, best.sumOfSquares, points.size());
-        Problem held = four;
+        CurveSearch held = four;
         held.fixedF = std::min(std::max(fit.unresolved.f, kLowestAsymmetry), kHighestAsymmetry);
         SolverResult heldBest{Parameters::Zero(), kNaN, SolverStop::NotFinite, 0};
         const bool heldFound = solve(held, heldBest);
-        const auto estimable = [](const Problem& candidate, const SolverResult& solution) {
+        const auto estimable = [](const CurveSearch& candidate, const SolverResult& solution) {
             return !std::isnan(parameterCovariance(candidate.model(), solution.theta, solution.sumOfSquares)[0]);
         };
         const bool fourEstimable = fourAdequate && estimable(four, fourBest);

@@ -14,26 +14,71 @@ namespace {
 
 Status failureOf(int error) { return Status::failure(std::strerror(error)); }
 
-enum class Place { Folder, File, Elsewhere };
+#ifdef _WIN32
+// The separators pathInFolder() and the programs' paths use on Windows.
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
 
-// What `path` names: the folder, a file of it (`name` receives its name),
-// or something in another folder.
-Place placeOf(const std::string& path, std::string& name) {
+// `path` as the tables key it: its parts joined by "/", without "." and
+// empty parts, ".." taking the part before it away. False for an absolute
+// path and for one that leads above the current folder.
+bool keyOf(const std::string& path, std::string& key) {
+    key.clear();
+    if (!path.empty() && std::strchr(kSeparators, path[0]) != nullptr) {
+        return false;
+    }
     std::size_t at = 0;
-    while (path.compare(at, 2, "./") == 0) {
-        at += 2;
+    while (at <= path.size()) {
+        std::size_t end = path.find_first_of(kSeparators, at);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string part = path.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (key.empty()) {
+                return false;
+            }
+            const std::size_t slash = key.rfind('/');
+            key.erase(slash == std::string::npos ? 0 : slash);
+            continue;
+        }
+        key += key.empty() ? part : "/" + part;
     }
-    name = path.substr(at);
-    if (name.empty() || name == ".") {
-        return Place::Folder;
-    }
-    return name.find('/') == std::string::npos ? Place::File : Place::Elsewhere;
+    return true;
+}
+
+// The folder part of a key: "" for a name in the current folder.
+std::string parentOf(const std::string& key) {
+    const std::size_t slash = key.rfind('/');
+    return slash == std::string::npos ? std::string() : key.substr(0, slash);
 }
 
 }  // namespace
 
+MemoryFileSystem::Place MemoryFileSystem::placeOf(const std::string& path, std::string& key) const {
+    if (!keyOf(path, key)) {
+        return Place::Elsewhere;
+    }
+    if (key.empty() || folders_.count(key) == 1) {
+        return Place::Folder;
+    }
+    const std::string parent = parentOf(key);
+    return parent.empty() || folders_.count(parent) == 1 ? Place::File : Place::Elsewhere;
+}
+
 void MemoryFileSystem::put(const std::string& name, std::string bytes) {
-    files_[name] = std::make_shared<std::string>(std::move(bytes));
+    std::string key;
+    keyOf(name, key);
+    for (std::string folder = parentOf(key); !folder.empty(); folder = parentOf(folder)) {
+        folders_.insert(folder);
+    }
+    files_[key] = std::make_shared<std::string>(std::move(bytes));
 }
 
 const std::string* MemoryFileSystem::bytesOf(const std::string& path) const {
@@ -47,6 +92,7 @@ const std::string* MemoryFileSystem::bytesOf(const std::string& path) const {
 
 void MemoryFileSystem::clear() {
     files_.clear();
+    folders_.clear();
     open_.clear();
 }
 
@@ -134,6 +180,9 @@ Status MemoryFileSystem::replace(const std::string& from, const std::string& to)
     std::string toName;
     const Place fromPlace = placeOf(from, fromName);
     const Place toPlace = placeOf(to, toName);
+    if (fromPlace == Place::Folder && !fromName.empty()) {
+        return replaceFolder(fromName, toPlace, toName);
+    }
     const auto found = fromPlace == Place::File ? files_.find(fromName) : files_.end();
     if (found == files_.end()) {
         return failureOf(fromPlace == Place::Folder ? EBUSY : ENOENT);
@@ -145,6 +194,65 @@ Status MemoryFileSystem::replace(const std::string& from, const std::string& to)
         files_[toName] = std::move(found->second);
         files_.erase(fromName);
     }
+    return {};
+}
+
+bool MemoryFileSystem::holdsAnything(const std::string& key) const {
+    const auto inside = [&key](const std::string& entry) { return parentOf(entry) == key; };
+    return std::any_of(files_.begin(), files_.end(), [&](const auto& entry) { return inside(entry.first); }) ||
+           std::any_of(folders_.begin(), folders_.end(), inside);
+}
+
+Status MemoryFileSystem::replaceFolder(const std::string& fromKey, Place toPlace, const std::string& toKey) const {
+    // As rename() does: onto nothing or an empty folder, never into itself.
+    if (toPlace == Place::Elsewhere) {
+        return failureOf(ENOENT);
+    }
+    if (toPlace == Place::File && files_.count(toKey) == 1) {
+        return failureOf(ENOTDIR);
+    }
+    if (toPlace == Place::Folder && (toKey.empty() || holdsAnything(toKey))) {
+        return failureOf(ENOTEMPTY);
+    }
+    if (toKey == fromKey) {
+        return {};
+    }
+    if (toKey.compare(0, fromKey.size() + 1, fromKey + "/") == 0) {
+        return failureOf(EINVAL);
+    }
+    const auto moved = [&](const std::string& key) { return toKey + key.substr(fromKey.size()); };
+    const auto under = [&](const std::string& key) {
+        return key == fromKey || key.compare(0, fromKey.size() + 1, fromKey + "/") == 0;
+    };
+    std::map<std::string, std::shared_ptr<std::string>> files;
+    for (auto& [key, bytes] : files_) {
+        files[under(key) ? moved(key) : key] = std::move(bytes);
+    }
+    files_ = std::move(files);
+    std::set<std::string> folders;
+    for (const std::string& key : folders_) {
+        folders.insert(under(key) ? moved(key) : key);
+    }
+    folders_ = std::move(folders);
+    return {};
+}
+
+Status MemoryFileSystem::removeFolder(const std::string& path) const {
+    std::string key;
+    const Place place = placeOf(path, key);
+    if (place == Place::File) {
+        return files_.count(key) == 1 ? failureOf(ENOTDIR) : Status();
+    }
+    if (place == Place::Elsewhere) {
+        return {};
+    }
+    if (key.empty()) {
+        return failureOf(EBUSY);
+    }
+    if (holdsAnything(key)) {
+        return failureOf(ENOTEMPTY);
+    }
+    folders_.erase(key);
     return {};
 }
 
@@ -168,12 +276,20 @@ bool MemoryFileSystem::exists(const std::string& path) const {
 
 Status MemoryFileSystem::listFolder(const std::string& folder, std::vector<std::string>& names) const {
     names.clear();
-    std::string name;
-    if (placeOf(folder, name) != Place::Folder) {
+    std::string key;
+    if (placeOf(folder, key) != Place::Folder) {
         return failureOf(ENOENT);
     }
+    const auto inFolder = [&](const std::string& entry) {
+        if (parentOf(entry) == key) {
+            names.push_back(key.empty() ? entry : entry.substr(key.size() + 1));
+        }
+    };
     for (const auto& entry : files_) {
-        names.push_back(entry.first);
+        inFolder(entry.first);
+    }
+    for (const std::string& entry : folders_) {
+        inFolder(entry);
     }
     return {};
 }
@@ -183,10 +299,25 @@ bool MemoryFileSystem::sameFile(const std::string& first, const std::string& sec
     std::string secondName;
     const Place firstPlace = placeOf(first, firstName);
     const Place secondPlace = placeOf(second, secondName);
-    return exists(first) && exists(second) && firstPlace == secondPlace &&
-           (firstPlace == Place::Folder || firstName == secondName);
+    return exists(first) && exists(second) && firstPlace == secondPlace && firstName == secondName;
 }
 
 bool MemoryFileSystem::processMayBeRunning(std::uint64_t processId) const { return processId == currentProcessId(); }
+
+Status MemoryFileSystem::createFolder(const std::string& path) const {
+    std::string key;
+    const Place place = placeOf(path, key);
+    if (place == Place::Folder) {
+        return {};
+    }
+    if (place == Place::Elsewhere) {
+        return failureOf(ENOENT);
+    }
+    if (files_.count(key) == 1) {
+        return failureOf(EEXIST);
+    }
+    folders_.insert(key);
+    return {};
+}
 
 }  // namespace luminex

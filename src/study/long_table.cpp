@@ -57,7 +57,7 @@ bool LongTableWriter::isResult(const std::string& key, std::size_t plate) const 
     return plate == (settings_.keep == KeepMeasurement::Last ? found->second.back() : found->second.front());
 }
 
-bool LongTableWriter::addPlate(const StudyPlate& plate, std::size_t index, std::vector<SampleResult>& samples) {
+bool LongTableWriter::addPlate(const StudyPlate& plate, std::size_t index, std::vector<StudySampleResult>& samples) {
     PlateResults results;
     std::string reason;
     if (!readPlateResults(files_, plate.folder, results, reason)) {
@@ -118,7 +118,7 @@ bool LongTableWriter::addPlate(const StudyPlate& plate, std::size_t index, std::
         }
     }
     for (const std::string& key : keys) {
-        SampleResult& sample = samples[at[key]];
+        StudySampleResult& sample = samples[at[key]];
         for (const auto& [analyte, sum] : sums[key]) {
             if (sum.second > 0) {
                 sample.concentrations[analyte] = formatNumber(sum.first / static_cast<double>(sum.second));

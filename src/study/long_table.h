@@ -37,7 +37,7 @@ public:
     // Reads the plate's results again and appends its rows. False, with a
     // warning explained, when its values could not be read or (--nmfi) it
     // has no standard at the dilution for an analyte.
-    bool addPlate(const StudyPlate& plate, std::size_t index, std::vector<SampleResult>& samples);
+    bool addPlate(const StudyPlate& plate, std::size_t index, std::vector<StudySampleResult>& samples);
     std::size_t rows() const { return rows_; }
 
 private:

@@ -92,7 +92,9 @@ private:
         return false;
     }
 
-    static constexpr FileHandle kMemoryBit = FileHandle{1} << 40;
+    // The highest bit below the sign of a handle as wide as a pointer, so
+    // that it fits on 32-bit targets (the page's WebAssembly) too.
+    static constexpr FileHandle kMemoryBit = FileHandle{1} << (sizeof(FileHandle) * 8 - 2);
     static bool isMemory(FileHandle file) { return file != kNoFile && (file & kMemoryBit) != 0; }
 
     const std::string inputs_[4];

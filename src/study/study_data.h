@@ -25,8 +25,10 @@ struct StudyPlate {
     std::map<std::string, std::size_t> warnings;
 };
 
-// One row of results_wide.txt: a sample's result from one plate.
-struct SampleResult {
+// One row of results_wide.txt: a sample's result from one plate. Named
+// apart from the fitter's SampleResult: two classes of one name in one
+// program break the rule of one definition, and the program with them.
+struct StudySampleResult {
     std::string id;
     std::string name;
     std::size_t plate;
@@ -49,7 +51,7 @@ struct StudyData {
     std::vector<std::string> analytes;  // in order of first appearance
     std::vector<ChartSeries> series;
     std::vector<GuideEntry> guides;
-    std::vector<SampleResult> samples;
+    std::vector<StudySampleResult> samples;
     std::vector<PlateVerdict> verdicts;
 };
 

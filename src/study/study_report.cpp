@@ -264,7 +264,7 @@ void samplesSection(std::string& html, const StudyData& study) {
         html += "</th>";
     }
     html += "</tr>\n";
-    for (const SampleResult& sample : study.samples) {
+    for (const StudySampleResult& sample : study.samples) {
         html += "<tr>";
         cell(html, sample.id);
         cell(html, sample.name);

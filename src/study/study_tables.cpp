@@ -18,7 +18,7 @@ std::string resultsWideText(const StudyData& study) {
         text += "\t" + analyte;
     }
     text += "\n";
-    for (const SampleResult& sample : study.samples) {
+    for (const StudySampleResult& sample : study.samples) {
         text += sample.id + "\t" + sample.name + "\t" + study.plates[sample.plate].name;
         for (const std::string& analyte : study.analytes) {
             const auto found = sample.concentrations.find(analyte);

@@ -10,6 +10,7 @@ import { drawAnalyte, drawPlate, fillTable, shownNumber, warmUpDrawing } from '.
 import { rove } from './roving.js';
 import { mergedTable, SHARED_TABLES, SharePool } from './shares.js';
 import { LARGEST_INPUT, sniff } from './sniff.js';
+import { setUpStudy } from './study.js';
 import {
   concentrationsFileText, levelOf, readExpected, readHeaded, readSamples, readWells, ROLE_LETTERS,
   roleOf, rolesFileText, setIdRoles, splitDelimited, suggestedRoles,
@@ -1411,3 +1412,4 @@ element('load-conc').addEventListener('change', (event) => {
   event.target.value = '';
 });
 probe();
+setUpStudy(workerUrl);

@@ -1,0 +1,90 @@
+// The worker's entry: the page's worker (worker.js), and beside it the
+// study's part, which runs luminex-prep-study in a module of its own (see
+// web/study_entry.cpp) on the exports given and hands back every file the
+// study wrote under study/. The page's worker leaves the study's message to
+// this one's listener.
+//
+// Message in:
+//   { type: 'study', inputs: [{ name, bytes }], arguments: [argument] }
+//       argument 0 the program's name; the inputs are put in the study's
+//       folder under their names
+// Messages out:
+//   { type: 'study-line', stream: 'out' | 'err', text }
+//   { type: 'study-done', status, seconds, files: [{ name, bytes }] }   names as "study/..."
+import createLuminexPrep from 'luminex-prep-wasm';
+import './worker.js';
+
+// An .xls workbook (an OLE2 compound file) is opened by FreeXL by its name,
+// in Emscripten's file system, not the study's.
+const OLE2 = [0xd0, 0xcf, 0x11, 0xe0];
+
+// Copies `bytes` into the module's memory for the length of `use(pointer)`.
+function withBytesIn(module, bytes, use) {
+  const pointer = module._malloc(Math.max(bytes.length, 1));
+  module.HEAPU8.set(bytes, pointer);
+  try {
+    return use(pointer);
+  } finally {
+    module._free(pointer);
+  }
+}
+
+// Calls `use(argc, argv)` with the command line in the module's memory.
+function withCommandLine(module, args, use) {
+  const encoder = new TextEncoder();
+  const pointers = args.map((argument) => {
+    const bytes = encoder.encode(argument);
+    const pointer = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, pointer);
+    module.HEAPU8[pointer + bytes.length] = 0;
+    return pointer;
+  });
+  const argv = module._malloc(4 * Math.max(pointers.length, 1));
+  pointers.forEach((pointer, index) => {
+    module.HEAPU32[(argv >> 2) + index] = pointer;
+  });
+  try {
+    return use(args.length, argv);
+  } finally {
+    [...pointers, argv].forEach((pointer) => module._free(pointer));
+  }
+}
+
+function fileOf(module, name) {
+  const size = module.ccall('luminex_prep_study_file_size', 'number', ['string'], [name]);
+  if (size < 0) return null;
+  const at = module.ccall('luminex_prep_study_file_bytes', 'number', ['string'], [name]);
+  return module.HEAPU8.slice(at, at + size);
+}
+
+const post = (message, transfer) => self.postMessage(message, transfer ?? []);
+
+// A fresh module for each study, so that nothing of one survives into the
+// next.
+async function study({ inputs, arguments: args }) {
+  const module = await createLuminexPrep({
+    print: (text) => post({ type: 'study-line', stream: 'out', text }),
+    printErr: (text) => post({ type: 'study-line', stream: 'err', text }),
+  });
+  const { FS } = module;
+  FS.mkdir('/study-run');
+  FS.chdir('/study-run');
+  for (const input of inputs) {
+    const bytes = new Uint8Array(input.bytes);
+    if (OLE2.every((byte, at) => bytes[at] === byte)) FS.writeFile(input.name, bytes);
+    withBytesIn(module, bytes, (pointer) => module.ccall('luminex_prep_study_put_file', null,
+      ['string', 'number', 'number'], [input.name, pointer, bytes.length]));
+  }
+  const started = performance.now();
+  const status = withCommandLine(module, args, (argc, argv) => module.ccall('luminex_prep_study', 'number',
+    ['number', 'number'], [argc, argv]));
+  const seconds = (performance.now() - started) / 1000;
+  const names = module.ccall('luminex_prep_study_files', 'string', [], []).split('\n').filter((name) => name !== '');
+  const files = names.map((name) => ({ name, bytes: fileOf(module, name) })).filter(({ bytes }) => bytes !== null);
+  post({ type: 'study-done', status, seconds, files }, files.map((file) => file.bytes.buffer));
+}
+
+self.addEventListener('message', ({ data }) => {
+  if (data.type !== 'study') return;
+  study(data).catch((error) => post({ type: 'failed', message: String(error?.message ?? error) }));
+});
