@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numbers/number_text.h"
+#include "study/stage_log.h"
 
 namespace luminex {
 
@@ -61,7 +62,8 @@ bool LongTableWriter::addPlate(const StudyPlate& plate, std::size_t index, std::
     PlateResults results;
     std::string reason;
     if (!readPlateResults(files_, plate.folder, results, reason)) {
-        report_.explain("warning: " + reason);
+        report_.explain("warning: " + replacedEverywhere(reason, pathInFolder(plate.folder, ""),
+                                                         pathInFolder(plate.shownFolder, "")));
         return false;
     }
     bool complete = true;
@@ -75,7 +77,7 @@ bool LongTableWriter::addPlate(const StudyPlate& plate, std::size_t index, std::
             }
         }
         if (!missing.empty()) {
-            report_.explain(pathInFolder(plate.folder, "concentrations.txt"),
+            report_.explain(pathInFolder(plate.shownFolder, "concentrations.txt"),
                             "warning: no standard at the dilution " + settings_.nmfiDilution + " for " + missing +
                                 ": their nMFI cells are empty");
             complete = false;

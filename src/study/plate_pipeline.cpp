@@ -63,7 +63,7 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
         return outcome;
     }
     if (const Status made = files.createFolder(folder); !made.ok()) {
-        outcome.reason = "cannot make the folder " + folder + ": " + made.reason();
+        outcome.reason = "cannot make the folder " + shownFolder + ": " + made.reason();
         return outcome;
     }
     // The converter and the fitter see the plate's folder as theirs, and so

@@ -19,6 +19,7 @@
 #include "study/plate_metrics.h"
 #include "study/plate_order.h"
 #include "study/plate_probe.h"
+#include "study/stage_log.h"
 #include "study/study_report.h"
 #include "study/study_tables.h"
 #include "study/study_workbook.h"
@@ -106,6 +107,8 @@ void summarise(const FileSystem& files, StudyPlate& plate, PlateSummary& summary
     }
     PlateResults results;
     if (!readPlateResults(files, plate.folder, results, summary.unread)) {
+        summary.unread =
+            replacedEverywhere(summary.unread, pathInFolder(plate.folder, ""), pathInFolder(plate.shownFolder, ""));
         return;
     }
     plate.hasResults = true;
@@ -323,6 +326,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
         plate.run = ordered[p].run;
         plate.exportPath = ordered[p].exportName;
         plate.folder = pathInFolder(staged.path(), folders[p]);
+        plate.shownFolder = pathInFolder(platesFolder, folders[p]);
         if (!renamed[p].empty()) {
             report.explain(plate.exportPath, "note: " + renamed[p]);
         }
@@ -339,8 +343,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
             return;
         }
         try {
-            plate.outcome =
-                runPlate(settings, plate.exportPath, plate.folder, pathInFolder(platesFolder, folders[p]), files);
+            plate.outcome = runPlate(settings, plate.exportPath, plate.folder, plate.shownFolder, files);
             summarise(files, plate, summaries[p]);
         } catch (const std::bad_alloc&) {
             plate.outcome.reason = "out of memory: the plate is too large for this computer with " +

@@ -32,12 +32,19 @@ std::map<std::string, std::string> treeOf(const fs::path& folder) {
 TEST(StudyRerun, WritesOverNoEarlierStudyWithoutForceAndReplacesItWholeWithIt) {
     TempDir work;
     fs::copy_file(kExport, work / "plate.csv");
-    const ToolResult first = runTool(Program::Study, work.path(), {"plate.csv"});
+    // --nmfi at a dilution the plate has no standard at: its warning names
+    // the plate's folder where it ends up, not where it was staged.
+    const ToolResult first = runTool(Program::Study, work.path(), {"--nmfi", "1:7", "plate.csv"});
     ASSERT_EQ(first.status, 2) << first.err;  // the plate's own checks fail, as its fit says
+    EXPECT_NE(first.err.find((fs::path("study") / "plates" / "plate 3" / "concentrations.txt").string() +
+                             ": warning: no standard at the dilution 1:7"),
+              std::string::npos)
+        << first.err;
+    EXPECT_EQ(first.err.find(".luminex-prep-"), std::string::npos) << first.err;
     const std::map<std::string, std::string> written = treeOf(work / "study");
     ASSERT_EQ(written.count("plates/plate 3/fi.txt"), 1u);
 
-    const ToolResult refused = runTool(Program::Study, work.path(), {"plate.csv"});
+    const ToolResult refused = runTool(Program::Study, work.path(), {"--nmfi", "1:7", "plate.csv"});
     EXPECT_EQ(refused.status, 255);
     EXPECT_NE(refused.err.find(std::string(": ") + (fs::path("study") / "study.txt").string() +
                                ": is there already, from an earlier study; give --force to replace that study "
@@ -50,7 +57,7 @@ TEST(StudyRerun, WritesOverNoEarlierStudyWithoutForceAndReplacesItWholeWithIt) {
     // A plate folder only the earlier study had goes with it.
     fs::create_directories(work / "study" / "plates" / "earlier plate");
     writeFile(work / "study" / "plates" / "earlier plate" / "fi.txt", "earlier\n");
-    const ToolResult forced = runTool(Program::Study, work.path(), {"--force", "plate.csv"});
+    const ToolResult forced = runTool(Program::Study, work.path(), {"--force", "--nmfi", "1:7", "plate.csv"});
     EXPECT_EQ(forced.status, 2) << forced.err;
     EXPECT_EQ(forced.out, first.out);
     EXPECT_EQ(treeOf(work / "study"), written);
