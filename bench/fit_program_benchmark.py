@@ -11,6 +11,15 @@ memory and the sizes of the report and of the curve pictures are printed.
 
   python3 bench/fit_program_benchmark.py build-bench [--analytes 1000]
       [--targets 100] [--runs 5] [--data DIR] [--option=--no-report]
+      [--calibration-mb 50]
+
+--calibration-mb N makes instead one analyte whose calibration file is N MB
+(a 3-fold series of 10 levels repeated down the file, in duplicate, each row
+an ID of its own), with a small target file: a run must answer, and bounded
+(beyond 4 MB the file is refused, status 255).
+
+The peak memory printed is the program's own (its process's maximum resident
+size), not the peer's.
 
 --option adds one argument to the program's command line (once per use);
 the sizes of the tables and the report of the last run are printed.
@@ -24,7 +33,6 @@ and the program's ratio to it are printed.
 import argparse
 import os
 import random
-import resource
 import shutil
 import statistics
 import subprocess
@@ -102,6 +110,42 @@ with open(output, "w") as out:
 """
 
 
+def write_large_calibration(folder, megabytes):
+    rng = random.Random(20270102)
+    os.makedirs(folder, exist_ok=True)
+    p = dict(a=30.0, b=20000.0, c=500.0, d=-1.1, f=1.2)
+    levels = [10000 / 3 ** k for k in range(10)]
+    name = "big"
+    size = 0
+    with open(os.path.join(folder, name + "_calibration.txt"), "w", newline="") as out:
+        out.write("ID\tName\t%s\tMeasure1\tMeasure2\r\n" % name)
+        row = 0
+        while size < megabytes * 1e6:
+            row += 1
+            conc = levels[row % 10]
+            values = ["%.1f" % (curve(conc, **p) * (1 + rng.gauss(0, 0.05))) for _ in range(2)]
+            line = "S%d\tStandard%d\t%.10g\t%s\r\n" % (row, row, conc, "\t".join(values))
+            out.write(line)
+            size += len(line)
+    with open(os.path.join(folder, name + "_target.txt"), "w", newline="") as out:
+        out.write("ID\tName\t%s\tMeasure1\tMeasure2\r\n" % name)
+        for target in range(1, 101):
+            conc = 10 ** rng.uniform(-0.5, 3.5)
+            values = ["%.1f" % (curve(conc, **p) * (1 + rng.gauss(0, 0.05))) for _ in range(2)]
+            out.write("X%d\tSample%d\tdonor %d\t%s\r\n" % (target, target, target, "\t".join(values)))
+
+
+def run_program(command):
+    """Runs the program once; its wall time, processor time, peak MB and status."""
+    start = time.perf_counter()
+    with open(os.devnull, "w") as sink:
+        child = subprocess.Popen(command, stdout=sink, stderr=sink)
+        _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024, child.returncode
+
+
 def run_scipy_peer(python, study, output):
     """Times the SciPy peer once under `python`; its wall time."""
     start = time.perf_counter()
@@ -119,6 +163,8 @@ def main():
     parser.add_argument("--targets", type=int, default=100)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--data", default=None, help="where the study is written (default: a temporary folder)")
+    parser.add_argument("--calibration-mb", type=float, default=0,
+                        help="one analyte with a calibration file of this many MB instead of the study")
     parser.add_argument("--option", action="append", default=[], help="an argument for the program")
     parser.add_argument("--scipy", action="store_true", help="time SciPy's curve_fit doing the same job, interleaved")
     # Debian's python3-scipy is installed for the system's Python.
@@ -129,33 +175,38 @@ def main():
     data = arguments.data or tempfile.mkdtemp(prefix="luminex-fit-bench-")
     study = os.path.join(data, "study")
     shutil.rmtree(study, ignore_errors=True)
-    write_study(study, arguments.analytes, arguments.targets)
-    walls, cpus, peaks, peer_walls = [], [], [], []
+    if arguments.calibration_mb:
+        write_large_calibration(study, arguments.calibration_mb)
+    else:
+        write_study(study, arguments.analytes, arguments.targets)
+    walls, cpus, peaks, peer_walls, statuses = [], [], [], [], []
     for run in range(arguments.runs):
         if arguments.scipy:
             peer_walls.append(run_scipy_peer(arguments.python, study, os.path.join(data, "scipy.txt")))
         output = os.path.join(data, "out%d" % run)
         shutil.rmtree(output, ignore_errors=True)
         os.makedirs(output)
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
-        start = time.perf_counter()
-        done = subprocess.run([program, "-d", study, "-o", output] + arguments.option, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        walls.append(time.perf_counter() - start)
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        cpus.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
-        peaks.append(after.ru_maxrss / 1024)
-        if done.returncode not in (0, 2):
-            sys.exit("luminex-prep-fit ended with status %d" % done.returncode)
+        wall, cpu, peak, status = run_program([program, "-d", study, "-o", output] + arguments.option)
+        walls.append(wall)
+        cpus.append(cpu)
+        peaks.append(peak)
+        statuses.append(status)
+        # A calibration file beyond what a plate holds is refused (255): an answer, with its reason.
+        if status not in ((0, 2, 255) if arguments.calibration_mb else (0, 2)):
+            sys.exit("luminex-prep-fit ended with status %d" % status)
         sizes = {name: os.path.getsize(os.path.join(output, name)) for name in os.listdir(output)
                  if not name.endswith(".svg")}
         pictures = sum(os.path.getsize(os.path.join(output, name)) for name in os.listdir(output)
                        if name.endswith("_curve.svg")) / 1e6
         shutil.rmtree(output)
     size = sum(os.path.getsize(os.path.join(study, name)) for name in os.listdir(study)) / 1e6
-    print("%d analytes x (10 levels in duplicate, %d targets in duplicate), %.1f MB in" %
-          (arguments.analytes, arguments.targets, size))
-    print("wall s median %.3f (runs %s)" % (statistics.median(walls), " ".join("%.3f" % w for w in walls)))
+    if arguments.calibration_mb:
+        print("one analyte, a calibration file of %.1f MB and 100 targets in duplicate" % size)
+    else:
+        print("%d analytes x (10 levels in duplicate, %d targets in duplicate), %.1f MB in" %
+              (arguments.analytes, arguments.targets, size))
+    print("wall s median %.3f (runs %s), status %s" % (statistics.median(walls), " ".join("%.3f" % w for w in walls),
+                                                       " ".join(sorted(set(str(s) for s in statuses)))))
     print("CPU s median %.3f, peak MB %.1f" % (statistics.median(cpus), max(peaks)))
     if peer_walls:
         print("SciPy curve_fit doing the same job: wall s median %.3f (runs %s); the program %.2fx its time" %

@@ -1,6 +1,7 @@
 #include "fit/analyte_files.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string_view>
 
@@ -15,10 +16,32 @@ bool endsWith(const std::string& text, std::string_view suffix) {
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The size of the file, or 0 when it is not known (it is then read, and any
+// failure said by the reading).
+std::uint64_t sizeOf(const FileSystem& files, const std::string& path) {
+    FileHandle handle = kNoFile;
+    if (!files.openForReading(path, handle).ok()) {
+        return 0;
+    }
+    const std::uint64_t size = files.sizeHint(handle);
+    files.close(handle);
+    return size;
+}
+
 }  // namespace
 
 AnalyteFileRead readAnalyteFile(const FileSystem& files, const std::string& path, AnalyteFile& file) {
     file.path = path;
+    const std::uint64_t size = sizeOf(files, path);
+    if (size > kLargestAnalyteFile) {
+        const std::uint64_t tenths = size / 100000;
+        return {AnalyteFileRead::Outcome::Unreadable,
+                "the file is " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+                    " MB: larger than one plate's file of an analyte can be (at most " +
+                    std::to_string(kLargestAnalyteFile / 1000000) +
+                    " MB are read); fit each plate's files on their own",
+                0};
+    }
     TabTable table;
     const TabTableRead read = readTabTable(files, path, table);
     if (!read.read) {

@@ -2,6 +2,7 @@
 #define LUMINEX_PREP_FIT_ANALYTE_FILES_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,16 @@ struct AnalyteFileRead {
     std::size_t line = 0;
 };
 
+// The largest per-analyte file read, in bytes: a plate's file is some tens
+// of kilobytes (a 384-well plate's values and names), so that a file beyond
+// this is not one plate's, and reading it would take minutes and gigabytes.
+constexpr std::uint64_t kLargestAnalyteFile = std::uint64_t{4} * 1000 * 1000;
+
 // Reads the file `path` through `files` into `file` (its rows after the
 // header, in order). Line ends may be CR LF or LF; blank lines are skipped;
 // a row may have any number of replicate cells, and every cell between tabs
-// counts, an empty one included. REQUIRES: `file` is empty.
+// counts, an empty one included. A file larger than kLargestAnalyteFile is
+// refused as Unreadable before it is read. REQUIRES: `file` is empty.
 AnalyteFileRead readAnalyteFile(const FileSystem& files, const std::string& path, AnalyteFile& file);
 
 // The analytes whose per-analyte files stand among `names` (the entries of

@@ -1,5 +1,6 @@
 #include "fit/html_report.h"
 
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 
@@ -108,7 +109,7 @@ const char* plateRuleText(const AnalyteResult& analyte) {
     return analyte.checks.toBeRepeated ? "repeat" : "ok";
 }
 
-void headingSection(std::string& html, const std::vector<AnalyteResult>& analytes, const ReportContext& context) {
+void headingSection(std::string& html, const ReportTally& tally, const ReportContext& context) {
     const PlateDescription& plate = context.plate;
     const std::string title = plate.present && !plate.plate.empty() ? plate.plate : "Standard curves";
     html += "<title>";
@@ -150,19 +151,11 @@ void headingSection(std::string& html, const std::vector<AnalyteResult>& analyte
     html += "</p>\n";
 
     // The verdict: the plate rule of every analyte it was judged on.
-    bool judged = false;
-    bool repeat = false;
-    std::size_t curves = 0;
-    std::size_t failed = 0;
-    std::size_t warned = 0;
-    for (const AnalyteResult& analyte : analytes) {
-        judged = judged || analyte.checks.beadsCounted;
-        repeat = repeat || analyte.checks.toBeRepeated;
-        curves += analyte.inUse.present ? 1 : 0;
-        for (const CheckFinding& finding : analyte.checks.findings) {
-            ++(finding.verdict == CheckVerdict::Fail ? failed : warned);
-        }
-    }
+    const std::size_t analytes = tally.analytes;
+    const std::size_t curves = tally.curves;
+    const std::size_t failed = tally.failed;
+    const std::size_t warned = tally.warned;
+    const bool repeat = tally.repeating != 0;
     std::size_t warnings = 0;
     for (const FitNote& note : context.notes) {
         warnings += note.kind == FitNote::Kind::Warning ? 1 : 0;
@@ -170,36 +163,29 @@ void headingSection(std::string& html, const std::vector<AnalyteResult>& analyte
     const std::size_t plainNotes = context.notes.size() - warnings;
     // An analyte without a curve, or a failed check, is said beside an ok
     // verdict, so that ok never reads as "nothing to look at".
-    const bool toRead = failed != 0 || curves != analytes.size();
-    html += repeat             ? "<p class=\"verdict repeat\"><b>Plate: repeat</b>"
-            : judged && toRead ? "<p class=\"verdict look\"><b>Plate: ok</b>, with findings to read"
-            : judged           ? "<p class=\"verdict ok\"><b>Plate: ok</b>"
-                               : "<p class=\"verdict unjudged\"><b>Plate: not judged</b> (no bead counts)";
+    const bool toRead = failed != 0 || curves != analytes;
+    html += repeat                   ? "<p class=\"verdict repeat\"><b>Plate: repeat</b>"
+            : tally.judged && toRead ? "<p class=\"verdict look\"><b>Plate: ok</b>, with findings to read"
+            : tally.judged           ? "<p class=\"verdict ok\"><b>Plate: ok</b>"
+                                     : "<p class=\"verdict unjudged\"><b>Plate: not judged</b> (no bead counts)";
     if (repeat) {
         // The analytes the plate rule failed on, the first few by name.
-        constexpr std::size_t kNamed = 5;
-        std::vector<const std::string*> failing;
-        for (const AnalyteResult& analyte : analytes) {
-            if (analyte.checks.toBeRepeated) {
-                failing.push_back(&analyte.analyte);
-            }
-        }
         std::string named = " for ";
-        for (std::size_t at = 0; at < failing.size() && at < kNamed; ++at) {
-            named += (at == 0 ? "" : ", ") + *failing[at];
+        for (std::size_t at = 0; at < tally.repeatNamed.size(); ++at) {
+            named += (at == 0 ? "" : ", ") + tally.repeatNamed[at];
         }
-        if (failing.size() > kNamed) {
-            named += " and " + std::to_string(failing.size() - kNamed) + " more";
+        if (tally.repeating > tally.repeatNamed.size()) {
+            named += " and " + std::to_string(tally.repeating - tally.repeatNamed.size()) + " more";
         }
         escaped(html, named);
     }
     html += "</p>\n<p class=\"counts\">";
     const std::string counts =
-        std::to_string(curves) + " of " + std::to_string(analytes.size()) +
-        (analytes.size() == 1 ? " analyte" : " analytes") + " with a curve \xC2\xB7 checks: " + std::to_string(failed) +
-        " failed, " + std::to_string(warned) + (warned == 1 ? " warning" : " warnings") +
-        " \xC2\xB7 notes: " + std::to_string(warnings) + (warnings == 1 ? " warning, " : " warnings, ") +
-        std::to_string(plainNotes) + (plainNotes == 1 ? " note" : " notes");
+        std::to_string(curves) + " of " + std::to_string(analytes) + (analytes == 1 ? " analyte" : " analytes") +
+        " with a curve \xC2\xB7 checks: " + std::to_string(failed) + " failed, " + std::to_string(warned) +
+        (warned == 1 ? " warning" : " warnings") + " \xC2\xB7 notes: " + std::to_string(warnings) +
+        (warnings == 1 ? " warning, " : " warnings, ") + std::to_string(plainNotes) +
+        (plainNotes == 1 ? " note" : " notes");
     escaped(html, counts);
     html += "</p>\n<p>";
     if (context.choices.useGivenCurves) {
@@ -214,29 +200,26 @@ void headingSection(std::string& html, const std::vector<AnalyteResult>& analyte
     html += "</p>\n</header>\n";
 }
 
-void summaryTable(std::string& html, const std::vector<AnalyteResult>& analytes, const ReportContext& context) {
-    html +=
-        "<h2>Analytes</h2>\n<table>\n<tr><th>Analyte</th><th>Curve</th><th>R\xC2\xB2</th><th>LLOQ\xE2\x80\x93ULOQ</th>"
-        "<th>Failed checks</th><th>Warnings</th><th>Plate</th></tr>\n";
-    for (std::size_t at = 0; at < analytes.size(); ++at) {
-        const AnalyteResult& analyte = analytes[at];
-        html += "<tr><td><a href=\"#a" + std::to_string(at + 1) + "\">";
-        escaped(html, analyte.analyte);
-        html += "</a></td>";
-        if (analyte.inUse.present) {
-            cell(html, curveName(analyte, context.choices));
-        } else {
-            cell(html, "none: " + analyte.outcome, "fail");
-        }
-        cell(html, analyte.hasRSquared ? reading(analyte.rSquared) : std::string(), "n");
-        cell(html, limitsText(analyte, unitOf(context, analyte.analyte)));
-        cell(html, findingsText(analyte, CheckVerdict::Fail), "fail");
-        cell(html, findingsText(analyte, CheckVerdict::Warn), "warn");
-        const std::string rule = plateRuleText(analyte);
-        cell(html, rule, rule == "repeat" ? "fail" : nullptr);
-        html += "</tr>\n";
+constexpr std::string_view kSummaryHeader =
+    "<h2>Analytes</h2>\n<table>\n<tr><th>Analyte</th><th>Curve</th><th>R\xC2\xB2</th><th>LLOQ\xE2\x80\x93ULOQ</th>"
+    "<th>Failed checks</th><th>Warnings</th><th>Plate</th></tr>\n";
+
+void summaryRow(std::string& html, std::size_t at, const AnalyteResult& analyte, const ReportContext& context) {
+    html += "<tr><td><a href=\"#a" + std::to_string(at + 1) + "\">";
+    escaped(html, analyte.analyte);
+    html += "</a></td>";
+    if (analyte.inUse.present) {
+        cell(html, curveName(analyte, context.choices));
+    } else {
+        cell(html, "none: " + analyte.outcome, "fail");
     }
-    html += "</table>\n";
+    cell(html, analyte.hasRSquared ? reading(analyte.rSquared) : std::string(), "n");
+    cell(html, limitsText(analyte, unitOf(context, analyte.analyte)));
+    cell(html, findingsText(analyte, CheckVerdict::Fail), "fail");
+    cell(html, findingsText(analyte, CheckVerdict::Warn), "warn");
+    const std::string rule = plateRuleText(analyte);
+    cell(html, rule, rule == "repeat" ? "fail" : nullptr);
+    html += "</tr>\n";
 }
 
 void coefficientsRow(std::string& html, const char* label, const LogisticCurve& curve) {
@@ -323,55 +306,8 @@ void analyteSection(std::string& html, std::size_t index, const AnalyteResult& a
     html += "</section>\n";
 }
 
-// The mean concentration of each sample's replicates, for each analyte.
-struct SampleCell {
-    double sum = 0.0;
-    std::size_t withConcentration = 0;
-    std::size_t replicates = 0;
-    unsigned flags = 0;  // bit per ValueFlag
-    bool failedCheck = false;
-};
-struct Sample {
-    std::string id;
-    std::string name;
-    MeasurementRole role;
-    double dilution;
-    std::vector<SampleCell> cells;  // by analyte
-};
-
-std::vector<Sample> samplesOf(const std::vector<AnalyteResult>& analytes) {
-    std::vector<Sample> samples;
-    std::unordered_map<std::string, std::size_t> byId;
-    for (std::size_t column = 0; column < analytes.size(); ++column) {
-        const AnalyteResult& analyte = analytes[column];
-        for (std::size_t at = 0; at < analyte.values.size(); ++at) {
-            const MeasuredValue& value = analyte.values[at];
-            if (value.role == MeasurementRole::Standard) {
-                continue;
-            }
-            const MeasuredRow& row = analyte.rowOf(value);
-            const auto [found, added] = byId.emplace(row.id, samples.size());
-            if (added) {
-                samples.push_back(
-                    {row.id, row.name, value.role, analyte.dilutions[at], std::vector<SampleCell>(analytes.size())});
-            }
-            SampleCell& cell = samples[found->second].cells[column];
-            const BackCalculated& result = analyte.results[at];
-            ++cell.replicates;
-            if (result.hasConcentration) {
-                cell.sum += result.concentration;
-                ++cell.withConcentration;
-            }
-            cell.flags |= 1u << static_cast<unsigned>(result.flag);
-            cell.failedCheck =
-                cell.failedCheck || (at < analyte.checks.valueChecks.size() && !analyte.checks.valueChecks[at].empty());
-        }
-    }
-    return samples;
-}
-
 // The short marks of a cell's flags, for a table with a column per analyte.
-std::string flagMarks(const SampleCell& cell) {
+std::string flagMarks(const ReportSamples::Cell& cell) {
     static const std::pair<ValueFlag, const char*> kMarks[] = {{ValueFlag::Missing, "missing"},
                                                                {ValueFlag::BeyondLowConcentrations, "<"},
                                                                {ValueFlag::BeyondHighConcentrations, ">"},
@@ -394,8 +330,9 @@ std::string flagMarks(const SampleCell& cell) {
     return marks;
 }
 
-void resultsSection(OutputFile& file, const std::vector<AnalyteResult>& analytes, const ReportContext& context) {
-    const std::vector<Sample> samples = samplesOf(analytes);
+void resultsSection(OutputFile& file, const ReportSamples& gathered, const std::vector<std::string>& analytes,
+                    const ReportContext& context) {
+    const std::vector<ReportSamples::Sample>& samples = gathered.samples();
     std::string html = "<h2>Results by sample</h2>\n";
     if (samples.empty()) {
         html += "<p>No targets or controls.</p>\n";
@@ -408,10 +345,10 @@ void resultsSection(OutputFile& file, const std::vector<AnalyteResult>& analytes
         "&lt;LLOQ and &gt;ULOQ outside the limits of quantification, no LOQ a curve without them, no interval a "
         "fit without one, missing no number, QC a failed check, on at least one replicate.</p>\n"
         "<div class=\"wide\"><table>\n<tr><th>ID</th><th>Name</th><th>Role</th><th>Dilution</th>";
-    for (const AnalyteResult& analyte : analytes) {
+    for (const std::string& analyte : analytes) {
         html += "<th>";
-        escaped(html, analyte.analyte);
-        const std::string unit = unitOf(context, analyte.analyte);
+        escaped(html, analyte);
+        const std::string unit = unitOf(context, analyte);
         if (!unit.empty()) {
             html += "<br>";
             escaped(html, unit);
@@ -420,13 +357,13 @@ void resultsSection(OutputFile& file, const std::vector<AnalyteResult>& analytes
     }
     html += "</tr>\n";
     file.append(html);
-    for (const Sample& sample : samples) {
+    for (const ReportSamples::Sample& sample : samples) {
         html = "<tr>";
         cell(html, sample.id);
         cell(html, sample.name);
         cell(html, sample.role == MeasurementRole::Control ? "control" : "target");
         cell(html, reading(sample.dilution), "n");
-        for (const SampleCell& entry : sample.cells) {
+        for (const ReportSamples::Cell& entry : sample.cells) {
             const std::string marks = flagMarks(entry);
             html += marks.empty() ? "<td class=\"n\">" : "<td class=\"n flag\">";
             if (entry.withConcentration != 0) {
@@ -489,23 +426,108 @@ void notesSection(OutputFile& file, const std::vector<FitNote>& notes) {
 
 }  // namespace
 
-void writeHtmlReport(OutputFile& file, const std::vector<AnalyteResult>& analytes,
-                     const std::vector<std::string>& pictures, const ReportContext& context) {
+ReportSamples::ReportSamples(std::size_t analytes) : analytes_(analytes) {}
+
+void ReportSamples::add(std::size_t column, const AnalyteResult& analyte) {
+    for (std::size_t at = 0; at < analyte.values.size(); ++at) {
+        const MeasuredValue& value = analyte.values[at];
+        if (value.role == MeasurementRole::Standard) {
+            continue;
+        }
+        const MeasuredRow& row = analyte.rowOf(value);
+        const auto [found, added] = byId_.emplace(row.id, samples_.size());
+        if (added) {
+            samples_.push_back({row.id, row.name, value.role, analyte.dilutions[at], std::vector<Cell>(analytes_)});
+        }
+        Cell& cell = samples_[found->second].cells[column];
+        const BackCalculated& result = analyte.results[at];
+        if (result.hasConcentration) {
+            cell.sum += result.concentration;
+            ++cell.withConcentration;
+        }
+        cell.flags |= 1u << static_cast<unsigned>(result.flag);
+        cell.failedCheck =
+            cell.failedCheck || (at < analyte.checks.valueChecks.size() && !analyte.checks.valueChecks[at].empty());
+    }
+}
+
+HtmlReport::HtmlReport(const ReportContext& context, std::vector<std::string> analytes)
+    : context_(context), analytes_(std::move(analytes)), samples_(analytes_.size()) {
+    tally_.analytes = analytes_.size();
+}
+
+HtmlReport::~HtmlReport() {
+    if (sections_ != nullptr) {
+        std::fclose(sections_);
+    }
+}
+
+bool HtmlReport::start(std::string& reason) {
+    sections_ = std::tmpfile();
+    if (sections_ == nullptr) {
+        reason = "no temporary file for its sections (no temporary folder, or it is full)";
+        return false;
+    }
+    return true;
+}
+
+HtmlReport::Parts HtmlReport::partsOf(std::size_t index, const AnalyteResult& analyte,
+                                      const std::string& picture) const {
+    Parts parts;
+    summaryRow(parts.summaryRow, index, analyte, context_);
+    analyteSection(parts.section, index, analyte, picture, context_);
+    return parts;
+}
+
+void HtmlReport::addAnalyte(const AnalyteResult& analyte, const Parts& parts) {
+    constexpr std::size_t kNamed = 5;
+    const std::size_t index = added_++;
+    tally_.judged = tally_.judged || analyte.checks.beadsCounted;
+    tally_.curves += analyte.inUse.present ? 1 : 0;
+    if (analyte.checks.toBeRepeated) {
+        if (++tally_.repeating <= kNamed) {
+            tally_.repeatNamed.push_back(analyte.analyte);
+        }
+    }
+    for (const CheckFinding& finding : analyte.checks.findings) {
+        ++(finding.verdict == CheckVerdict::Fail ? tally_.failed : tally_.warned);
+    }
+    summary_ += parts.summaryRow;
+    samples_.add(index, analyte);
+    const std::string& html = parts.section;
+    if (!failed_ && std::fwrite(html.data(), 1, html.size(), sections_) != html.size()) {
+        failed_ = true;
+    }
+}
+
+bool HtmlReport::finish(OutputFile& file, std::string& reason) {
+    if (failed_ || std::fflush(sections_) != 0 || std::fseek(sections_, 0, SEEK_SET) != 0) {
+        reason = "its sections could not be written to a temporary file (is the temporary folder full?)";
+        return false;
+    }
     std::string html;
     html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     html += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'sha256-" +
             sha256Base64(kStyle) + "'; base-uri 'none'; form-action 'none'\">\n";
     html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-    headingSection(html, analytes, context);
-    summaryTable(html, analytes, context);
+    headingSection(html, tally_, context_);
+    html += kSummaryHeader;
     file.append(html);
-    for (std::size_t at = 0; at < analytes.size(); ++at) {
-        analyteSection(html, at, analytes[at], pictures[at], context);
-        file.append(html);
+    file.append(summary_);
+    file.append("</table>\n");
+    char chunk[1 << 16];
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, sections_)) != 0) {
+        file.append(std::string_view(chunk, count));
     }
-    resultsSection(file, analytes, context);
-    notesSection(file, context.notes);
+    if (std::ferror(sections_) != 0) {
+        reason = "its sections could not be read back from their temporary file";
+        return false;
+    }
+    resultsSection(file, samples_, analytes_, context_);
+    notesSection(file, context_.notes);
     file.append("</body>\n</html>\n");
+    return true;
 }
 
 }  // namespace luminex

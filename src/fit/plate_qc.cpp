@@ -437,24 +437,33 @@ std::string findingValueForReading(const CheckFinding& finding, const std::strin
 
 void writeQcTable(ByteBuffer& out, const std::vector<AnalyteResult>& analytes, const std::string& statistic,
                   const AnalyteUnits& units) {
+    writeQcHeader(out);
+    for (const AnalyteResult& analyte : analytes) {
+        writeQcRows(out, analyte, statistic, units);
+    }
+}
+
+void writeQcHeader(ByteBuffer& out) {
     out.append("Analyte\tCheck\tID\tName\tWell\tValue\tUnit\tThreshold\tVerdict");
     out.append(kLineEnd);
-    for (const AnalyteResult& analyte : analytes) {
-        const auto unit = units.byAnalyte.find(analyte.analyte);
-        const std::string concentrationUnit = unit == units.byAnalyte.end() ? std::string() : unit->second;
-        for (const CheckFinding& finding : analyte.checks.findings) {
-            for (const std::string* cell :
-                 {&analyte.analyte, &finding.check, &finding.id, &finding.name, &finding.well, &finding.value}) {
-                out.append(*cell);
-                out.append('\t');
-            }
-            out.append(unitText(finding.unit, statistic, concentrationUnit));
+}
+
+void writeQcRows(ByteBuffer& out, const AnalyteResult& analyte, const std::string& statistic,
+                 const AnalyteUnits& units) {
+    const auto unit = units.byAnalyte.find(analyte.analyte);
+    const std::string concentrationUnit = unit == units.byAnalyte.end() ? std::string() : unit->second;
+    for (const CheckFinding& finding : analyte.checks.findings) {
+        for (const std::string* cell :
+             {&analyte.analyte, &finding.check, &finding.id, &finding.name, &finding.well, &finding.value}) {
+            out.append(*cell);
             out.append('\t');
-            out.append(finding.threshold);
-            out.append('\t');
-            out.append(verdictText(finding.verdict));
-            out.append(kLineEnd);
         }
+        out.append(unitText(finding.unit, statistic, concentrationUnit));
+        out.append('\t');
+        out.append(finding.threshold);
+        out.append('\t');
+        out.append(verdictText(finding.verdict));
+        out.append(kLineEnd);
     }
 }
 

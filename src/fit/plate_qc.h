@@ -52,6 +52,11 @@ std::string findingValueForReading(const CheckFinding& finding, const std::strin
 // or empty, Unit what it counts (see unitText). Tab-separated, CR LF.
 void writeQcTable(ByteBuffer& out, const std::vector<AnalyteResult>& analytes, const std::string& statistic,
                   const AnalyteUnits& units);
+// The same in its parts, for a table written as the results are made: the
+// header line, and the rows of one analyte.
+void writeQcHeader(ByteBuffer& out);
+void writeQcRows(ByteBuffer& out, const AnalyteResult& analyte, const std::string& statistic,
+                 const AnalyteUnits& units);
 
 // "fail" or "warn".
 const char* verdictText(CheckVerdict verdict);

@@ -190,27 +190,25 @@ const std::vector<ConcentrationColumn>& concentrationColumns() {
     return columns;
 }
 
-void writeCurvesTable(ByteBuffer& file, const std::vector<AnalyteResult>& analytes, const FitChoices& choices) {
+void writeCurvesHeader(std::string& line) {
     const std::vector<CurveColumn>& columns = curveColumns();
-    std::string line;
     for (std::size_t column = 0; column < columns.size(); ++column) {
         line += column == 0 ? "" : "\t";
         line += columns[column].header;
     }
     line += kLineEnd;
-    file.append(line);
-    for (const AnalyteResult& analyte : analytes) {
-        line.clear();
-        for (std::size_t column = 0; column < columns.size(); ++column) {
-            line += column == 0 ? "" : "\t";
-            columns[column].cell(analyte, choices, line);
-        }
-        line += kLineEnd;
-        file.append(line);
-    }
 }
 
-void writeConcentrationsTable(OutputFile& file, const std::vector<AnalyteResult>& analytes, const PlateWells& wells) {
+void writeCurvesRow(std::string& line, const AnalyteResult& analyte, const FitChoices& choices) {
+    const std::vector<CurveColumn>& columns = curveColumns();
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        line += column == 0 ? "" : "\t";
+        columns[column].cell(analyte, choices, line);
+    }
+    line += kLineEnd;
+}
+
+void writeConcentrationsHeader(OutputFile& file) {
     const std::vector<ConcentrationColumn>& columns = concentrationColumns();
     std::string line;
     for (std::size_t column = 0; column < columns.size(); ++column) {
@@ -219,17 +217,17 @@ void writeConcentrationsTable(OutputFile& file, const std::vector<AnalyteResult>
     }
     line += kLineEnd;
     file.append(line);
-    for (const AnalyteResult& analyte : analytes) {
-        for (std::size_t value = 0; value < analyte.values.size(); ++value) {
-            const ConcentrationRow row{analyte, value, wells};
-            line.clear();
-            for (std::size_t column = 0; column < columns.size(); ++column) {
-                line += column == 0 ? "" : "\t";
-                columns[column].cell(row, line);
-            }
-            line += kLineEnd;
-            file.append(line);
+}
+
+void writeConcentrationsRows(std::string& lines, const AnalyteResult& analyte, const PlateWells& wells) {
+    const std::vector<ConcentrationColumn>& columns = concentrationColumns();
+    for (std::size_t value = 0; value < analyte.values.size(); ++value) {
+        const ConcentrationRow row{analyte, value, wells};
+        for (std::size_t column = 0; column < columns.size(); ++column) {
+            lines += column == 0 ? "" : "\t";
+            columns[column].cell(row, lines);
         }
+        lines += kLineEnd;
     }
 }
 

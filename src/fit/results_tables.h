@@ -7,7 +7,6 @@
 
 #include "fit/analyte_analysis.h"
 #include "fit/plate_wells.h"
-#include "io/byte_buffer.h"
 #include "io/output_file.h"
 
 namespace luminex {
@@ -42,11 +41,18 @@ const std::vector<ConcentrationColumn>& concentrationColumns();
 // "standard", "target" or "control", as the tables' Role column says.
 const char* roleText(MeasurementRole role);
 
-// Writes the tables: tab-separated, a header line, CR LF line ends (as the
-// converter's files). REQUIRES: file.isOpen()
-void writeCurvesTable(ByteBuffer& out, const std::vector<AnalyteResult>& analytes, const FitChoices& choices);
-// `wells` must outlive the call; without the FI file it is empty.
-void writeConcentrationsTable(OutputFile& file, const std::vector<AnalyteResult>& analytes, const PlateWells& wells);
+// The tables are written a row at a time, analyte by analyte, as the
+// results are made: tab-separated, a header line, CR LF line ends (as the
+// converter's files).
+// curves.txt's header line, and the row of one analyte, each with its line
+// end, appended to `line`.
+void writeCurvesHeader(std::string& line);
+void writeCurvesRow(std::string& line, const AnalyteResult& analyte, const FitChoices& choices);
+// concentrations.txt's header line (REQUIRES: file.isOpen()), and the rows
+// of one analyte's values appended to `lines`. `wells` must outlive the
+// call; without the FI file it is empty.
+void writeConcentrationsHeader(OutputFile& file);
+void writeConcentrationsRows(std::string& lines, const AnalyteResult& analyte, const PlateWells& wells);
 
 }  // namespace luminex
 

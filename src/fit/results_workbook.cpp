@@ -1,61 +1,353 @@
 #include "fit/results_workbook.h"
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
 #include <initializer_list>
+#include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 
+extern "C" {
+#include "xlsxwriter.h"
+#include "xlsxwriter/packager.h"
+}
+
+#include "fit/plate_qc.h"
 #include "fit/results_tables.h"
+#include "io/byte_buffer.h"
 #include "io/workbook_writer.h"
+#include "numbers/number_text.h"
 
 namespace luminex {
 
-ResultsWorkbook resultsWorkbook(const std::vector<AnalyteResult>& analytes,
-                                const std::vector<std::vector<SampleResult>>& samples, const PlateWells& wells,
-                                const std::string& qcTable, const std::string& curvesTable,
-                                const PlateDescription& plate) {
-    // Workbooks are made one at a time, whichever thread asks (the study
-    // fits its plates at once): the writer takes the process's turn.
-    ResultsWorkbook result;
-    WorkbookWriter book("results.xlsx");
-    if (!book.started()) {
-        result.reason = "the workbook could not be started (out of memory, or no temporary folder)";
-        return result;
+namespace {
+
+// The last row a sheet can hold (0-based), and the longest text of a cell.
+constexpr lxw_row_t kLastRow = 1048575;
+constexpr std::size_t kLongestText = 32767;
+// 2000-01-01T00:00:00Z: the document's creation date, the same in every run.
+constexpr time_t kFixedCreation = 946684800;
+
+// The zip container, written to a temporary file of the system's through
+// minizip's file functions (the library writes, seeks back to each entry's
+// header, and writes again), so that a workbook of any size is never held
+// in memory.
+struct FileZip {
+    std::FILE* file = nullptr;
+    bool failed = false;
+};
+
+voidpf ZCALLBACK openZip(voidpf opaque, const char*, int) { return opaque; }
+uLong ZCALLBACK readZip(voidpf, voidpf, void*, uLong) { return 0; }
+uLong ZCALLBACK writeZip(voidpf, voidpf stream, const void* buffer, uLong size) {
+    FileZip& zip = *static_cast<FileZip*>(stream);
+    if (std::fwrite(buffer, 1, size, zip.file) != size) {
+        zip.failed = true;
+        return 0;
+    }
+    return size;
+}
+long ZCALLBACK tellZip(voidpf, voidpf stream) { return std::ftell(static_cast<FileZip*>(stream)->file); }
+long ZCALLBACK seekZip(voidpf, voidpf stream, uLong offset, int origin) {
+    FileZip& zip = *static_cast<FileZip*>(stream);
+    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
+                       : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
+                                                          : SEEK_SET;
+    if (std::fseek(zip.file, static_cast<long>(offset), whence) != 0) {
+        zip.failed = true;
+        return -1;
+    }
+    return 0;
+}
+int ZCALLBACK closeZip(voidpf, voidpf) { return 0; }
+int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<FileZip*>(stream)->failed ? 1 : 0; }
+
+// A cell's text as a sheet can hold it: control characters (which XML 1.0
+// cannot carry, so that a spreadsheet would call the file damaged) become
+// U+FFFD, and the text ends at a cell's longest.
+std::string sheetText(const std::string& cell) {
+    std::string text;
+    for (const char byte : cell.substr(0, kLongestText)) {
+        if (static_cast<unsigned char>(byte) < 0x20 && byte != '\t') {
+            text += "\xEF\xBF\xBD";
+        } else {
+            text += byte;
+        }
+    }
+    return text;
+}
+
+// One sheet, written row by row (the library's constant-memory mode takes
+// the rows in order).
+class Sheet {
+public:
+    Sheet(lxw_workbook* book, const char* name, std::set<std::string> numberColumns)
+        : sheet_(workbook_add_worksheet(book, name)), name_(name), numberColumns_(std::move(numberColumns)) {}
+
+    // The header; its names decide which columns hold numbers.
+    void header(const std::vector<std::string>& cells) {
+        numbers_.clear();
+        for (const std::string& cell : cells) {
+            numbers_.push_back(numberColumns_.count(cell) != 0);
+        }
+        row(cells, true);
+    }
+    // `asText`: every cell as text (the header).
+    void row(const std::vector<std::string>& cells, bool asText = false) {
+        if (sheet_ == nullptr) {
+            return;
+        }
+        if (next_ > kLastRow) {
+            ++cut_;
+            return;
+        }
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            const std::string& cell = cells[column];
+            if (cell.empty()) {
+                continue;
+            }
+            double number = 0.0;
+            const auto at = static_cast<lxw_col_t>(column);
+            if (!asText && column < numbers_.size() && numbers_[column] && readNumber(cell, number)) {
+                worksheet_write_number(sheet_, next_, at, number, nullptr);
+            } else {
+                worksheet_write_string(sheet_, next_, at, sheetText(cell).c_str(), nullptr);
+            }
+        }
+        ++next_;
+    }
+    // The rows of tab-separated lines with CR LF line ends; `withHeader`:
+    // the first line is the header.
+    void table(std::string_view text, bool withHeader) {
+        bool first = withHeader;
+        std::vector<std::string> cells;
+        for (std::size_t from = 0; from < text.size();) {
+            std::size_t end = text.find('\n', from);
+            end = end == std::string::npos ? text.size() : end;
+            std::string_view line = text.substr(from, end - from);
+            if (!line.empty() && line.back() == '\r') {
+                line.remove_suffix(1);
+            }
+            cells.clear();
+            for (std::size_t cell = 0;;) {
+                const std::size_t tab = line.find('\t', cell);
+                cells.emplace_back(line.substr(cell, tab == std::string::npos ? std::string::npos : tab - cell));
+                if (tab == std::string::npos) {
+                    break;
+                }
+                cell = tab + 1;
+            }
+            first ? header(cells) : row(cells);
+            first = false;
+            from = end + 1;
+        }
+    }
+    bool made() const { return sheet_ != nullptr; }
+    // What was left out, for a person; empty when nothing was.
+    std::string shortened() const {
+        return cut_ == 0 ? std::string()
+                         : std::string("its ") + name_ +
+                               " sheet ends at the spreadsheet's last row: " + std::to_string(cut_) +
+                               " more rows are in the text table";
     }
 
-    const std::vector<std::vector<std::string>> wide = wideResultsCells(analytes, samples);
-    std::set<std::string> analyteColumns(wide.front().begin() + 3, wide.front().end());
-    WorkbookSheet& results = book.addSheet("Results", analyteColumns);
-    results.header(wide.front());
-    for (std::size_t at = 1; at < wide.size(); ++at) {
-        results.row(wide[at]);
-    }
+private:
+    lxw_worksheet* sheet_;
+    const char* name_;
+    std::set<std::string> numberColumns_;
+    std::vector<bool> numbers_;
+    lxw_row_t next_ = 0;
+    std::size_t cut_ = 0;
+};
 
-    WorkbookSheet& concentrations = book.addSheet("Concentrations", {"Replicate", "Value", "Dilution", "Concentration",
-                                                                     "Expected", "Recovery", "Low95", "High95"});
+// Sets the library's zip output for one workbook, and takes it back.
+class ZipOutput {
+public:
+    explicit ZipOutput(FileZip& zip) {
+        functions_.zopen_file = openZip;
+        functions_.zread_file = readZip;
+        functions_.zwrite_file = writeZip;
+        functions_.ztell_file = tellZip;
+        functions_.zseek_file = seekZip;
+        functions_.zclose_file = closeZip;
+        functions_.zerror_file = errorZip;
+        functions_.opaque = &zip;
+        lxw_packager_filefunc = &functions_;
+    }
+    ~ZipOutput() { lxw_packager_filefunc = nullptr; }
+    ZipOutput(const ZipOutput&) = delete;
+    ZipOutput& operator=(const ZipOutput&) = delete;
+
+private:
+    zlib_filefunc_def functions_{};
+};
+
+}  // namespace
+
+struct ResultsWorkbook::Sheets {
+    Sheets(lxw_workbook* book, const std::vector<std::string>& analytes)
+        : results(book, "Results", std::set<std::string>(analytes.begin(), analytes.end())),
+          concentrations(
+              book, "Concentrations",
+              {"Replicate", "Value", "Dilution", "Concentration", "Expected", "Recovery", "Low95", "High95"}),
+          checks(book, "QC", {"Value"}),
+          curves(book, "Curves", {"A", "B", "C", "D", "F", "R2", "Standards", "LLOQ", "ULOQ", "Background"}),
+          plate(book, "Plate", {}) {}
+    Sheet results;
+    Sheet concentrations;
+    Sheet checks;
+    Sheet curves;
+    Sheet plate;
+};
+
+// The sheets' rows are written by a thread of their own where there is one,
+// beside the fit: the rows wait in a short queue, so that memory stays flat
+// however far the fit runs ahead.
+struct ResultsWorkbook::Rows {
+    struct Analyte {
+        std::string concentrations;
+        std::string qc;
+        std::string curves;
+    };
+    static constexpr std::size_t kWaiting = 32;  // analytes queued at most
+
+    std::mutex lock;
+    std::condition_variable queued;
+    std::condition_variable taken;
+    std::deque<Analyte> waiting;
+    bool closing = false;
+    std::thread writer;
+};
+
+namespace {
+
+void writeRows(Sheet& concentrations, Sheet& checks, Sheet& curves, const std::string& concentrationRows,
+               const std::string& qcRows, const std::string& curvesRow) {
+    concentrations.table(concentrationRows, false);
+    checks.table(qcRows, false);
+    curves.table(curvesRow, false);
+}
+
+}  // namespace
+
+ResultsWorkbook::ResultsWorkbook() = default;
+
+ResultsWorkbook::~ResultsWorkbook() {
+    stopWriter();
+    sheets_.reset();
+    if (book_ != nullptr) {
+        // Never finished: nothing is packaged (the sheets' temporary files
+        // go when the process ends).
+        lxw_workbook_free(book_);
+    }
+}
+
+void ResultsWorkbook::stopWriter() {
+    if (rows_ == nullptr) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> hold(rows_->lock);
+        rows_->closing = true;
+    }
+    rows_->queued.notify_all();
+    if (rows_->writer.joinable()) {
+        rows_->writer.join();
+    }
+    rows_.reset();
+}
+
+void ResultsWorkbook::startWriter() {
+#ifndef __EMSCRIPTEN__  // the page has one thread: its rows are written in turn
+    auto rows = std::make_unique<Rows>();
+    Rows& queue = *rows;
+    Sheets& sheets = *sheets_;
+    try {
+        queue.writer = std::thread([&queue, &sheets]() {
+            std::unique_lock<std::mutex> hold(queue.lock);
+            for (;;) {
+                queue.queued.wait(hold, [&]() { return !queue.waiting.empty() || queue.closing; });
+                if (queue.waiting.empty()) {
+                    return;
+                }
+                const Rows::Analyte next = std::move(queue.waiting.front());
+                queue.waiting.pop_front();
+                hold.unlock();
+                queue.taken.notify_one();
+                writeRows(sheets.concentrations, sheets.checks, sheets.curves, next.concentrations, next.qc,
+                          next.curves);
+                hold.lock();
+            }
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread: the rows are written in turn
+    }
+    rows_ = std::move(rows);
+#endif
+}
+
+std::mutex& ResultsWorkbook::packagingTurn() {
+    // The same turn as every other workbook of the process (the importer's
+    // among them): the library's zip output and its dates are the process's.
+    return workbookLibraryTurn();
+}
+
+bool ResultsWorkbook::start(const std::vector<std::string>& analytes, std::string& reason) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = nullptr;
+    options.use_zip64 = LXW_FALSE;
+    book_ = workbook_new_opt("results.xlsx", &options);
+    if (book_ == nullptr) {
+        reason = "the workbook could not be started (out of memory, or no temporary folder)";
+        return false;
+    }
+    lxw_doc_properties properties{};
+    properties.created = kFixedCreation;
+    workbook_set_properties(book_, &properties);
+    sheets_ = std::make_unique<Sheets>(book_, analytes);
     std::vector<std::string> cells;
     for (const ConcentrationColumn& column : concentrationColumns()) {
         cells.emplace_back(column.header);
     }
-    concentrations.header(cells);
-    for (const AnalyteResult& analyte : analytes) {
-        for (std::size_t value = 0; value < analyte.values.size(); ++value) {
-            const ConcentrationRow row{analyte, value, wells};
-            cells.clear();
-            for (const ConcentrationColumn& column : concentrationColumns()) {
-                cells.emplace_back();
-                column.cell(row, cells.back());
-            }
-            concentrations.row(cells);
-        }
-    }
+    sheets_->concentrations.header(cells);
+    std::string curvesHeader;
+    writeCurvesHeader(curvesHeader);
+    sheets_->curves.table(curvesHeader, true);
+    ByteBuffer qcHeader;
+    writeQcHeader(qcHeader);
+    sheets_->checks.table(qcHeader.view(), true);
+    startWriter();
+    return true;
+}
 
-    WorkbookSheet& checks = book.addSheet("QC", {"Value"});
-    checks.table(qcTable);
-    WorkbookSheet& curves =
-        book.addSheet("Curves", {"A", "B", "C", "D", "F", "R2", "Standards", "LLOQ", "ULOQ", "Background"});
-    curves.table(curvesTable);
-    WorkbookSheet& plateSheet = book.addSheet("Plate", {});
-    plateSheet.header({"Field", "Value"});
+void ResultsWorkbook::addAnalyte(std::string concentrationRows, std::string qcRows, std::string curvesRow) {
+    if (rows_ == nullptr) {
+        writeRows(sheets_->concentrations, sheets_->checks, sheets_->curves, concentrationRows, qcRows, curvesRow);
+        return;
+    }
+    {
+        std::unique_lock<std::mutex> hold(rows_->lock);
+        rows_->taken.wait(hold, [&]() { return rows_->waiting.size() < Rows::kWaiting; });
+        rows_->waiting.push_back({std::move(concentrationRows), std::move(qcRows), std::move(curvesRow)});
+    }
+    rows_->queued.notify_one();
+}
+
+bool ResultsWorkbook::finish(const WideResults& wide, const PlateDescription& plate, OutputFile& file,
+                             std::vector<std::string>& shortened, std::string& reason) {
+    stopWriter();  // every queued row written
+    Sheets& sheets = *sheets_;
+    std::vector<std::string> cells;
+    for (std::size_t row = 0; row < wide.rowCount(); ++row) {
+        wide.cells(row, cells);
+        row == 0 ? sheets.results.header(cells) : sheets.results.row(cells);
+    }
+    sheets.plate.header({"Field", "Value"});
     if (plate.present) {
         // plate.txt's rows, in its order.
         for (const auto& [field, value] :
@@ -70,16 +362,52 @@ ResultsWorkbook resultsWorkbook(const std::vector<AnalyteResult>& analytes,
                                                                                {"Statistic", &plate.statistic},
                                                                                {"Wells", &plate.wells},
                                                                                {"Analytes", &plate.analytes}}) {
-            plateSheet.row({field, *value});
+            sheets.plate.row({field, *value});
         }
     }
-
-    result.shortened = book.shortened();
-    if (!book.finish(result.bytes, result.reason)) {
-        return result;
+    for (const Sheet* sheet :
+         {&sheets.results, &sheets.concentrations, &sheets.checks, &sheets.curves, &sheets.plate}) {
+        const std::string cut = sheet->shortened();
+        if (!cut.empty()) {
+            shortened.push_back(cut);
+        }
     }
-    result.written = true;
-    return result;
+    const bool allMade = sheets.results.made() && sheets.concentrations.made() && sheets.checks.made() &&
+                         sheets.curves.made() && sheets.plate.made();
+    sheets_.reset();
+    FileZip zip{std::tmpfile()};
+    lxw_error closed = LXW_NO_ERROR;
+    {
+        // The library's zip output is one setting for the process, and its
+        // dates go through gmtime's one buffer: workbooks are packaged one
+        // at a time, whichever thread asks (the study fits its plates at
+        // once).
+        const std::lock_guard<std::mutex> turn(packagingTurn());
+        const ZipOutput output(zip);
+        closed = zip.file == nullptr ? LXW_ERROR_CREATING_TMPFILE : workbook_close(book_);
+        book_ = nullptr;
+    }
+    bool copied =
+        zip.file != nullptr && !zip.failed && std::fflush(zip.file) == 0 && std::fseek(zip.file, 0, SEEK_SET) == 0;
+    if (copied && allMade && closed == LXW_NO_ERROR) {
+        char chunk[1 << 16];
+        std::size_t count = 0;
+        while ((count = std::fread(chunk, 1, sizeof chunk, zip.file)) != 0) {
+            file.append(std::string_view(chunk, count));
+        }
+        copied = std::ferror(zip.file) == 0;
+    }
+    if (zip.file != nullptr) {
+        std::fclose(zip.file);
+    }
+    if (!allMade || closed != LXW_NO_ERROR || !copied) {
+        reason = std::string("the workbook could not be written: ") +
+                 (closed != LXW_NO_ERROR ? lxw_strerror(closed)
+                  : !allMade             ? "a sheet could not be made"
+                                         : "its temporary file could not be written or read");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace luminex

@@ -1,13 +1,21 @@
 #ifndef LUMINEX_PREP_FIT_RESULTS_WORKBOOK_H
 #define LUMINEX_PREP_FIT_RESULTS_WORKBOOK_H
 
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fit/analyte_analysis.h"
 #include "fit/plate_description.h"
 #include "fit/plate_wells.h"
 #include "fit/sample_results.h"
+#include "io/output_file.h"
+
+extern "C" {
+struct lxw_workbook;
+}
 
 namespace luminex {
 
@@ -17,23 +25,52 @@ namespace luminex {
 // the columns that hold numbers written as numbers and every other cell as
 // text. The same results give the same bytes on every build: the document's
 // dates are fixed, and the zip's entries are dated 1980-01-01.
-struct ResultsWorkbook {
-    bool written = false;  // false: `reason` says why there is no workbook
-    std::string bytes;     // the .xlsx file when written
-    std::string reason;
-    // Sheets cut at the spreadsheet's last row, each said for a person.
-    std::vector<std::string> shortened;
-};
+//
+// The workbook is written as the results are made: start(), addAnalyte()
+// for each analyte in order, then finish(). Its library keeps each sheet in
+// a temporary file of the system's (constant-memory mode: rows in order),
+// and the zip is assembled in another, so memory does not grow with the
+// plate. What may run at once: one thread uses an object (which may run one
+// thread of its own for its rows); different objects are independent (their packaging takes turns, as the library holds
+// process-wide state for it).
+class ResultsWorkbook {
+public:
+    ResultsWorkbook();
+    ResultsWorkbook(const ResultsWorkbook&) = delete;
+    ResultsWorkbook& operator=(const ResultsWorkbook&) = delete;
+    // Abandons a workbook that was started and not finished.
+    ~ResultsWorkbook();
 
-// Builds the workbook in memory (its library keeps each sheet in a temporary
-// file of the system's until the zip is assembled). `qcTable` and
-// `curvesTable` are qc.txt's and curves.txt's bytes. Safe to call from
-// several threads: the calls take turns (the library holds process-wide
-// state).
-ResultsWorkbook resultsWorkbook(const std::vector<AnalyteResult>& analytes,
-                                const std::vector<std::vector<SampleResult>>& samples, const PlateWells& wells,
-                                const std::string& qcTable, const std::string& curvesTable,
-                                const PlateDescription& plate);
+    // Starts the workbook, `analytes` the names of the Results sheet's
+    // analyte columns (those cells hold numbers). False, with `reason`, when
+    // it cannot be started; then nothing else may be called.
+    bool start(const std::vector<std::string>& analytes, std::string& reason);
+    // One analyte's rows: `concentrationRows` (writeConcentrationsRows of
+    // it) on the Concentrations sheet, `qcRows` (writeQcRows) on the QC
+    // sheet and `curvesRow` (writeCurvesRow) on the Curves sheet. Where the
+    // system gives a thread, the rows are written by one of the object's own
+    // while the caller goes on (at most a few dozen analytes wait).
+    // REQUIRES: start() succeeded; finish() was not called.
+    void addAnalyte(std::string concentrationRows, std::string qcRows, std::string curvesRow);
+    // Writes the Results and Plate sheets, packages the workbook and
+    // appends its bytes to `file`. False, with `reason`, when it could not
+    // be made; `shortened` receives, for a person, each sheet cut at the
+    // spreadsheet's last row. REQUIRES: start() succeeded; called once;
+    // file.isOpen()
+    bool finish(const WideResults& wide, const PlateDescription& plate, OutputFile& file,
+                std::vector<std::string>& shortened, std::string& reason);
+
+private:
+    struct Sheets;
+    struct Rows;
+    static std::mutex& packagingTurn();
+    void startWriter();
+    void stopWriter();  // once every queued row is written
+
+    ::lxw_workbook* book_ = nullptr;
+    std::unique_ptr<Sheets> sheets_;
+    std::unique_ptr<Rows> rows_;  // null: the rows are written in turn
+};
 
 }  // namespace luminex
 

@@ -32,13 +32,17 @@ void addOnce(std::string& list, const std::string& item) {
     list += item;
 }
 
-void appendLine(OutputFile& file, const std::vector<std::string>& cells) {
-    std::string line;
+void appendLine(std::string& line, const std::vector<std::string>& cells) {
     for (std::size_t at = 0; at < cells.size(); ++at) {
         line += at == 0 ? "" : "\t";
         line += cells[at];
     }
     line += kLineEnd;
+}
+
+void appendLine(OutputFile& file, const std::vector<std::string>& cells) {
+    std::string line;
+    appendLine(line, cells);
     file.append(line);
 }
 
@@ -124,61 +128,69 @@ std::vector<SampleResult> sampleResults(const AnalyteResult& analyte, const Plat
     return samples;
 }
 
-void writeSampleResultsTable(OutputFile& file, const std::vector<AnalyteResult>& analytes,
-                             const std::vector<std::vector<SampleResult>>& samples) {
+void writeSampleResultsHeader(OutputFile& file) {
     appendLine(file, {"Analyte", "Role", "ID", "Name", "Wells", "Dilution", "Concentration", "CV", "n", "Low95",
                       "High95", "Flag", "QC"});
-    for (std::size_t at = 0; at < analytes.size(); ++at) {
-        const AnalyteResult& analyte = analytes[at];
-        for (const SampleResult& sample : samples[at]) {
-            const MeasuredValue probe{sample.role, sample.row, 1, false, 0.0, false, 0.0, false};
-            const MeasuredRow& row = analyte.rowOf(probe);
-            appendLine(file, {analyte.analyte, roleText(sample.role), row.id, row.name, sample.wells,
-                              numberOr(sample.hasDilution, sample.dilution),
-                              numberOr(sample.n != 0, sample.concentration), numberOr(sample.hasCv, sample.cvPercent),
-                              std::to_string(sample.n), numberOr(sample.hasInterval, sample.low),
-                              numberOr(sample.hasInterval, sample.high), sample.flags, sample.checks});
+}
+
+void writeSampleResultsRows(std::string& lines, const AnalyteResult& analyte,
+                            const std::vector<SampleResult>& samples) {
+    for (const SampleResult& sample : samples) {
+        const MeasuredValue probe{sample.role, sample.row, 1, false, 0.0, false, 0.0, false};
+        const MeasuredRow& row = analyte.rowOf(probe);
+        appendLine(lines, {analyte.analyte, roleText(sample.role), row.id, row.name, sample.wells,
+                           numberOr(sample.hasDilution, sample.dilution), numberOr(sample.n != 0, sample.concentration),
+                           numberOr(sample.hasCv, sample.cvPercent), std::to_string(sample.n),
+                           numberOr(sample.hasInterval, sample.low), numberOr(sample.hasInterval, sample.high),
+                           sample.flags, sample.checks});
+    }
+}
+
+WideResults::WideResults(std::vector<std::string> analytes) : analytes_(std::move(analytes)) {}
+
+void WideResults::add(std::size_t column, const AnalyteResult& analyte, const std::vector<SampleResult>& samples) {
+    std::map<std::pair<int, std::string>, std::size_t> listings;
+    for (const SampleResult& sample : samples) {
+        if (sample.role == MeasurementRole::Standard) {
+            continue;
+        }
+        const MeasuredValue probe{sample.role, sample.row, 1, false, 0.0, false, 0.0, false};
+        const MeasuredRow& row = analyte.rowOf(probe);
+        const std::size_t listing = listings[{static_cast<int>(sample.role), row.id}]++;
+        const auto [found, added] =
+            rowOf_.emplace(std::tuple{static_cast<int>(sample.role), row.id, listing}, rows_.size());
+        if (added) {
+            rows_.push_back({sample.role, row.id, row.name, {}});
+        }
+        if (sample.n != 0) {
+            rows_[found->second].cells.push_back({column, sample.concentration});
         }
     }
 }
 
-std::vector<std::vector<std::string>> wideResultsCells(const std::vector<AnalyteResult>& analytes,
-                                                       const std::vector<std::vector<SampleResult>>& samples) {
-    std::vector<std::vector<std::string>> cells;
-    cells.push_back({"Role", "ID", "Name"});
-    for (const AnalyteResult& analyte : analytes) {
-        cells.front().push_back(analyte.analyte);
+void WideResults::cells(std::size_t row, std::vector<std::string>& cells) const {
+    cells.assign(3 + analytes_.size(), std::string());
+    if (row == 0) {
+        cells[0] = "Role";
+        cells[1] = "ID";
+        cells[2] = "Name";
+        std::copy(analytes_.begin(), analytes_.end(), cells.begin() + 3);
+        return;
     }
-    const std::size_t width = cells.front().size();
-    // A sample is its role, its ID and which listing of that ID it is.
-    std::map<std::tuple<int, std::string, std::size_t>, std::size_t> rowOf;
-    for (std::size_t at = 0; at < analytes.size(); ++at) {
-        std::map<std::pair<int, std::string>, std::size_t> listings;
-        for (const SampleResult& sample : samples[at]) {
-            if (sample.role == MeasurementRole::Standard) {
-                continue;
-            }
-            const MeasuredValue probe{sample.role, sample.row, 1, false, 0.0, false, 0.0, false};
-            const MeasuredRow& row = analytes[at].rowOf(probe);
-            const std::size_t listing = listings[{static_cast<int>(sample.role), row.id}]++;
-            const auto [found, added] =
-                rowOf.emplace(std::tuple{static_cast<int>(sample.role), row.id, listing}, cells.size());
-            if (added) {
-                cells.emplace_back(width);
-                cells.back()[0] = roleText(sample.role);
-                cells.back()[1] = row.id;
-                cells.back()[2] = row.name;
-            }
-            cells[found->second][3 + at] = numberOr(sample.n != 0, sample.concentration);
-        }
+    const Row& entry = rows_[row - 1];
+    cells[0] = roleText(entry.role);
+    cells[1] = entry.id;
+    cells[2] = entry.name;
+    for (const auto& [column, concentration] : entry.cells) {
+        cells[3 + column] = formatNumber(concentration);
     }
-    return cells;
 }
 
-void writeWideResultsTable(OutputFile& file, const std::vector<AnalyteResult>& analytes,
-                           const std::vector<std::vector<SampleResult>>& samples) {
-    for (const std::vector<std::string>& row : wideResultsCells(analytes, samples)) {
-        appendLine(file, row);
+void WideResults::write(OutputFile& file) const {
+    std::vector<std::string> line;
+    for (std::size_t row = 0; row < rowCount(); ++row) {
+        cells(row, line);
+        appendLine(file, line);
     }
 }
 

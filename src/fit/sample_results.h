@@ -2,7 +2,9 @@
 #define LUMINEX_PREP_FIT_SAMPLE_RESULTS_H
 
 #include <cstddef>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fit/analyte_analysis.h"
@@ -36,22 +38,49 @@ std::vector<SampleResult> sampleResults(const AnalyteResult& analyte, const Plat
 
 // results.txt: one row per sample and analyte, analyte by analyte: Analyte,
 // Role, ID, Name, Wells, Dilution, Concentration (the mean of its
-// replicates' concentrations), CV, n, Low95, High95, Flag, QC.
-// `samples[i]` are sampleResults(analytes[i]). Tab-separated, CR LF.
-void writeSampleResultsTable(OutputFile& file, const std::vector<AnalyteResult>& analytes,
-                             const std::vector<std::vector<SampleResult>>& samples);
+// replicates' concentrations), CV, n, Low95, High95, Flag, QC. Written as
+// the results are made: the header line, then each analyte's rows, where
+// `samples` are sampleResults(analyte), appended to `lines`. Tab-separated,
+// CR LF. REQUIRES: file.isOpen()
+void writeSampleResultsHeader(OutputFile& file);
+void writeSampleResultsRows(std::string& lines, const AnalyteResult& analyte, const std::vector<SampleResult>& samples);
 
 // results_wide.txt: Role, ID and Name, then one column per analyte (in the
-// order of `analytes`) holding the sample's concentration or nothing; one
-// row per target and control, in the order they first appear. A sample
-// whose ID a file lists twice has one row per listing.
-void writeWideResultsTable(OutputFile& file, const std::vector<AnalyteResult>& analytes,
-                           const std::vector<std::vector<SampleResult>>& samples);
+// order given) holding the sample's concentration or nothing; one row per
+// target and control, in the order they first appear. A sample whose ID a
+// file lists twice has one row per listing. Gathered analyte by analyte;
+// it keeps each sample's names and one number per analyte that has a
+// concentration for it, not the analytes' results.
+class WideResults {
+public:
+    explicit WideResults(std::vector<std::string> analytes);
+    // Adds the column `column` (indexing the names given), from
+    // sampleResults(analyte). Each column is added once, in order.
+    void add(std::size_t column, const AnalyteResult& analyte, const std::vector<SampleResult>& samples);
+    // The rows, the header first.
+    std::size_t rowCount() const { return rows_.size() + 1; }
+    // One row as cells (a number's cell is its text with 17 significant
+    // digits), for writers of other formats. REQUIRES: row < rowCount()
+    void cells(std::size_t row, std::vector<std::string>& cells) const;
+    // The whole table, tab-separated, CR LF. REQUIRES: file.isOpen()
+    void write(OutputFile& file) const;
 
-// The wide table as cells, header first, for writers of other formats; a
-// number's cell is its text with 17 significant digits.
-std::vector<std::vector<std::string>> wideResultsCells(const std::vector<AnalyteResult>& analytes,
-                                                       const std::vector<std::vector<SampleResult>>& samples);
+private:
+    struct Cell {
+        std::size_t column;
+        double concentration;
+    };
+    struct Row {
+        MeasurementRole role;
+        std::string id;
+        std::string name;
+        std::vector<Cell> cells;  // by column, only those with a concentration
+    };
+    std::vector<std::string> analytes_;
+    std::vector<Row> rows_;
+    // A sample is its role, its ID and which listing of that ID it is.
+    std::map<std::tuple<int, std::string, std::size_t>, std::size_t> rowOf_;
+};
 
 }  // namespace luminex
 

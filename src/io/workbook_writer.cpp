@@ -75,6 +75,8 @@ std::string sheetText(const std::string& cell) {
 
 }  // namespace
 
+std::mutex& workbookLibraryTurn() { return libraryTurn(); }
+
 // The library's zip output, set for one workbook and taken back.
 struct WorkbookWriter::Zip {
     MemoryZip memory;

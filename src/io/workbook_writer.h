@@ -57,6 +57,10 @@ private:
 // process's, so a writer holds the process's one turn from its making to its
 // end, and a second writer on another thread waits for it. A thread must not
 // make a second writer while it holds one.
+// The process's one turn at the library, which a WorkbookWriter holds for
+// its life; any other user of the library's zip output or dates takes it too.
+std::mutex& workbookLibraryTurn();
+
 class WorkbookWriter {
 public:
     // `fileName` is what the library calls the workbook (nothing is written

@@ -146,6 +146,30 @@ TEST(AnalyteFile, KeepsEveryCellOfAnyWidthWhateverTheLineEnds) {
               AnalyteFileRead::Outcome::NotAnalyteFile);
 }
 
+// A file beyond what one plate can hold is refused before it is read, the
+// largest one read still is.
+TEST(AnalyteFile, AFileBeyondAnyPlatesIsRefusedUnread) {
+    TempDir folder;
+    std::string rows = "ID\tName\tA\tMeasure1\r\n";
+    const std::string row = "S1\tStandard1\t100\t1234.5\r\n";
+    while (rows.size() + row.size() <= kLargestAnalyteFile) {
+        rows += row;
+    }
+    writeFile(folder / "A_calibration.txt", rows);
+    AnalyteFile largest;
+    EXPECT_EQ(readAnalyteFile(systemFileSystem(), (folder / "A_calibration.txt").string(), largest).outcome,
+              AnalyteFileRead::Outcome::Read);
+    writeFile(folder / "A_calibration.txt", rows + std::string(row.size(), ' '));
+    AnalyteFile beyond;
+    const AnalyteFileRead read = readAnalyteFile(systemFileSystem(), (folder / "A_calibration.txt").string(), beyond);
+    EXPECT_EQ(read.outcome, AnalyteFileRead::Outcome::Unreadable);
+    EXPECT_NE(read.reason.find(
+                  "the file is 4.0 MB: larger than one plate's file of an analyte can be (at most 4 MB are read)"),
+              std::string::npos)
+        << read.reason;
+    EXPECT_TRUE(beyond.rows.empty());
+}
+
 TEST(AnalyteFile, AnalytesAreFoundByTheirFilesInByteOrder) {
     const std::vector<AnalyteOnDisk> found =
         analytesAmong({"b_target.txt", "a_calibration.txt", "_calibration.txt", "b_calibration.txt", "c_target.txt",
@@ -310,6 +334,46 @@ TEST(FitRun, AFailureAtAPictureLeavesTheWholeEarlierSet) {
             }
         }
         EXPECT_EQ(entriesOf(folder.path()).size(), earlier.size()) << static_cast<int>(step);
+    }
+}
+
+// Results are written analyte by analyte: a run refused at a later analyte,
+// after the earlier ones' rows and pictures were written, leaves nothing of
+// them, whether its file cannot be read or its picture cannot be written.
+TEST(FitRun, ARefusalAtALaterAnalyteLeavesNothingOfTheEarlierOnes) {
+    struct Case {
+        const char* what;
+        const char* secondCalibration;  // B's calibration file
+        bool failPicture;               // B_curve.svg cannot be written
+        const char* said;
+    };
+    const Case cases[] = {
+        {"unreadable", "Analyte\tB\r\n", false, "B_calibration.txt"},
+        {"picture", nullptr, true, "B_curve.svg: cannot write it: disk full"},
+    };
+    for (const Case& test : cases) {
+        TempDir folder;
+        writeGoodAnalyte(folder);
+        if (test.secondCalibration != nullptr) {
+            writeFile(folder / "B_calibration.txt", test.secondCalibration);
+        } else {
+            std::string b = readFile(folder / "A_calibration.txt");
+            b.replace(b.find("\tA\t"), 3, "\tB\t");
+            writeFile(folder / "B_calibration.txt", b);
+        }
+        const std::vector<std::string> before = entriesOf(folder.path());
+        WorkingDirectory here(folder.path());
+        std::ostringstream out;
+        std::ostringstream err;
+        Console console{out, err};
+        FaultFileSystem failing;
+        if (test.failPicture) {
+            failing.failOn(FileOperation::Write, "B_curve.svg", "disk full", 0, 1);
+        }
+        EXPECT_EQ(luminexPrepFitMain({"luminex-prep-fit"}, console, failing), 255) << test.what;
+        EXPECT_NE(err.str().find(test.said), std::string::npos) << test.what << ": " << err.str();
+        EXPECT_EQ(out.str(), "") << test.what;
+        EXPECT_EQ(entriesOf(folder.path()), before) << test.what;
     }
 }
 
