@@ -24,10 +24,14 @@ installed, that every temporary file's data is synced before it is renamed
 onto its name and the folder after the last rename ("synced before
 renames": the count of such renames).
 
-A program that replaces its files one by one rather than as a set (the
-converter; the study's own tables beside its plates' folders) gets the
-weaker check too, every file whole (its earlier bytes or its new ones): the
-row says which held. One row per program and kind of interruption.
+After a SIGKILL that left a journal of a replacement, the next run must
+also say on standard error what it mended (put back, removed or finished).
+The study's whole output (its tables and plates/, every plate's folder in
+it) is one set, as the importer's tables and the fitter's results are. A
+program that replaces its files one by one rather than as a set (the
+converter) gets the weaker check too, every file whole (its earlier bytes
+or its new ones): the row says which held. One row per program and kind of
+interruption.
 """
 import argparse
 import os
@@ -307,9 +311,9 @@ def main():
             shutil.copytree(base, folder)
             program.inputs(folder, "later")
             status = prepare(folder)
-            if after:
-                after(folder)
-            return status, judge(program, bench.outputs_of(program, folder), earlier, later)
+            unsaid = after(folder) if after else None
+            said = judge(program, bench.outputs_of(program, folder), earlier, later)
+            return status, unsaid or said
 
         def at_step(step, signal_number, before=False):
             def prepare(folder):
@@ -322,9 +326,15 @@ def main():
 
         def mend(folder):
             # The next run in that folder: one that fails at once, after
-            # mending (the study's next run is a whole run).
+            # mending (the study's next run is a whole run). Where a journal
+            # was left, it must say what it did about it.
             command = program.mend if program.mend is not None else program.command
-            run([str(program.binary)] + command, folder)
+            journal = any(re.search(r"\.luminex-prep-[0-9]+-\w+\.replac(ing|ed)$", name)
+                          for name in bench.outputs_of(program, folder))
+            stderr = run([str(program.binary)] + command, folder).stderr
+            if journal and not re.search(rb"mended the files|a run that ended", stderr):
+                return "the next run did not say what it mended"
+            return None
 
         def random_term(folder):
             child = subprocess.Popen([str(program.binary)] + program.command, cwd=folder,

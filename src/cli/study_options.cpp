@@ -236,7 +236,7 @@ void printStudyHelp(std::ostream& out, const std::string& programName) {
         << "\n"
         << "  -o, --output-dir=DIR       write the study into DIR (default: study)\n"
         << "  -j, --jobs=N               plates at once (default: one per core)\n"
-        << "  -f, --force                replace a plate's tables that are already there\n"
+        << "  -f, --force                replace an earlier study in the output folder\n"
         << "      --nmfi=DILUTION        add nMFI: each value divided by the mean value of\n"
         << "                             the plate's standard at DILUTION (50, 1/50, 1:50)\n"
         << "      --keep=first|last|all  which measurement of a sample measured on several\n"

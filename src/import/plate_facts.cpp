@@ -2,13 +2,23 @@
 
 #include <array>
 #include <cctype>
-#include <cstdio>
+#include <string>
 
 namespace luminex {
 
 const char* const kPlateTableName = "plate.txt";
 
 namespace {
+
+// The date's fields are checked before they are written, so each is a
+// non-negative number of at most four digits.
+void appendZeroPadded(std::string& out, int value, std::size_t width) {
+    const std::string digits = std::to_string(value);
+    if (digits.size() < width) {
+        out.append(width - digits.size(), '0');
+    }
+    out += digits;
+}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -170,8 +180,18 @@ std::string isoDateTime(std::string_view text, DateOrder order) {
     if (!validDay(year, month, day) || !readTime(text, at, hour, minute, seconds)) {
         return {};
     }
-    char iso[32];
-    std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, seconds);
+    std::string iso;
+    appendZeroPadded(iso, year, 4);
+    iso += '-';
+    appendZeroPadded(iso, month, 2);
+    iso += '-';
+    appendZeroPadded(iso, day, 2);
+    iso += 'T';
+    appendZeroPadded(iso, hour, 2);
+    iso += ':';
+    appendZeroPadded(iso, minute, 2);
+    iso += ':';
+    appendZeroPadded(iso, seconds, 2);
     return iso;
 }
 

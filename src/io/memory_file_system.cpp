@@ -180,6 +180,9 @@ Status MemoryFileSystem::replace(const std::string& from, const std::string& to)
     std::string toName;
     const Place fromPlace = placeOf(from, fromName);
     const Place toPlace = placeOf(to, toName);
+    if (fromPlace == Place::Folder && !fromName.empty()) {
+        return replaceFolder(fromName, toPlace, toName);
+    }
     const auto found = fromPlace == Place::File ? files_.find(fromName) : files_.end();
     if (found == files_.end()) {
         return failureOf(fromPlace == Place::Folder ? EBUSY : ENOENT);
@@ -191,6 +194,65 @@ Status MemoryFileSystem::replace(const std::string& from, const std::string& to)
         files_[toName] = std::move(found->second);
         files_.erase(fromName);
     }
+    return {};
+}
+
+bool MemoryFileSystem::holdsAnything(const std::string& key) const {
+    const auto inside = [&key](const std::string& entry) { return parentOf(entry) == key; };
+    return std::any_of(files_.begin(), files_.end(), [&](const auto& entry) { return inside(entry.first); }) ||
+           std::any_of(folders_.begin(), folders_.end(), inside);
+}
+
+Status MemoryFileSystem::replaceFolder(const std::string& fromKey, Place toPlace, const std::string& toKey) const {
+    // As rename() does: onto nothing or an empty folder, never into itself.
+    if (toPlace == Place::Elsewhere) {
+        return failureOf(ENOENT);
+    }
+    if (toPlace == Place::File && files_.count(toKey) == 1) {
+        return failureOf(ENOTDIR);
+    }
+    if (toPlace == Place::Folder && (toKey.empty() || holdsAnything(toKey))) {
+        return failureOf(ENOTEMPTY);
+    }
+    if (toKey == fromKey) {
+        return {};
+    }
+    if (toKey.compare(0, fromKey.size() + 1, fromKey + "/") == 0) {
+        return failureOf(EINVAL);
+    }
+    const auto moved = [&](const std::string& key) { return toKey + key.substr(fromKey.size()); };
+    const auto under = [&](const std::string& key) {
+        return key == fromKey || key.compare(0, fromKey.size() + 1, fromKey + "/") == 0;
+    };
+    std::map<std::string, std::shared_ptr<std::string>> files;
+    for (auto& [key, bytes] : files_) {
+        files[under(key) ? moved(key) : key] = std::move(bytes);
+    }
+    files_ = std::move(files);
+    std::set<std::string> folders;
+    for (const std::string& key : folders_) {
+        folders.insert(under(key) ? moved(key) : key);
+    }
+    folders_ = std::move(folders);
+    return {};
+}
+
+Status MemoryFileSystem::removeFolder(const std::string& path) const {
+    std::string key;
+    const Place place = placeOf(path, key);
+    if (place == Place::File) {
+        return files_.count(key) == 1 ? failureOf(ENOTDIR) : Status();
+    }
+    if (place == Place::Elsewhere) {
+        return {};
+    }
+    if (key.empty()) {
+        return failureOf(EBUSY);
+    }
+    if (holdsAnything(key)) {
+        return failureOf(ENOTEMPTY);
+    }
+    folders_.erase(key);
     return {};
 }
 

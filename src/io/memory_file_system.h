@@ -22,8 +22,9 @@ namespace luminex {
 // as pathInFolder() joins them there; "." parts and empty ones are
 // skipped, ".." goes up one folder): "name", "./name",
 // "study/plates/P1/fi.txt". A path into a folder that was not made, and an
-// absolute path, name nothing. There are no links, permissions or other
-// processes.
+// absolute path, name nothing. A folder is renamed with all it holds, as
+// rename() renames one, and removed when empty. There are no links,
+// permissions or other processes.
 //
 // What may run at once: nothing; one run at a time (the handles' table and
 // the files change on reads as well as writes).
@@ -61,12 +62,17 @@ public:
     bool sameFile(const std::string& first, const std::string& second) const override;
     bool processMayBeRunning(std::uint64_t processId) const override;
     Status createFolder(const std::string& path) const override;
+    Status removeFolder(const std::string& path) const override;
 
 private:
     enum class Place { Folder, File, Elsewhere };
     // What `path` names: a folder, a file of a folder (`key` receives the
     // path as the tables hold it either way), or nothing that can be.
     Place placeOf(const std::string& path, std::string& key) const;
+    // True when a file or folder stands in the folder `key`.
+    bool holdsAnything(const std::string& key) const;
+    // replace() of the folder `fromKey` with all it holds.
+    Status replaceFolder(const std::string& fromKey, Place toPlace, const std::string& toKey) const;
 
     struct OpenFile {
         std::shared_ptr<std::string> bytes;

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "io/removed_entry.h"
 #include "io/replacement_journal.h"
 #include "platform/temporary_name.h"
 
@@ -89,7 +90,7 @@ OutputFileSet::~OutputFileSet() {
 
 Status OutputFileSet::open(const std::string& folder, const std::string& name, OutputFile*& file) {
     assert(!finished_);
-    assert((files_.empty() && toRemove_.empty()) || folder == folder_);
+    assert((files_.empty() && toRemove_.empty() && adopted_.empty()) || folder == folder_);
     auto opened = std::make_unique<OutputFile>(fileSystem_);
     const Status status = opened->open(folder, name);
     if (status.ok()) {
@@ -106,9 +107,16 @@ Status OutputFileSet::finish(OutputFile& file) {
     return file.finish();
 }
 
+void OutputFileSet::adopt(const std::string& folder, const std::string& name, const std::string& temporary) {
+    assert(!finished_);
+    assert((files_.empty() && toRemove_.empty() && adopted_.empty()) || folder == folder_);
+    folder_ = folder;
+    adopted_.emplace_back(name, temporary);
+}
+
 void OutputFileSet::removeWith(const std::string& folder, const std::string& name) {
     assert(!finished_);
-    assert((files_.empty() && toRemove_.empty()) || folder == folder_);
+    assert((files_.empty() && toRemove_.empty() && adopted_.empty()) || folder == folder_);
     folder_ = folder;
     toRemove_.push_back(name);
 }
@@ -120,6 +128,14 @@ std::vector<std::string> OutputFileSet::abandon() {
         const Status removed = file->isOpen() ? file->abandon() : file->isFinished() ? file->discard() : Status();
         if (!removed.ok()) {
             left.push_back(removed.reason());
+        }
+    }
+    for (const auto& [name, temporary] : adopted_) {
+        const std::string path = pathInFolder(folder_, temporary);
+        const Status removed = removeEntry(fileSystem_, path);
+        if (!removed.ok()) {
+            left.push_back("its temporary file " + path + " could not be removed (" + removed.reason() +
+                           ") and is left behind");
         }
     }
     return left;
@@ -138,11 +154,13 @@ OutputSetCommit OutputFileSet::commit() {
             return result;
         }
     }
-    if (files_.empty() && toRemove_.empty()) {
+    if (files_.empty() && adopted_.empty() && toRemove_.empty()) {
         finished_ = true;
         return result;
     }
-    const std::string firstPath = pathInFolder(folder_, names_.empty() ? toRemove_.front() : names_.front());
+    const std::string firstPath = pathInFolder(folder_, !names_.empty()     ? names_.front()
+                                                        : !adopted_.empty() ? adopted_.front().first
+                                                                            : toRemove_.front());
     const ReplacementUnderWay underWay;
     if (!underWay.begun()) {
         result.status = Status::failure("a signal is ending the run");
@@ -158,6 +176,11 @@ OutputSetCommit OutputFileSet::commit() {
     for (std::size_t at = 0; at < files_.size(); ++at) {
         journal.push_back({names_[at], fileNameOf(files_[at]->takeFinished()), std::string()});
     }
+    for (const auto& [name, temporary] : adopted_) {
+        journal.push_back({name, temporary, std::string()});
+    }
+    // The names that take a new file or folder come first in the journal.
+    const std::size_t placed = journal.size();
     for (const std::string& name : toRemove_) {
         journal.push_back({name, std::string(), std::string()});
     }
@@ -165,7 +188,7 @@ OutputSetCommit OutputFileSet::commit() {
         for (const ReplacedFile& file : journal) {
             if (!file.temporary.empty()) {
                 const std::string path = pathInFolder(folder_, file.temporary);
-                const Status removed = fileSystem_.remove(path);
+                const Status removed = removeEntry(fileSystem_, path);
                 if (!removed.ok()) {
                     result.temporariesLeft.push_back("its temporary file " + path + " could not be removed (" +
                                                      removed.reason() + ") and is left behind");
@@ -185,7 +208,7 @@ OutputSetCommit OutputFileSet::commit() {
         }
     }
     // A name to empty that holds nothing needs no step.
-    for (std::size_t at = journal.size(); at-- > files_.size();) {
+    for (std::size_t at = journal.size(); at-- > placed;) {
         if (journal[at].earlier.empty()) {
             journal.erase(journal.begin() + static_cast<std::ptrdiff_t>(at));
         }
@@ -229,9 +252,9 @@ OutputSetCommit OutputFileSet::commit() {
         }
         if (!file.temporary.empty()) {
             const std::string path = pathInFolder(folder_, file.name);
-            const Status placed = fileSystem_.replace(pathInFolder(folder_, file.temporary), path);
-            if (!placed.ok()) {
-                fail(path, placed);
+            const Status inPlace = fileSystem_.replace(pathInFolder(folder_, file.temporary), path);
+            if (!inPlace.ok()) {
+                fail(path, inPlace);
             }
         }
     }
@@ -250,7 +273,7 @@ OutputSetCommit OutputFileSet::commit() {
         // the disk too, a power cut could bring back the unmarked journal,
         // which puts the earlier files back from their copies: so the copies
         // stay, for the next run to remove.
-        for (std::size_t at = files_.size(); at < journal.size(); ++at) {
+        for (std::size_t at = placed; at < journal.size(); ++at) {
             result.removed.push_back(pathInFolder(folder_, journal[at].name));
         }
         const Status synced = fileSystem_.syncFolder(folder_);

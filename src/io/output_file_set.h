@@ -103,6 +103,15 @@ public:
     // removed and the set may only be abandoned or destroyed.
     // REQUIRES: `file` came from open() of this set and is open.
     Status finish(OutputFile& file);
+    // Adds a name that takes, with the set, what stands in `folder` under
+    // `temporary` now: a file or a folder that the caller made there under a
+    // temporary name (see createTemporaryFolder()) and finished (its files
+    // and the folder's entries synced). The set owns it from here: commit()
+    // puts it in place of `name` as it does its own files (a folder that
+    // `name` held is kept aside and put back or removed the same way), and
+    // abandon() removes it. REQUIRES: as open(); `temporary` is a file name
+    // of the form nextTemporaryName() gives.
+    void adopt(const std::string& folder, const std::string& name, const std::string& temporary);
     // Adds a name that the set empties: whatever stands under `name` in
     // `folder` when the set is committed is removed with the replacement,
     // or put back with the rest. REQUIRES: as open().
@@ -124,6 +133,7 @@ private:
     std::string folder_;
     std::vector<std::string> names_;
     std::vector<std::unique_ptr<OutputFile>> files_;
+    std::vector<std::pair<std::string, std::string>> adopted_;  // name, temporary
     std::vector<std::string> toRemove_;
     bool finished_ = false;
 };

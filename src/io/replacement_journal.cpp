@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "io/removed_entry.h"
 #include "platform/temporary_name.h"
 
 namespace luminex {
@@ -226,24 +227,34 @@ Mended restoreEarlierFiles(const FileSystem& fs, const std::string& folder, cons
         if (!file->earlier.empty()) {
             const std::string copy = pathInFolder(folder, file->earlier);
             if (fs.exists(copy)) {
-                if (fs.replace(copy, path).ok()) {
+                Status back = fs.replace(copy, path);
+                // A folder cannot be renamed onto another, as a file can onto
+                // a file: a new folder in place goes back under its
+                // temporary name first (removed below with the rest).
+                std::vector<std::string> entries;
+                bool stillInPlace = newInPlace;
+                if (!back.ok() && newInPlace && fs.listFolder(path, entries).ok() && fs.replace(path, temporary).ok()) {
+                    stillInPlace = false;
+                    back = fs.replace(copy, path);
+                }
+                if (back.ok()) {
                     mended.restored.push_back(file->name);
                 } else {
                     mended.earlierKeptAs.emplace_back(file->name, file->earlier);
-                    if (newInPlace) {
+                    if (stillInPlace) {
                         mended.newFiles.push_back(file->name);
                     }
                 }
             }
         } else if (newInPlace && fs.exists(path)) {
-            if (fs.remove(path).ok()) {
+            if (removeEntry(fs, path).ok()) {
                 mended.removed.push_back(file->name);
             } else {
                 mended.newFiles.push_back(file->name);
             }
         }
         if (!temporary.empty() && fs.exists(temporary)) {
-            const Status removed = fs.remove(temporary);
+            const Status removed = removeEntry(fs, temporary);
             if (!removed.ok()) {
                 mended.temporariesLeft.push_back("the temporary file " + temporary + " could not be removed (" +
                                                  removed.reason() + ") and is left behind");
@@ -270,7 +281,7 @@ Mended removeEarlierCopies(const FileSystem& fs, const std::string& folder, cons
             continue;
         }
         const std::string copy = pathInFolder(folder, file.earlier);
-        if (fs.exists(copy) && !fs.remove(copy).ok()) {
+        if (fs.exists(copy) && !removeEntry(fs, copy).ok()) {
             mended.copiesLeft.push_back(copy);
         }
     }

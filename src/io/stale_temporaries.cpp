@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "io/removed_entry.h"
 #include "platform/temporary_name.h"
 
 namespace luminex {
@@ -92,7 +93,8 @@ StaleTemporaries removeStaleTemporaries(const FileSystem& files, const std::stri
         if (!parseTemporaryName(name, owner) || owner == self || files.processMayBeRunning(owner)) {
             continue;
         }
-        const Status removed = files.remove(pathInFolder(folder, name));
+        // A folder of them too: the files a run staged to take a name together.
+        const Status removed = removeEntry(files, pathInFolder(folder, name));
         if (removed.ok()) {
             found.removed.push_back(name);
         } else {

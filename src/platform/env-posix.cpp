@@ -300,6 +300,10 @@ Status createFolder(const std::string& path) {
     return failureOf(error);
 }
 
+Status removeFolder(const std::string& path) {
+    return ::rmdir(path.c_str()) == 0 || errno == ENOENT ? Status() : failureOf(errno);
+}
+
 }  // namespace system_calls
 
 namespace {

@@ -240,7 +240,14 @@ Status replaceFile(const std::string& from, const std::string& to) {
     // Written through: the move is on the disk when the call returns, since
     // Windows has no way to sync a folder's entries afterwards.
     if (!::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return lastFailure();
+        // A folder (a set's staged one) moves onto a free name only, and
+        // the system may refuse the flag that replaces for it.
+        const DWORD error = ::GetLastError();
+        const DWORD attributes = ::GetFileAttributesW(wideFrom.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+            !::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            return failureOf(error);
+        }
     }
     forgetTemporary(wideFrom);
     return {};
@@ -357,6 +364,19 @@ Status createFolder(const std::string& path) {
         return {};
     }
     return failureOf(error);
+}
+
+// A link to a folder (a junction or a symbolic link) is removed itself.
+Status removeFolder(const std::string& path) {
+    std::wstring wide;
+    if (!toWide(path, wide)) {
+        return notUtf8();
+    }
+    if (::RemoveDirectoryW(wide.c_str())) {
+        return {};
+    }
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Status() : failureOf(error);
 }
 
 }  // namespace system_calls

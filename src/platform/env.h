@@ -117,6 +117,11 @@ public:
     // stands there already. A file system without folders (the page's, in
     // memory) refuses, saying so.
     virtual Status createFolder(const std::string& path) const;
+    // Removes the empty folder `path` (on Windows also a link to a folder,
+    // which remove() cannot remove there; never what it leads to); success
+    // when nothing stands there. A folder that holds anything stays, and the
+    // failure says why. A file system without folders refuses, saying so.
+    virtual Status removeFolder(const std::string& path) const;
 };
 
 // A file system that hands every operation to another one, so that a test
@@ -161,6 +166,7 @@ public:
     }
     bool processMayBeRunning(std::uint64_t processId) const override { return target_.processMayBeRunning(processId); }
     Status createFolder(const std::string& path) const override { return target_.createFolder(path); }
+    Status removeFolder(const std::string& path) const override { return target_.removeFolder(path); }
 
 private:
     const FileSystem& target_;

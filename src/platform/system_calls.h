@@ -34,6 +34,7 @@ Status listFolder(const std::string& folder, std::vector<std::string>& names);
 bool sameFile(const std::string& first, const std::string& second);
 bool processMayBeRunning(std::uint64_t processId);
 Status createFolder(const std::string& path);
+Status removeFolder(const std::string& path);
 
 }  // namespace luminex::system_calls
 

@@ -60,6 +60,7 @@ public:
         return system_calls::processMayBeRunning(processId);
     }
     Status createFolder(const std::string& path) const override { return system_calls::createFolder(path); }
+    Status removeFolder(const std::string& path) const override { return system_calls::removeFolder(path); }
 };
 
 }  // namespace
@@ -67,6 +68,10 @@ public:
 FileSystem::~FileSystem() = default;
 
 Status FileSystem::createFolder(const std::string& /*path*/) const {
+    return Status::failure("this file system holds no folders");
+}
+
+Status FileSystem::removeFolder(const std::string& /*path*/) const {
     return Status::failure("this file system holds no folders");
 }
 

@@ -61,6 +61,8 @@ bool FolderView::sameFile(const std::string& first, const std::string& second) c
 
 Status FolderView::createFolder(const std::string& path) const { return target().createFolder(inside(path)); }
 
+Status FolderView::removeFolder(const std::string& path) const { return target().removeFolder(inside(path)); }
+
 Status FolderView::syncFolder(const std::string& folder) const { return target().syncFolder(inside(folder)); }
 
 }  // namespace luminex

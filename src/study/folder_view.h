@@ -29,6 +29,7 @@ public:
     Status listFolder(const std::string& folder, std::vector<std::string>& names) const override;
     bool sameFile(const std::string& first, const std::string& second) const override;
     Status createFolder(const std::string& path) const override;
+    Status removeFolder(const std::string& path) const override;
     Status syncFolder(const std::string& folder) const override;
 
 private:

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numbers/number_text.h"
+#include "study/stage_log.h"
 
 namespace luminex {
 
@@ -36,16 +37,16 @@ std::string sampleKey(const PlateValue& value) { return value.name.empty() ? val
 LongTableWriter::LongTableWriter(const FileSystem& files, const StudySettings& settings,
                                  const std::map<std::string, std::vector<std::size_t>>& platesOfSample,
                                  const Reporter& report)
-    : files_(files), settings_(settings), platesOfSample_(platesOfSample), report_(report), file_(files) {}
+    : files_(files), settings_(settings), platesOfSample_(platesOfSample), report_(report) {}
 
-bool LongTableWriter::open(const std::string& folder) {
-    const Status opened = file_.open(folder, "study.txt");
+bool LongTableWriter::open(OutputFileSet& set, const std::string& folder) {
+    const Status opened = set.open(folder, "study.txt", file_);
     if (!opened.ok()) {
         report_.explain(pathInFolder(folder, "study.txt"), "cannot write it: " + opened.reason());
         return false;
     }
-    file_.append("Plate\tRun\tWell\tRole\tID\tName\tAnalyte\tValue\tDilution\tConcentration\tFlag\tQC\tLow95\tHigh95");
-    file_.append(settings_.nmfiDilution.empty() ? "\tResult\n" : "\tnMFI\tResult\n");
+    file_->append("Plate\tRun\tWell\tRole\tID\tName\tAnalyte\tValue\tDilution\tConcentration\tFlag\tQC\tLow95\tHigh95");
+    file_->append(settings_.nmfiDilution.empty() ? "\tResult\n" : "\tnMFI\tResult\n");
     return true;
 }
 
@@ -61,7 +62,8 @@ bool LongTableWriter::addPlate(const StudyPlate& plate, std::size_t index, std::
     PlateResults results;
     std::string reason;
     if (!readPlateResults(files_, plate.folder, results, reason)) {
-        report_.explain("warning: " + reason);
+        report_.explain("warning: " + replacedEverywhere(reason, pathInFolder(plate.folder, ""),
+                                                         pathInFolder(plate.shownFolder, "")));
         return false;
     }
     bool complete = true;
@@ -75,7 +77,7 @@ bool LongTableWriter::addPlate(const StudyPlate& plate, std::size_t index, std::
             }
         }
         if (!missing.empty()) {
-            report_.explain(pathInFolder(plate.folder, "concentrations.txt"),
+            report_.explain(pathInFolder(plate.shownFolder, "concentrations.txt"),
                             "warning: no standard at the dilution " + settings_.nmfiDilution + " for " + missing +
                                 ": their nMFI cells are empty");
             complete = false;
@@ -100,7 +102,7 @@ bool LongTableWriter::addPlate(const StudyPlate& plate, std::size_t index, std::
             }
         }
         row += superseded ? "\tsuperseded\n" : "\t\n";
-        file_.append(row);
+        file_->append(row);
         ++rows_;
         if (v.role != "target" || superseded) {
             continue;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io/output_file.h"
+#include "io/output_file_set.h"
 #include "platform/env.h"
 #include "report/reporter.h"
 #include "study/study_data.h"
@@ -30,13 +30,14 @@ public:
     LongTableWriter(const FileSystem& files, const StudySettings& settings,
                     const std::map<std::string, std::vector<std::size_t>>& platesOfSample, const Reporter& report);
 
-    // Starts study.txt in `folder`; false, explained, when it cannot.
-    bool open(const std::string& folder);
+    // Starts study.txt in `folder` as a file of `set`, which puts it in
+    // place; false, explained, when it cannot. REQUIRES: `set` outlives the
+    // writer's use.
+    bool open(OutputFileSet& set, const std::string& folder);
     // Reads the plate's results again and appends its rows. False, with a
     // warning explained, when its values could not be read or (--nmfi) it
     // has no standard at the dilution for an analyte.
     bool addPlate(const StudyPlate& plate, std::size_t index, std::vector<StudySampleResult>& samples);
-    Status commit() { return file_.commit(); }
     std::size_t rows() const { return rows_; }
 
 private:
@@ -46,7 +47,7 @@ private:
     const StudySettings& settings_;
     const std::map<std::string, std::vector<std::size_t>>& platesOfSample_;
     const Reporter& report_;
-    OutputFile file_;
+    OutputFile* file_ = nullptr;
     std::size_t rows_ = 0;
 };
 

@@ -1,11 +1,11 @@
 #include "study/plate_pipeline.h"
 
 #include "io/output_file.h"
-#include "io/stale_temporaries.h"
 #include "report/console.h"
 #include "run/convert_run.h"
 #include "run/fit_run.h"
 #include "run/import_run.h"
+#include "study/ending_signal.h"
 #include "study/folder_view.h"
 #include "study/stage_log.h"
 
@@ -28,23 +28,42 @@ void writeLog(const FileSystem& files, const std::string& folder, const char* na
     }
 }
 
+// A stage's console as the study shows it: the plate's staged folder named
+// as `shown`, where its files will be, with "/" on every system.
+std::string shownText(const StageLog& log, const std::string& folder, const std::string& shown) {
+    return withFolderSlashed(replacedEverywhere(log.text.str(), pathInFolder(folder, ""), pathInFolder(shown, "")),
+                             shown);
+}
+
 // Notes the first stage that ended in status 2, and its first warning.
-void noteLook(PlateOutcome& outcome, int status, const char* stage, const char* log, const StageLog& stageLog,
-              const std::string& program, const std::string& folder) {
+void noteLook(PlateOutcome& outcome, int status, const char* stage, const char* log, const std::string& shown,
+              const std::string& program) {
     if (status == exitCode(ExitStatus::NeedsAPerson) && outcome.lookStage.empty()) {
         outcome.lookStage = stage;
         outcome.lookLog = log;
-        outcome.lookWarning = firstWarning(withFolderSlashed(stageLog.text.str(), folder), program);
+        outcome.lookWarning = firstWarning(shown, program);
     }
+}
+
+// True, with the reason noted, when a signal is ending the run.
+bool stopped(PlateOutcome& outcome) {
+    if (!StudyWindow::signalCame()) {
+        return false;
+    }
+    outcome.reason = "a signal is ending the run";
+    return true;
 }
 
 }  // namespace
 
 PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPath, const std::string& folder,
-                      const FileSystem& files) {
+                      const std::string& shownFolder, const FileSystem& files) {
     PlateOutcome outcome;
+    if (stopped(outcome)) {
+        return outcome;
+    }
     if (const Status made = files.createFolder(folder); !made.ok()) {
-        outcome.reason = "cannot make the folder " + folder + ": " + made.reason();
+        outcome.reason = "cannot make the folder " + shownFolder + ": " + made.reason();
         return outcome;
     }
     // The converter and the fitter see the plate's folder as theirs, and so
@@ -57,19 +76,16 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
     {
         StageLog log;
         const std::string program = "luminex-prep-import";
-        // As the importer's own entry does: temporaries of a run that was
-        // killed are removed, and named.
-        if (const StaleTemporaries stale = removeStaleTemporaries(files, folder); !stale.empty()) {
-            log.text << program << ": " << describeStaleTemporaries(stale) << '\n';
-        }
+        // The folder is new, so no earlier run's files are there to mend.
         outcome.importStatus = runImport(import, program, log.console, files);
+        const std::string shown = shownText(log, folder, shownFolder);
         if (outcome.importStatus == kImportRefused) {
-            outcome.reason = "not imported: " + firstExplanation(withFolderSlashed(log.text.str(), folder), program,
-                                                                 "refused without a word (see its log)");
+            outcome.reason =
+                "not imported: " + firstExplanation(shown, program, "refused without a word (see its log)");
         }
-        noteLook(outcome, outcome.importStatus, "import", "import.log", log, program, folder);
+        noteLook(outcome, outcome.importStatus, "import", "import.log", shown, program);
         writeLog(files, folder, "import.log", log, outcome.reason);
-        if (outcome.importStatus == kImportRefused) {
+        if (outcome.importStatus == kImportRefused || stopped(outcome)) {
             return outcome;
         }
     }
@@ -81,13 +97,14 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
         convert.expConcFileName = import.concFileName;
         const ConversionOutcome converted = runConversion(convert, program, log.console, inFolder);
         outcome.convertStatus = exitCode(converted.status);
+        const std::string shown = shownText(log, folder, shownFolder);
         if (converted.status == ExitStatus::Refused) {
-            outcome.reason = "not converted: " + firstExplanation(withFolderSlashed(log.text.str(), folder), program,
-                                                                  "refused without a word (see its log)");
+            outcome.reason =
+                "not converted: " + firstExplanation(shown, program, "refused without a word (see its log)");
         }
-        noteLook(outcome, outcome.convertStatus, "conversion", "convert.log", log, program, folder);
+        noteLook(outcome, outcome.convertStatus, "conversion", "convert.log", shown, program);
         writeLog(files, folder, "convert.log", log, outcome.reason);
-        if (converted.status == ExitStatus::Refused) {
+        if (converted.status == ExitStatus::Refused || stopped(outcome)) {
             return outcome;
         }
     }
@@ -99,11 +116,11 @@ PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPa
         fit.outputFolder.clear();
         fit.outputFolderGiven = true;
         outcome.fitStatus = runFit(fit, program, log.console, inFolder);
+        const std::string shown = shownText(log, folder, shownFolder);
         if (outcome.fitStatus == kFitRefused) {
-            outcome.reason = "not fitted: " + firstExplanation(withFolderSlashed(log.text.str(), folder), program,
-                                                               "refused without a word (see its log)");
+            outcome.reason = "not fitted: " + firstExplanation(shown, program, "refused without a word (see its log)");
         }
-        noteLook(outcome, outcome.fitStatus, "fit", "fit.log", log, program, folder);
+        noteLook(outcome, outcome.fitStatus, "fit", "fit.log", shown, program);
         writeLog(files, folder, "fit.log", log, outcome.reason);
     }
     return outcome;

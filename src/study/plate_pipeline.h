@@ -27,10 +27,13 @@ struct PlateOutcome {
 // after the other, into `folder` (which this makes; its parent must exist),
 // as the three programs would run in it, with the options of `settings`.
 // Each stage's standard output and standard error go, interleaved as
-// written, to import.log, convert.log and fit.log in the folder.
+// written, to import.log, convert.log and fit.log in the folder. The
+// folder is where the plate's files are staged: what the outcome says names
+// it as `shownFolder`, where they will be. Within a StudyWindow, no stage
+// starts once a signal came (the outcome's reason then says so).
 // What may run at once: plates in different folders on different threads.
 PlateOutcome runPlate(const StudySettings& settings, const std::string& exportPath, const std::string& folder,
-                      const FileSystem& files);
+                      const std::string& shownFolder, const FileSystem& files);
 
 }  // namespace luminex
 

@@ -17,7 +17,8 @@ struct StudyPlate {
     std::string name;
     std::string run;
     std::string exportPath;
-    std::string folder;  // the plate's folder inside the study's
+    std::string folder;       // where the plate's files are staged while the study runs
+    std::string shownFolder;  // where they will be, as messages name them: <output>/plates/<plate>
     PlateOutcome outcome;
     bool hasResults = false;  // its fit's tables were read
     std::vector<PlateCurve> curves;

@@ -8,15 +8,18 @@
 #include <set>
 #include <vector>
 
-#include "io/output_file.h"
+#include "io/output_file_set.h"
+#include "io/removed_entry.h"
 #include "numbers/number_text.h"
 #include "report/reporter.h"
+#include "study/ending_signal.h"
 #include "study/export_files.h"
 #include "study/long_table.h"
 #include "study/parallel_plates.h"
 #include "study/plate_metrics.h"
 #include "study/plate_order.h"
 #include "study/plate_probe.h"
+#include "study/stage_log.h"
 #include "study/study_report.h"
 #include "study/study_tables.h"
 #include "study/study_workbook.h"
@@ -25,15 +28,67 @@ namespace luminex {
 
 namespace {
 
-Status writeWhole(const FileSystem& files, const std::string& folder, const std::string& name,
-                  const std::string& text) {
-    OutputFile file(files);
-    Status status = file.open(folder, name);
-    if (!status.ok()) {
-        return status;
+// The names of the study's own output, in the order its set lists them:
+// its tables, then the folder of its plates.
+const char* const kStudyNames[] = {"study.txt",     "results_wide.txt", "study.xlsx", "levey_jennings.txt",
+                                   "guide_set.txt", "plates.txt",       "study.html", "plates"};
+
+// Adds `name` holding `text` to `set`, written and synced now so that its
+// text need not be held; false, explained, when it cannot.
+bool addWhole(OutputFileSet& set, const std::string& folder, const std::string& name, const std::string& text,
+              const Reporter& report) {
+    OutputFile* file = nullptr;
+    Status status = set.open(folder, name, file);
+    if (status.ok()) {
+        file->append(text);
+        status = set.finish(*file);
     }
-    file.append(text);
-    return file.commit();
+    if (!status.ok()) {
+        report.explain(pathInFolder(folder, name),
+                       "cannot write it: " + status.reason() + "; no file was replaced: each is as it was before");
+    }
+    return status.ok();
+}
+
+// The folder the plates are staged in until the study's set takes it as
+// plates/: removed with what it holds unless the set took it.
+class StagedPlates {
+public:
+    explicit StagedPlates(const FileSystem& files) : files_(files) {}
+    StagedPlates(const StagedPlates&) = delete;
+    StagedPlates& operator=(const StagedPlates&) = delete;
+    ~StagedPlates() {
+        if (!path_.empty()) {
+            removeEntry(files_, path_);
+        }
+    }
+    Status make(const std::string& folder) { return createTemporaryFolder(files_, folder, path_); }
+    const std::string& path() const { return path_; }
+    // Its name in its folder, handed to the set that now owns it.
+    std::string release() {
+        const std::string name = path_.substr(path_.find_last_of("/\\") + 1);
+        path_.clear();
+        return name;
+    }
+
+private:
+    const FileSystem& files_;
+    std::string path_;
+};
+
+// Without --force a study writes over no earlier one: true, explained by
+// the first name of the study's output that the output folder holds.
+bool earlierStudyThere(const FileSystem& files, const std::string& folder, const Reporter& report) {
+    for (const char* name : kStudyNames) {
+        const std::string path = pathInFolder(folder, name);
+        if (files.exists(path)) {
+            report.explain(path,
+                           "is there already, from an earlier study; give --force to replace that study "
+                           "as a whole");
+            return true;
+        }
+    }
+    return false;
 }
 
 // What the study keeps of a plate's results once its fit is done: the
@@ -52,6 +107,8 @@ void summarise(const FileSystem& files, StudyPlate& plate, PlateSummary& summary
     }
     PlateResults results;
     if (!readPlateResults(files, plate.folder, results, summary.unread)) {
+        summary.unread =
+            replacedEverywhere(summary.unread, pathInFolder(plate.folder, ""), pathInFolder(plate.shownFolder, ""));
         return;
     }
     plate.hasResults = true;
@@ -220,11 +277,24 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
         }
     }
     const std::string platesFolder = pathInFolder(settings.outputFolder, "plates");
-    for (const std::string& folder : {settings.outputFolder, platesFolder}) {
-        if (const Status made = files.createFolder(folder); !made.ok()) {
-            report.explain(folder, "cannot make the folder: " + made.reason());
-            return kStudyRefused;
-        }
+    if (const Status made = files.createFolder(settings.outputFolder); !made.ok()) {
+        report.explain(settings.outputFolder, "cannot make the folder: " + made.reason());
+        return kStudyRefused;
+    }
+    if (!settings.import.force && earlierStudyThere(files, settings.outputFolder, report)) {
+        return kStudyRefused;
+    }
+    // The plates are run into a folder of their own, which takes the name
+    // plates/ with the study's tables as one set: the output folder holds
+    // the whole earlier study or the whole new one, whatever ends the run.
+    const StudyWindow window;
+    StagedPlates staged(files);
+    if (!window.open()) {
+        return kStudyRefused;
+    }
+    if (const Status made = staged.make(settings.outputFolder); !made.ok()) {
+        report.explain(platesFolder, "cannot make the folder: " + made.reason());
+        return kStudyRefused;
     }
 
     // What each export says of its plate, to name and order the plates.
@@ -255,7 +325,8 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
         plate.name = ordered[p].name;
         plate.run = ordered[p].run;
         plate.exportPath = ordered[p].exportName;
-        plate.folder = pathInFolder(platesFolder, folders[p]);
+        plate.folder = pathInFolder(staged.path(), folders[p]);
+        plate.shownFolder = pathInFolder(platesFolder, folders[p]);
         if (!renamed[p].empty()) {
             report.explain(plate.exportPath, "note: " + renamed[p]);
         }
@@ -272,13 +343,17 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
             return;
         }
         try {
-            plate.outcome = runPlate(settings, plate.exportPath, plate.folder, files);
+            plate.outcome = runPlate(settings, plate.exportPath, plate.folder, plate.shownFolder, files);
             summarise(files, plate, summaries[p]);
         } catch (const std::bad_alloc&) {
             plate.outcome.reason = "out of memory: the plate is too large for this computer with " +
                                    std::to_string(threadsFor(settings.jobs)) + " plates at once";
         }
     });
+
+    if (StudyWindow::signalCame()) {
+        return kStudyRefused;  // the staged plates are removed, and the signal ends the run
+    }
 
     // The plates' summaries, in run order.
     std::vector<std::vector<PlateMetric>> metrics(study.plates.size());
@@ -332,42 +407,61 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     judgePlates(study);
 
     // The long table, plate by plate, and each sample's result.
+    const std::string& folder = settings.outputFolder;
+    OutputFileSet set(files);
     LongTableWriter longTable(files, settings, platesOfSample, report);
-    if (!longTable.open(settings.outputFolder)) {
+    if (!longTable.open(set, folder)) {
         return kStudyRefused;
     }
     for (std::size_t p = 0; p < study.plates.size(); ++p) {
+        if (StudyWindow::signalCame()) {
+            return kStudyRefused;
+        }
         if (study.plates[p].hasResults) {
             if (!longTable.addPlate(study.plates[p], p, study.samples)) {
                 needsAPerson = true;
             }
         }
     }
-    std::vector<std::string> notWritten;
-    const auto written = [&](const std::string& name, const Status& status) {
-        if (!status.ok()) {
-            report.explain(pathInFolder(settings.outputFolder, name), "cannot write it: " + status.reason());
-            notWritten.push_back(name);
-        }
-    };
-    written("study.txt", longTable.commit());
-    written("results_wide.txt", writeWhole(files, settings.outputFolder, "results_wide.txt", resultsWideText(study)));
     const StudyWorkbook workbook = studyWorkbook(study);
     if (!workbook.written) {
-        report.explain(pathInFolder(settings.outputFolder, "study.xlsx"), "cannot write it: " + workbook.reason);
-        notWritten.push_back("study.xlsx");
-    } else {
-        written("study.xlsx", writeWhole(files, settings.outputFolder, "study.xlsx", workbook.bytes));
+        report.explain(pathInFolder(folder, "study.xlsx"),
+                       "cannot write it: " + workbook.reason + "; no file was replaced: each is as it was before");
+        return kStudyRefused;
     }
     for (const std::string& cut : workbook.shortened) {
-        report.explain(pathInFolder(settings.outputFolder, "study.xlsx"), "warning: " + cut);
+        report.explain(pathInFolder(folder, "study.xlsx"), "warning: " + cut);
         needsAPerson = true;
     }
-    written("levey_jennings.txt",
-            writeWhole(files, settings.outputFolder, "levey_jennings.txt", leveyJenningsText(study)));
-    written("guide_set.txt", writeWhole(files, settings.outputFolder, "guide_set.txt", guideSetText(study.guides)));
-    written("plates.txt", writeWhole(files, settings.outputFolder, "plates.txt", platesText(study)));
-    written("study.html", writeWhole(files, settings.outputFolder, "study.html", studyReportHtml(study)));
+    if (!addWhole(set, folder, "results_wide.txt", resultsWideText(study), report) ||
+        !addWhole(set, folder, "study.xlsx", workbook.bytes, report) ||
+        !addWhole(set, folder, "levey_jennings.txt", leveyJenningsText(study), report) ||
+        !addWhole(set, folder, "guide_set.txt", guideSetText(study.guides), report) ||
+        !addWhole(set, folder, "plates.txt", platesText(study), report) ||
+        !addWhole(set, folder, "study.html", studyReportHtml(study), report)) {
+        return kStudyRefused;
+    }
+    // The plates' folders and files are synced as their runs wrote them;
+    // the staged folder's own entries are synced here, before it is renamed.
+    if (const Status synced = files.syncFolder(staged.path()); !synced.ok()) {
+        report.explain(platesFolder, "cannot write it: the folder could not be synced to the disk (" + synced.reason() +
+                                         "); no file was replaced: each is as it was before");
+        return kStudyRefused;
+    }
+    if (StudyWindow::signalCame()) {
+        return kStudyRefused;
+    }
+    set.adopt(folder, "plates", staged.release());
+    const OutputSetCommit committed = set.commit();
+    const std::string outcome = explainOutputSetCommit(committed);
+    if (!committed.ok()) {
+        report.explain(committed.failedPath, outcome);
+        return kStudyRefused;
+    }
+    if (!outcome.empty()) {
+        report.explain("warning: " + outcome);
+        needsAPerson = true;
+    }
 
     // The summary.
     std::size_t repeats = 0;
@@ -400,12 +494,8 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
                 << " warn (see levey_jennings.txt)\n"
                 << "  plates       " << fitted - platesToRepeat.size() << " accepted, " << platesToRepeat.size()
                 << " to repeat, " << study.plates.size() - fitted << " not fitted (see plates.txt)\n";
-    if (notWritten.empty()) {
-        console.out << "Wrote study.txt, results_wide.txt, study.xlsx, levey_jennings.txt, guide_set.txt, "
-                       "plates.txt and study.html, and each plate's files in plates/\n";
-    } else {
-        return kStudyRefused;
-    }
+    console.out << "Wrote study.txt, results_wide.txt, study.xlsx, levey_jennings.txt, guide_set.txt, "
+                   "plates.txt and study.html, and each plate's files in plates/\n";
     return needsAPerson ? kStudyNeedsAPerson : kStudyDone;
 }
 

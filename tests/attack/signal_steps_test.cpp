@@ -1,8 +1,9 @@
 // Each program's own replacement of its files, interrupted by a real SIGTERM
-// after every step that changes a file: the importer's tables and the
-// fitter's results (its pictures and report among them) are left as the
-// whole earlier set or the whole new one, and the converter, which replaces
-// its analytes' files one by one, leaves each file whole. No temporary file
+// after every step that changes a file: the importer's tables, the fitter's
+// results (its pictures and report among them) and the study's whole output
+// (its tables and every plate's folder) are left as the whole earlier set or
+// the whole new one, and the converter, which replaces its analytes' files
+// one by one, leaves each file whole. No temporary file
 // is left either way. Each run that takes the signal is a child process of
 // its own, with the signal handlers the programs install.
 #include <signal.h>
@@ -27,6 +28,8 @@
 #include "run/fit_settings.h"
 #include "run/import_exit_codes.h"
 #include "run/import_run.h"
+#include "study/study_run.h"
+#include "study/study_settings.h"
 #include "support/step_file_system.h"
 #include "support/test_support.h"
 
@@ -39,12 +42,14 @@ using Files = std::map<std::string, std::string>;
 
 const fs::path kExport = fs::path(LUMINEX_PREP_E2E_FOLDER) / "exports" / "flexmap3d_quan_native.csv";
 
-// Every file in `folder` but those named in `inputs`, with its bytes.
+// Every file under `folder` (by its path from there) but those named in
+// `inputs`, with its bytes.
 Files filesOf(const fs::path& folder, const std::vector<std::string>& inputs = {}) {
     Files found;
-    for (const std::string& name : entriesOf(folder)) {
-        if (fs::is_regular_file(folder / name) && std::find(inputs.begin(), inputs.end(), name) == inputs.end()) {
-            found[name] = readFile(folder / name);
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).generic_string();
+        if (entry.is_regular_file() && std::find(inputs.begin(), inputs.end(), name) == inputs.end()) {
+            found[name] = readFile(entry.path());
         }
     }
     return found;
@@ -82,6 +87,20 @@ int fitPlate(const FileSystem& files, const fs::path& input, const fs::path& out
     std::ostringstream text;
     Console console{text, text, nullptr};
     return runFit(settings, "luminex-prep-fit", console, files);
+}
+
+// A study of the one export into work/study, its plates taking the Median
+// block for the earlier run and the instrument's own for the later one.
+int studyPlates(const FileSystem& files, const fs::path& work, bool later) {
+    StudySettings settings;
+    settings.exports = {kExport.string()};
+    settings.outputFolder = (work / "study").string();
+    settings.jobs = 1;
+    settings.import.force = true;
+    settings.import.statistic = later ? "" : "Median";
+    std::ostringstream text;
+    Console console{text, text, nullptr};
+    return runStudy(settings, "luminex-prep-study", console, files);
 }
 
 // One program's replacement: `prepare` sets up the earlier outputs in a
@@ -125,6 +144,12 @@ const Replacement kReplacements[] = {
      },
      [](const FileSystem& files, const fs::path& work) { return fitPlate(files, work / "in", work / "out"); },
      "out",
+     {},
+     true},
+    {"Study",
+     [](const fs::path& work) { studyPlates(systemFileSystem(), work, false); },
+     [](const FileSystem& files, const fs::path& work) { return studyPlates(files, work, true); },
+     "study",
      {},
      true},
 };

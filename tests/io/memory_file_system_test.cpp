@@ -106,5 +106,27 @@ TEST(MemoryFileSystem, HoldsFoldersMadeInIt) {
     EXPECT_EQ(files.remove("study").reason(), std::strerror(EISDIR));
 }
 
+// As rename() and rmdir(): a folder moves with all it holds onto a free
+// name or an empty folder, and goes only when empty.
+TEST(MemoryFileSystem, RenamesAndRemovesFoldersAsTheSystemDoes) {
+    MemoryFileSystem files;
+    files.put("study/staged/P1/fi.txt", "new");
+    files.put("study/plates/P1/fi.txt", "earlier");
+    EXPECT_EQ(files.replace("study/staged", "study/plates").reason(), std::strerror(ENOTEMPTY));
+    EXPECT_EQ(files.replace("study/staged", "study/staged/P1/inside").reason(), std::strerror(EINVAL));
+    ASSERT_TRUE(files.replace("study/plates", "study/earlier").ok());
+    ASSERT_TRUE(files.replace("study/staged", "study/plates").ok());
+    EXPECT_EQ(contentsOf(files, "study/plates/P1/fi.txt"), "new");
+    EXPECT_EQ(contentsOf(files, "study/earlier/P1/fi.txt"), "earlier");
+    EXPECT_FALSE(files.exists("study/staged"));
+    EXPECT_EQ(files.removeFolder("study/earlier").reason(), std::strerror(ENOTEMPTY));
+    ASSERT_TRUE(files.remove("study/earlier/P1/fi.txt").ok());
+    ASSERT_TRUE(files.removeFolder("study/earlier/P1").ok());
+    ASSERT_TRUE(files.removeFolder("study/earlier").ok());
+    EXPECT_TRUE(files.removeFolder("study/earlier").ok());  // nothing there
+    EXPECT_FALSE(files.exists("study/earlier"));
+    EXPECT_EQ(files.removeFolder("study/plates/P1/fi.txt").reason(), std::strerror(ENOTDIR));
+}
+
 }  // namespace
 }  // namespace luminex

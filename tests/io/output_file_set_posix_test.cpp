@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "io/output_file_set.h"
+#include "io/removed_entry.h"
 #include "io/stale_temporaries.h"
 #include "support/step_file_system.h"
 #include "support/test_support.h"
@@ -218,6 +220,79 @@ TEST(KillDuringReplacement, AfterEveryRenameTheNextRunPutsAConsistentSetBackAndS
         // Mended once: the run after that finds nothing to do.
         EXPECT_TRUE(removeStaleTemporaries(systemFileSystem(), folder.path().string()).empty()) << "step " << c.step;
     }
+}
+
+// Every file under `folder`, by its path from there, with its bytes.
+std::map<std::string, std::string> treeOf(const TempDir& folder) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+        if (!entry.is_directory()) {
+            found[entry.path().lexically_relative(folder.path()).generic_string()] = readFile(entry.path());
+        }
+    }
+    return found;
+}
+
+// A folder that takes its name with a set (as a study's plates do), killed
+// after each rename or removal of the replacement: the next run puts the
+// earlier folder and file back, or finishes the new ones, folder and all,
+// and names the folder it put back; nothing staged or kept aside stays.
+TEST(KillDuringReplacement, AFolderInTheSetIsPutBackWholeOrFinished) {
+    const std::map<std::string, std::string> earlier = {
+        {"plates/a/one.txt", "earlier one\n"}, {"plates/b.txt", "earlier b\n"}, {"table.txt", "earlier table\n"}};
+    const std::map<std::string, std::string> later = {{"plates/a/one.txt", "new one\n"}, {"table.txt", "new table\n"}};
+    bool sawEarlier = false;
+    bool sawNew = false;
+    bool sawFolderBack = false;
+    for (int step = 1;; ++step) {
+        TempDir folder;
+        for (const auto& [name, bytes] : earlier) {
+            std::filesystem::create_directories((folder / name).parent_path());
+            writeFile(folder / name, bytes);
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            prepareProcess();
+            const std::string path = folder.path().string();
+            std::string staged;
+            if (!createTemporaryFolder(systemFileSystem(), path, staged).ok() ||
+                !systemFileSystem().createFolder(pathInFolder(staged, "a")).ok()) {
+                ::_exit(3);
+            }
+            writeFile(std::filesystem::path(staged) / "a" / "one.txt", "new one\n");
+            StepFileSystem killing(step, false, [] { ::kill(::getpid(), SIGKILL); });
+            OutputFileSet set(killing);
+            OutputFile* table = nullptr;
+            if (!set.open(path, "table.txt", table).ok()) {
+                ::_exit(3);
+            }
+            table->append("new table\n");
+            set.adopt(path, "plates", std::filesystem::path(staged).filename().string());
+            killing.arm();
+            ::_exit(set.commit().ok() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(treeOf(folder), later);
+            break;
+        }
+        ASSERT_EQ(WTERMSIG(status), SIGKILL) << "step " << step;
+        const StaleTemporaries found = removeStaleTemporaries(systemFileSystem(), folder.path().string());
+        const std::map<std::string, std::string> left = treeOf(folder);
+        EXPECT_TRUE(left == earlier || left == later) << "step " << step << ": " << left.size() << " files";
+        const std::string said = found.empty() ? std::string() : describeStaleTemporaries(found);
+        if (said.find("put back the earlier table.txt and plates") != std::string::npos) {
+            sawFolderBack = true;
+        }
+        sawEarlier = sawEarlier || left == earlier;
+        sawNew = sawNew || left == later;
+        EXPECT_TRUE(removeStaleTemporaries(systemFileSystem(), folder.path().string()).empty()) << "step " << step;
+    }
+    EXPECT_TRUE(sawEarlier);
+    EXPECT_TRUE(sawNew);
+    EXPECT_TRUE(sawFolderBack);
 }
 
 // A set of a thousand files, each closed as soon as it is written, needs
