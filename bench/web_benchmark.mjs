@@ -18,27 +18,18 @@
 // temporary folder.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const require = createRequire(path.join(repository, 'web', 'package.json'));
-const puppeteer = require('puppeteer-core');
+import { pathToFileURL } from 'node:url';
+import { launchBrowser, median, option } from './web_browser_bench.mjs';
 
 const [build, page] = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = process.argv.indexOf(name);
-  return at > 0 ? Number(process.argv[at + 1]) : fallback;
-};
 const wells = option('--wells', 200000);
 const runs = option('--runs', 3);
 if (!build || !page) {
   console.error('usage: node bench/web_benchmark.mjs BUILD_FOLDER PAGE [--wells N] [--runs R]');
   process.exit(2);
 }
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const study = mkdtempSync(path.join(os.tmpdir(), 'luminex-prep-web-bench-'));
 execFileSync(path.join(build, 'bench', 'generate_study'), ['--wells', String(wells), '--analytes', '50',
@@ -56,12 +47,8 @@ for (let run = 0; run < runs; run += 1) {
   if (result.status !== 0) throw new Error(`native run ended with ${result.status}`);
 }
 
-const flags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid?.() === 0) flags.push('--no-sandbox');
 const profile = mkdtempSync(path.join(os.tmpdir(), 'luminex-prep-web-profile-'));
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', args: flags,
-  userDataDir: profile });
+const browser = await launchBrowser(profile);
 // The page once its programs are loaded, as a person finds it: its main
 // worker's module and those of the workers that fit shares of a plate's
 // analytes made.

@@ -12,27 +12,18 @@
 // python3. The data goes to the system's temporary folder.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const require = createRequire(path.join(repository, 'web', 'package.json'));
-const puppeteer = require('puppeteer-core');
+import { pathToFileURL } from 'node:url';
+import { launchBrowser, median, option, repository } from './web_browser_bench.mjs';
 
 const [build, page] = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = process.argv.indexOf(name);
-  return at > 0 ? Number(process.argv[at + 1]) : fallback;
-};
 const plates = option('--plates', 50);
 const runs = option('--runs', 3);
 if (!build || !page) {
   console.error('usage: node bench/web_study_benchmark.mjs BUILD_FOLDER PAGE [--plates N] [--runs R]');
   process.exit(2);
 }
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const data = mkdtempSync(path.join(os.tmpdir(), 'luminex-prep-web-study-bench-'));
 const exports = path.join(data, 'exports');
@@ -58,11 +49,7 @@ function native(jobs) {
 const nativeOne = native(1);
 const nativeAll = native(0);
 
-const flags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid?.() === 0) flags.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true,
-  args: flags, userDataDir: mkdtempSync(path.join(data, 'profile-')) });
+const browser = await launchBrowser(mkdtempSync(path.join(data, 'profile-')));
 const shown = [];
 const inWorker = [];
 let files = 0;

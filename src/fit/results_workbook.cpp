@@ -20,17 +20,10 @@ extern "C" {
 #include "fit/results_tables.h"
 #include "io/byte_buffer.h"
 #include "io/workbook_writer.h"
-#include "numbers/number_text.h"
 
 namespace luminex {
 
 namespace {
-
-// The last row a sheet can hold (0-based), and the longest text of a cell.
-constexpr lxw_row_t kLastRow = 1048575;
-constexpr std::size_t kLongestText = 32767;
-// 2000-01-01T00:00:00Z: the document's creation date, the same in every run.
-constexpr time_t kFixedCreation = 946684800;
 
 // The zip container, written to a temporary file of the system's through
 // minizip's file functions (the library writes, seeks back to each entry's
@@ -66,104 +59,6 @@ long ZCALLBACK seekZip(voidpf, voidpf stream, uLong offset, int origin) {
 int ZCALLBACK closeZip(voidpf, voidpf) { return 0; }
 int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<FileZip*>(stream)->failed ? 1 : 0; }
 
-// A cell's text as a sheet can hold it: control characters (which XML 1.0
-// cannot carry, so that a spreadsheet would call the file damaged) become
-// U+FFFD, and the text ends at a cell's longest.
-std::string sheetText(const std::string& cell) {
-    std::string text;
-    for (const char byte : cell.substr(0, kLongestText)) {
-        if (static_cast<unsigned char>(byte) < 0x20 && byte != '\t') {
-            text += "\xEF\xBF\xBD";
-        } else {
-            text += byte;
-        }
-    }
-    return text;
-}
-
-// One sheet, written row by row (the library's constant-memory mode takes
-// the rows in order).
-class Sheet {
-public:
-    Sheet(lxw_workbook* book, const char* name, std::set<std::string> numberColumns)
-        : sheet_(workbook_add_worksheet(book, name)), name_(name), numberColumns_(std::move(numberColumns)) {}
-
-    // The header; its names decide which columns hold numbers.
-    void header(const std::vector<std::string>& cells) {
-        numbers_.clear();
-        for (const std::string& cell : cells) {
-            numbers_.push_back(numberColumns_.count(cell) != 0);
-        }
-        row(cells, true);
-    }
-    // `asText`: every cell as text (the header).
-    void row(const std::vector<std::string>& cells, bool asText = false) {
-        if (sheet_ == nullptr) {
-            return;
-        }
-        if (next_ > kLastRow) {
-            ++cut_;
-            return;
-        }
-        for (std::size_t column = 0; column < cells.size(); ++column) {
-            const std::string& cell = cells[column];
-            if (cell.empty()) {
-                continue;
-            }
-            double number = 0.0;
-            const auto at = static_cast<lxw_col_t>(column);
-            if (!asText && column < numbers_.size() && numbers_[column] && readNumber(cell, number)) {
-                worksheet_write_number(sheet_, next_, at, number, nullptr);
-            } else {
-                worksheet_write_string(sheet_, next_, at, sheetText(cell).c_str(), nullptr);
-            }
-        }
-        ++next_;
-    }
-    // The rows of tab-separated lines with CR LF line ends; `withHeader`:
-    // the first line is the header.
-    void table(std::string_view text, bool withHeader) {
-        bool first = withHeader;
-        std::vector<std::string> cells;
-        for (std::size_t from = 0; from < text.size();) {
-            std::size_t end = text.find('\n', from);
-            end = end == std::string::npos ? text.size() : end;
-            std::string_view line = text.substr(from, end - from);
-            if (!line.empty() && line.back() == '\r') {
-                line.remove_suffix(1);
-            }
-            cells.clear();
-            for (std::size_t cell = 0;;) {
-                const std::size_t tab = line.find('\t', cell);
-                cells.emplace_back(line.substr(cell, tab == std::string::npos ? std::string::npos : tab - cell));
-                if (tab == std::string::npos) {
-                    break;
-                }
-                cell = tab + 1;
-            }
-            first ? header(cells) : row(cells);
-            first = false;
-            from = end + 1;
-        }
-    }
-    bool made() const { return sheet_ != nullptr; }
-    // What was left out, for a person; empty when nothing was.
-    std::string shortened() const {
-        return cut_ == 0 ? std::string()
-                         : std::string("its ") + name_ +
-                               " sheet ends at the spreadsheet's last row: " + std::to_string(cut_) +
-                               " more rows are in the text table";
-    }
-
-private:
-    lxw_worksheet* sheet_;
-    const char* name_;
-    std::set<std::string> numberColumns_;
-    std::vector<bool> numbers_;
-    lxw_row_t next_ = 0;
-    std::size_t cut_ = 0;
-};
-
 // Sets the library's zip output for one workbook, and takes it back.
 class ZipOutput {
 public:
@@ -197,11 +92,11 @@ struct ResultsWorkbook::Sheets {
           checks(book, "QC", {"Value"}),
           curves(book, "Curves", {"A", "B", "C", "D", "F", "R2", "Standards", "LLOQ", "ULOQ", "Background"}),
           plate(book, "Plate", {}) {}
-    Sheet results;
-    Sheet concentrations;
-    Sheet checks;
-    Sheet curves;
-    Sheet plate;
+    WorkbookSheet results;
+    WorkbookSheet concentrations;
+    WorkbookSheet checks;
+    WorkbookSheet curves;
+    WorkbookSheet plate;
 };
 
 // The sheets' rows are written by a thread of their own where there is one,
@@ -225,8 +120,8 @@ struct ResultsWorkbook::Rows {
 
 namespace {
 
-void writeRows(Sheet& concentrations, Sheet& checks, Sheet& curves, const std::string& concentrationRows,
-               const std::string& qcRows, const std::string& curvesRow) {
+void writeRows(WorkbookSheet& concentrations, WorkbookSheet& checks, WorkbookSheet& curves,
+               const std::string& concentrationRows, const std::string& qcRows, const std::string& curvesRow) {
     concentrations.table(concentrationRows, false);
     checks.table(qcRows, false);
     curves.table(curvesRow, false);
@@ -307,7 +202,7 @@ bool ResultsWorkbook::start(const std::vector<std::string>& analytes, std::strin
         return false;
     }
     lxw_doc_properties properties{};
-    properties.created = kFixedCreation;
+    properties.created = static_cast<time_t>(kFixedWorkbookCreation);
     workbook_set_properties(book_, &properties);
     sheets_ = std::make_unique<Sheets>(book_, analytes);
     std::vector<std::string> cells;
@@ -365,7 +260,7 @@ bool ResultsWorkbook::finish(const WideResults& wide, const PlateDescription& pl
             sheets.plate.row({field, *value});
         }
     }
-    for (const Sheet* sheet :
+    for (const WorkbookSheet* sheet :
          {&sheets.results, &sheets.concentrations, &sheets.checks, &sheets.curves, &sheets.plate}) {
         const std::string cut = sheet->shortened();
         if (!cut.empty()) {

@@ -5,7 +5,11 @@ namespace luminex {
 CsvReader::CsvReader(char* text, std::size_t size, char separator, std::size_t firstLine)
     : begin_(text), at_(text), end_(text + size), separator_(separator), line_(firstLine) {}
 
-bool CsvReader::readQuoted(std::string_view& field) {
+// One loop both reads and passes over a quoted field, so that the two
+// agree on where it ends and on the lines it spans; passing over writes
+// nothing to the text and makes no field.
+template <bool kUnescape>
+bool CsvReader::scanQuoted(std::string_view& field) {
     const std::size_t openedOn = line_;
     char* read = at_ + 1;
     char* write = read;
@@ -13,7 +17,7 @@ bool CsvReader::readQuoted(std::string_view& field) {
     for (;;) {
         // Until a doubled quote the text is already the field's: nothing
         // is written over it.
-        if (write == read) {
+        if (!kUnescape || write == read) {
             while (read != end_ && *read != '"' && *read != '\n') {
                 ++read;
             }
@@ -30,11 +34,16 @@ bool CsvReader::readQuoted(std::string_view& field) {
         }
         if (*read == '\n') {
             ++line_;
-            *write++ = *read++;
+            if constexpr (kUnescape) {
+                *write++ = *read;
+            }
+            ++read;
             continue;
         }
         if (read + 1 != end_ && read[1] == '"') {
-            *write++ = '"';
+            if constexpr (kUnescape) {
+                *write++ = '"';
+            }
             read += 2;
             continue;
         }
@@ -45,9 +54,14 @@ bool CsvReader::readQuoted(std::string_view& field) {
     // read it.
     while (read != end_ && *read != separator_ && *read != '\n' &&
            !(*read == '\r' && read + 1 != end_ && read[1] == '\n')) {
-        *write++ = *read++;
+        if constexpr (kUnescape) {
+            *write++ = *read;
+        }
+        ++read;
     }
-    field = std::string_view(begin, static_cast<std::size_t>(write - begin));
+    if constexpr (kUnescape) {
+        field = std::string_view(begin, static_cast<std::size_t>(write - begin));
+    }
     at_ = read;
     return true;
 }
@@ -77,7 +91,7 @@ bool CsvReader::next(CsvRecord& record) {
     for (;;) {
         std::string_view field;
         if (*at_ == '"') {
-            if (!readQuoted(field)) {
+            if (!scanQuoted<true>(field)) {
                 return false;
             }
         } else {
@@ -107,45 +121,14 @@ bool CsvReader::next(CsvRecord& record) {
     return true;
 }
 
-bool CsvReader::skipQuoted() {
-    const std::size_t openedOn = line_;
-    const char* read = at_ + 1;
-    for (;;) {
-        while (read != end_ && *read != '"' && *read != '\n') {
-            ++read;
-        }
-        if (read == end_) {
-            unclosedQuoteLine_ = openedOn;
-            at_ = end_;
-            return false;
-        }
-        if (*read == '\n') {
-            ++line_;
-            ++read;
-            continue;
-        }
-        if (read + 1 != end_ && read[1] == '"') {
-            read += 2;
-            continue;
-        }
-        ++read;
-        break;
-    }
-    while (read != end_ && *read != separator_ && *read != '\n' &&
-           !(*read == '\r' && read + 1 != end_ && read[1] == '\n')) {
-        ++read;
-    }
-    at_ = const_cast<char*>(read);
-    return true;
-}
-
 bool CsvReader::skip() {
     if (at_ == end_ || unclosedQuoteLine_ != 0) {
         return false;
     }
     for (;;) {
         if (*at_ == '"') {
-            if (!skipQuoted()) {
+            std::string_view unmade;
+            if (!scanQuoted<false>(unmade)) {
                 return false;
             }
         } else {

@@ -57,10 +57,11 @@ public:
     std::size_t line() const { return line_; }
 
 private:
-    // Reads one quoted field starting at the quote; false if it never ends.
-    bool readQuoted(std::string_view& field);
-    // As readQuoted, leaving the text as it is and making no field.
-    bool skipQuoted();
+    // Reads one quoted field starting at the quote, unescaped in place into
+    // `field`; false if it never ends. With `kUnescape` false it only passes
+    // over the field: the text stays as it is and `field` is not set.
+    template <bool kUnescape>
+    bool scanQuoted(std::string_view& field);
     // Moves past the separator or the line break after a field; true when
     // the record ended there.
     bool endOfField();

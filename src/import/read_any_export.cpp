@@ -54,6 +54,20 @@ bool readBytes(const FileSystem& files, const std::string& name, ByteBuffer& byt
     return ok;
 }
 
+// Reads up to `room` bytes from the start of an open file into `into`,
+// fewer where the file ends or a read fails first; returns how many.
+std::size_t readStart(const FileSystem& files, FileHandle handle, char* into, std::size_t room) {
+    std::size_t have = 0;
+    while (have < room) {
+        std::size_t count = 0;
+        if (!files.read(handle, into + have, room - have, count).ok() || count == 0) {
+            break;
+        }
+        have += count;
+    }
+    return have;
+}
+
 }  // namespace
 
 ExportFormat exportFormatOf(const FileSystem& files, const std::string& name) {
@@ -62,14 +76,7 @@ ExportFormat exportFormatOf(const FileSystem& files, const std::string& name) {
         return ExportFormat::Text;
     }
     char start[8];
-    std::size_t have = 0;
-    while (have < sizeof start) {
-        std::size_t count = 0;
-        if (!files.read(handle, start + have, sizeof start - have, count).ok() || count == 0) {
-            break;
-        }
-        have += count;
-    }
+    const std::size_t have = readStart(files, handle, start, sizeof start);
     files.close(handle);
     if (startsAsZip(start, have)) {
         return ExportFormat::Xlsx;
@@ -107,14 +114,7 @@ std::string xmlBeyondBound(const FileSystem& files, const std::string& name, std
         return {};
     }
     char start[256];
-    std::size_t have = 0;
-    while (have < sizeof start) {
-        std::size_t count = 0;
-        if (!files.read(handle, start + have, sizeof start - have, count).ok() || count == 0) {
-            break;
-        }
-        have += count;
-    }
+    const std::size_t have = readStart(files, handle, start, sizeof start);
     const std::uint64_t size = files.sizeHint(handle);
     files.close(handle);
     const std::string_view text(start, have);

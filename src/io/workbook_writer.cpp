@@ -17,8 +17,6 @@ namespace {
 // The last row a sheet can hold (0-based), and the longest text of a cell.
 constexpr lxw_row_t kLastRow = 1048575;
 constexpr std::size_t kLongestText = 32767;
-// 2000-01-01T00:00:00Z: the document's creation date, the same in every run.
-constexpr time_t kFixedCreation = 946684800;
 
 // The process's one turn at the library (see WorkbookWriter).
 std::mutex& libraryTurn() {
@@ -134,20 +132,21 @@ void WorkbookSheet::row(const std::vector<std::string>& cells, bool asText) {
     ++next_;
 }
 
-void WorkbookSheet::table(const std::string& text) {
-    bool first = true;
+void WorkbookSheet::table(std::string_view text, bool withHeader) {
+    bool first = withHeader;
+    std::vector<std::string> cells;
     for (std::size_t from = 0; from < text.size();) {
         std::size_t end = text.find('\n', from);
-        end = end == std::string::npos ? text.size() : end;
-        std::string line = text.substr(from, end - from);
+        end = end == std::string_view::npos ? text.size() : end;
+        std::string_view line = text.substr(from, end - from);
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+            line.remove_suffix(1);
         }
-        std::vector<std::string> cells;
+        cells.clear();
         for (std::size_t cell = 0;;) {
             const std::size_t tab = line.find('\t', cell);
-            cells.push_back(line.substr(cell, tab == std::string::npos ? std::string::npos : tab - cell));
-            if (tab == std::string::npos) {
+            cells.emplace_back(line.substr(cell, tab == std::string_view::npos ? std::string_view::npos : tab - cell));
+            if (tab == std::string_view::npos) {
                 break;
             }
             cell = tab + 1;
@@ -172,7 +171,7 @@ WorkbookWriter::WorkbookWriter(const char* fileName) : turn_(libraryTurn()), zip
     book_ = workbook_new_opt(fileName, &options);
     if (book_ != nullptr) {
         lxw_doc_properties properties{};
-        properties.created = kFixedCreation;
+        properties.created = static_cast<time_t>(kFixedWorkbookCreation);
         workbook_set_properties(book_, &properties);
     }
 }

@@ -2,11 +2,13 @@
 #define LUMINEX_PREP_IO_WORKBOOK_WRITER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The workbook library's own types, kept out of the callers' sight.
@@ -14,6 +16,10 @@ struct lxw_workbook;
 struct lxw_worksheet;
 
 namespace luminex {
+
+// The document's creation date of every workbook written here,
+// 2000-01-01T00:00:00Z, so that its bytes are the same in every run.
+constexpr std::int64_t kFixedWorkbookCreation = 946684800;
 
 // One sheet of a workbook being written, row by row from its first (the
 // library's constant-memory mode takes the rows in order).
@@ -30,9 +36,9 @@ public:
     // every cell as text. Rows past the spreadsheet's last are counted, not
     // written.
     void row(const std::vector<std::string>& cells, bool asText = false);
-    // The rows of a tab-separated table with CR LF or LF line ends, header
-    // first.
-    void table(const std::string& text);
+    // The rows of a tab-separated table with CR LF or LF line ends; with
+    // `withHeader` its first line is the header.
+    void table(std::string_view text, bool withHeader = true);
     // False when the library could not make the sheet (its rows are then
     // dropped).
     bool made() const { return sheet_ != nullptr; }

@@ -1,47 +1,48 @@
 #include "study/stage_log.h"
 
+#include <optional>
 #include <string_view>
 
 #include "platform/env.h"
 
 namespace luminex {
 
-std::string firstExplanation(const std::string& text, const std::string& programName, const std::string& otherwise) {
+namespace {
+
+// What the first line of `text` that `programName` wrote ("PROGRAM: ...")
+// says after its name, among the lines for which `wanted` holds of that.
+template <typename Wanted>
+std::optional<std::string_view> firstSaid(std::string_view text, const std::string& programName, Wanted wanted) {
     const std::string prefix = programName + ": ";
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t end = text.find('\n', begin);
-        if (end == std::string::npos) {
+        if (end == std::string_view::npos) {
             end = text.size();
         }
-        if (text.compare(begin, prefix.size(), prefix) == 0) {
-            return text.substr(begin + prefix.size(), end - begin - prefix.size());
+        const std::string_view line = text.substr(begin, end - begin);
+        if (line.compare(0, prefix.size(), prefix) == 0 && wanted(line.substr(prefix.size()))) {
+            return line.substr(prefix.size());
         }
         begin = end + 1;
     }
-    return otherwise;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string firstExplanation(const std::string& text, const std::string& programName, const std::string& otherwise) {
+    const std::optional<std::string_view> said = firstSaid(text, programName, [](std::string_view) { return true; });
+    return said ? std::string(*said) : otherwise;
 }
 
 std::string firstWarning(const std::string& text, const std::string& programName) {
-    const std::string prefix = programName + ": ";
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string_view line(text.data() + begin, end - begin);
-        // "FILE:LINE: warning: ..." or "FILE: warning: ..." or "warning: ...".
-        if (line.compare(0, prefix.size(), prefix) == 0) {
-            const std::string_view said = line.substr(prefix.size());
-            const std::size_t at = said.find("warning: ");
-            if (at == 0 || (at != std::string_view::npos && at >= 2 && said.compare(at - 2, 2, ": ") == 0)) {
-                return std::string(said);
-            }
-        }
-        begin = end + 1;
-    }
-    return {};
+    // "FILE:LINE: warning: ..." or "FILE: warning: ..." or "warning: ...".
+    const std::optional<std::string_view> said = firstSaid(text, programName, [](std::string_view words) {
+        const std::size_t at = words.find("warning: ");
+        return at == 0 || (at != std::string_view::npos && at >= 2 && words.compare(at - 2, 2, ": ") == 0);
+    });
+    return said ? std::string(*said) : std::string();
 }
 
 std::string replacedEverywhere(const std::string& text, const std::string& prefix, const std::string& with) {

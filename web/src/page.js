@@ -5,6 +5,8 @@
 // away with the command lines that redo the run.
 import workerSource from 'worker-source';
 import { commandText, isProblemLine, outcomeOf } from './commands.js';
+import { download, formatSize, zipAndDownload } from './downloads.js';
+import { wireDropZone } from './drop_zone.js';
 import { readCounts, readCurves } from './fit_results.js';
 import { drawAnalyte, drawPlate, fillTable, shownNumber, warmUpDrawing } from './look.js';
 import { rove } from './roving.js';
@@ -61,13 +63,6 @@ const state = {
   takenAt: null,
   refusals: {},
 };
-
-function formatSize(bytes) {
-  if (bytes < 1024) return `${bytes} B`;
-  if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KiB`;
-  if (bytes < 1024 ** 3) return `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
-  return `${(bytes / 1024 ** 3).toFixed(2)} GiB`;
-}
 
 // Files by name, as text: a run's, or a folder's with its shares' tables.
 function sourceOf(files) {
@@ -354,23 +349,7 @@ function chooseTable(kind, file) {
 }
 
 function setUpZone(kind) {
-  const input = element(`${kind}-file`);
-  const zone = element(`${kind}-zone`);
-  input.addEventListener('change', () => {
-    take(kind, [...input.files]);
-    input.value = '';
-  });
-  zone.addEventListener('dragover', (event) => {
-    event.preventDefault();
-    zone.classList.add('dragging');
-  });
-  zone.addEventListener('dragleave', () => zone.classList.remove('dragging'));
-  zone.addEventListener('drop', (event) => {
-    event.preventDefault();
-    event.stopPropagation();
-    zone.classList.remove('dragging');
-    take(kind, [...event.dataTransfer.files]);
-  });
+  wireDropZone(element(`${kind}-file`), element(`${kind}-zone`), (files) => take(kind, files));
 }
 
 // ---- the run -------------------------------------------------------------
@@ -1234,17 +1213,6 @@ function plateName() {
   return zipNameCandidates().find((name) => !state.refusals[name]) ?? 'luminex-prep-output.zip';
 }
 
-function download(name, bytes) {
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 60000);
-}
-
 function showTakeAway() {
   const { files, refused } = offered();
   element('commands').textContent = commandsText();
@@ -1310,41 +1278,20 @@ function showPreview() {
 // and shows how far it got.
 function downloadAll() {
   if (element('download-all').disabled) return;
-  const { files } = offered();
-  const name = plateName();
   const button = element('download-all');
-  const progress = element('zip-progress');
   const barButton = element('next-download');
   button.disabled = true;
   barButton.disabled = true;
-  progress.hidden = false;
-  progress.removeAttribute('value');
-  element('zip-note').textContent = `Packing ${files.length} files…`;
-  const zipper = new Worker(workerUrl);
-  const end = (text) => {
-    zipper.terminate();
-    progress.hidden = true;
-    button.disabled = state.stale;
-    barButton.disabled = false;
-    element('zip-note').textContent = text;
-  };
-  zipper.onmessage = ({ data }) => {
-    if (data.type === 'zip-progress') {
-      progress.max = data.total || 1;
-      progress.value = data.done;
-      element('zip-note').textContent = `Packing: ${formatSize(data.done)} of ${formatSize(data.total)}`;
-    } else if (data.type === 'zipped') {
-      end(`${name}: ${files.length} files, ${formatSize(data.bytes.length)}.`);
-      download(name, data.bytes);
-    } else if (data.type === 'failed') {
-      end(`The zip could not be made: ${data.message}. Download the files one by one below.`);
-    }
-  };
-  zipper.onerror = (event) => {
-    event.preventDefault();
-    end(`The zip could not be made: ${event.message || 'the worker stopped (out of memory?)'}. Download the files one by one below.`);
-  };
-  zipper.postMessage({ type: 'zip', files: files.map((file) => ({ name: file.name, bytes: file.bytes })) });
+  zipAndDownload(workerUrl, plateName(), offered().files, {
+    progress: element('zip-progress'),
+    say: (text) => { element('zip-note').textContent = text; },
+    ended: () => {
+      button.disabled = state.stale;
+      barButton.disabled = false;
+    },
+    counting: true,
+    orElse: ' Download the files one by one below.',
+  });
 }
 
 // ---- wiring ----------------------------------------------------------------

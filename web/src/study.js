@@ -3,6 +3,7 @@
 // line runs in a folder holding those files; then the study shown and its
 // files offered (study_view.js).
 import { commandText } from './commands.js';
+import { wireDropZone } from './drop_zone.js';
 import { showStudy, clearStudy } from './study_view.js';
 
 const PROGRAM = 'luminex-prep-study';
@@ -153,24 +154,7 @@ async function run(workerUrl) {
 // Wires the study's section; `workerUrl` is the page's worker, which holds
 // the programs.
 export function setUpStudy(workerUrl) {
-  const input = element('study-files');
-  const zone = element('study-zone');
-  input.addEventListener('change', () => {
-    take([...input.files]);
-    input.value = '';
-  });
-  zone.addEventListener('dragover', (event) => {
-    event.preventDefault();
-    zone.classList.add('dragging');
-  });
-  zone.addEventListener('dragleave', () => zone.classList.remove('dragging'));
-  zone.addEventListener('drop', (event) => {
-    event.preventDefault();
-    // Not the page's drop anywhere else, which takes one plate.
-    event.stopPropagation();
-    zone.classList.remove('dragging');
-    take([...event.dataTransfer.files]);
-  });
+  wireDropZone(element('study-files'), element('study-zone'), take);
   element('study-clear').addEventListener('click', (event) => {
     event.preventDefault();
     chosen.files.clear();

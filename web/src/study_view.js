@@ -2,6 +2,8 @@
 // (the plates with their verdicts, the Levey-Jennings charts, the map of
 // findings, the samples), and every file the study wrote, one by one or as
 // study.zip, exactly as written.
+import { download, formatSize, zipAndDownload } from './downloads.js';
+
 const REPORT = 'study/study.html';
 const ZIP = 'study.zip';
 const COMMANDS_FILE = 'luminex-prep-study-commands.txt';
@@ -9,23 +11,6 @@ const COMMANDS_FILE = 'luminex-prep-study-commands.txt';
 const element = (id) => document.getElementById(id);
 
 let shown = [];
-
-function formatSize(bytes) {
-  if (bytes < 1024) return `${bytes} B`;
-  if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KiB`;
-  return `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
-}
-
-function download(name, bytes) {
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 60000);
-}
 
 // study.html drawn inside the page: its body and its style, in a shadow
 // root of their own, so that neither page's style reaches the other's. The
@@ -55,35 +40,12 @@ function showReport(bytes) {
 // The zip is built in a worker of its own, so that the page stays usable.
 function downloadAll(workerUrl) {
   const button = element('study-download-all');
-  const progress = element('study-zip-progress');
-  const noteText = (text) => { element('study-zip-note').textContent = text; };
   button.disabled = true;
-  progress.hidden = false;
-  progress.removeAttribute('value');
-  noteText(`Packing ${shown.length} files…`);
-  const zipper = new Worker(workerUrl);
-  const end = (text) => {
-    zipper.terminate();
-    progress.hidden = true;
-    button.disabled = false;
-    noteText(text);
-  };
-  zipper.onmessage = ({ data }) => {
-    if (data.type === 'zip-progress') {
-      progress.max = data.total || 1;
-      progress.value = data.done;
-    } else if (data.type === 'zipped') {
-      end(`${ZIP}: ${shown.length} files, ${formatSize(data.bytes.length)}.`);
-      download(ZIP, data.bytes);
-    } else if (data.type === 'failed') {
-      end(`The zip could not be made: ${data.message}. Download the files one by one below.`);
-    }
-  };
-  zipper.onerror = (event) => {
-    event.preventDefault();
-    end(`The zip could not be made: ${event.message || 'the worker stopped (out of memory?)'}.`);
-  };
-  zipper.postMessage({ type: 'zip', files: shown.map((file) => ({ name: file.name, bytes: file.bytes })) });
+  zipAndDownload(workerUrl, ZIP, shown, {
+    progress: element('study-zip-progress'),
+    say: (text) => { element('study-zip-note').textContent = text; },
+    ended: () => { button.disabled = false; },
+  });
 }
 
 function fileItem(file) {

@@ -13,42 +13,11 @@
 //   { type: 'study-done', status, seconds, files: [{ name, bytes }] }   names as "study/..."
 import createLuminexPrep from 'luminex-prep-wasm';
 import './worker.js';
+import { commandLine, withBytesIn } from './module_memory.js';
 
 // An .xls workbook (an OLE2 compound file) is opened by FreeXL by its name,
 // in Emscripten's file system, not the study's.
 const OLE2 = [0xd0, 0xcf, 0x11, 0xe0];
-
-// Copies `bytes` into the module's memory for the length of `use(pointer)`.
-function withBytesIn(module, bytes, use) {
-  const pointer = module._malloc(Math.max(bytes.length, 1));
-  module.HEAPU8.set(bytes, pointer);
-  try {
-    return use(pointer);
-  } finally {
-    module._free(pointer);
-  }
-}
-
-// Calls `use(argc, argv)` with the command line in the module's memory.
-function withCommandLine(module, args, use) {
-  const encoder = new TextEncoder();
-  const pointers = args.map((argument) => {
-    const bytes = encoder.encode(argument);
-    const pointer = module._malloc(bytes.length + 1);
-    module.HEAPU8.set(bytes, pointer);
-    module.HEAPU8[pointer + bytes.length] = 0;
-    return pointer;
-  });
-  const argv = module._malloc(4 * Math.max(pointers.length, 1));
-  pointers.forEach((pointer, index) => {
-    module.HEAPU32[(argv >> 2) + index] = pointer;
-  });
-  try {
-    return use(args.length, argv);
-  } finally {
-    [...pointers, argv].forEach((pointer) => module._free(pointer));
-  }
-}
 
 function fileOf(module, name) {
   const size = module.ccall('luminex_prep_study_file_size', 'number', ['string'], [name]);
@@ -76,8 +45,13 @@ async function study({ inputs, arguments: args }) {
       ['string', 'number', 'number'], [input.name, pointer, bytes.length]));
   }
   const started = performance.now();
-  const status = withCommandLine(module, args, (argc, argv) => module.ccall('luminex_prep_study', 'number',
-    ['number', 'number'], [argc, argv]));
+  const { argv, release } = commandLine(module, args);
+  let status;
+  try {
+    status = module.ccall('luminex_prep_study', 'number', ['number', 'number'], [args.length, argv]);
+  } finally {
+    release();
+  }
   const seconds = (performance.now() - started) / 1000;
   const names = module.ccall('luminex_prep_study_files', 'string', [], []).split('\n').filter((name) => name !== '');
   const files = names.map((name) => ({ name, bytes: fileOf(module, name) })).filter(({ bytes }) => bytes !== null);

@@ -34,6 +34,7 @@
 import createLuminexPrep from 'luminex-prep-wasm';
 import { Zip, ZipDeflate } from 'fflate';
 import { WARM_UP_EXPORT, warmUpExport } from './warm_up.js';
+import { commandLine, withBytesIn } from './module_memory.js';
 
 const ENTRIES = { import: 'luminex_prep_import', convert: 'luminex_prep_convert', fit: 'luminex_prep_fit' };
 // A step that ends in a usage error or a refusal leaves nothing for the next.
@@ -58,23 +59,6 @@ function takeModule() {
   const taken = spare ?? freshModule();
   spare = null;
   return taken;
-}
-
-// Copies the command line into the module's memory as argc and argv.
-function commandLine(module, args) {
-  const encoder = new TextEncoder();
-  const pointers = args.map((argument) => {
-    const bytes = encoder.encode(argument);
-    const pointer = module._malloc(bytes.length + 1);
-    module.HEAPU8.set(bytes, pointer);
-    module.HEAPU8[pointer + bytes.length] = 0;
-    return pointer;
-  });
-  const argv = module._malloc(4 * Math.max(pointers.length, 1));
-  pointers.forEach((pointer, index) => {
-    module.HEAPU32[(argv >> 2) + index] = pointer;
-  });
-  return { argv, release: () => [...pointers, argv].forEach((pointer) => module._free(pointer)) };
 }
 
 const lines = (module, entry) => module.ccall(entry, 'string', [], []).split('\n').filter((name) => name !== '');
@@ -139,17 +123,6 @@ async function readRoles({ bytes }) {
     return { name: line.slice(0, tab), id: line.slice(tab + 1) };
   });
   post({ type: 'roles-read', entries });
-}
-
-// Copies `bytes` into the module's memory for the length of `use(pointer)`.
-function withBytesIn(module, bytes, use) {
-  const pointer = module._malloc(Math.max(bytes.length, 1));
-  module.HEAPU8.set(bytes, pointer);
-  try {
-    return use(pointer);
-  } finally {
-    module._free(pointer);
-  }
 }
 
 // A copy of the file `name` of the plate's folder, or null when none is there.

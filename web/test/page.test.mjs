@@ -17,22 +17,19 @@ import {
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
-import puppeteer from 'puppeteer-core';
 import { inPageWords } from '../src/commands.js';
 import { mergedTable, sharesOf } from '../src/shares.js';
+import {
+  converter, downloaded, launchBrowser, openCheckedPage, pagePath, pageUrl, repository,
+} from './page_session.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const pagePath = path.resolve(process.env.LUMINEX_PREP_PAGE ?? path.join(repository, 'build-web/web/luminex-prep.html'));
-const converter = path.resolve(process.env.LUMINEX_PREP_NATIVE ?? path.join(repository, 'build/src/luminex-prep'));
 const importer = path.join(path.dirname(converter), 'luminex-prep-import');
 const fitter = path.join(path.dirname(converter), 'luminex-prep-fit');
 const screenshots = process.env.LUMINEX_PREP_SCREENSHOTS;
 const cases = path.join(repository, 'tests/e2e/cases');
 const exportsFolder = path.join(repository, 'tests/e2e/exports');
 const namedStandards = path.join(repository, 'tests/e2e/import-cases/magpix_named_standards_with_roles/in');
-const pageUrl = pathToFileURL(pagePath).href;
 // The page's own files beside the programs': the commands that redo the run,
 // and the roles and concentrations files typed into its tables.
 const COMMANDS = 'luminex-prep-commands.txt';
@@ -42,14 +39,7 @@ let scratch;
 
 before(async () => {
   scratch = mkdtempSync(path.join(os.tmpdir(), 'luminex-prep-page-'));
-  const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  // Chromium refuses to start as root with its sandbox on.
-  if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args: flags,
-    userDataDir: mkdtempSync(path.join(scratch, 'profile-')),
-  });
+  browser = await launchBrowser(scratch);
 });
 
 after(async () => {
@@ -85,42 +75,10 @@ function nativeSteps(inputs, steps) {
 const hasFitter = existsSync(fitter);
 const withFit = (steps) => (hasFitter ? [...steps, [fitter]] : steps);
 
-async function downloaded(file) {
-  for (let tries = 0; tries < 300; tries += 1) {
-    if (existsSync(file) && !existsSync(`${file}.crdownload`)) return readFileSync(file);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`no download of ${file}`);
-}
-
 async function openPage() {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1366, height: 768 });
-  const requests = [];
-  page.on('request', (request) => requests.push(request.url()));
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  // Anything the page's policy stops is a fault of the page.
-  await page.evaluateOnNewDocument(() => {
-    window.policyViolations = [];
-    document.addEventListener('securitypolicyviolation', (event) => {
-      window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
-    });
-  });
-  const downloads = mkdtempSync(path.join(scratch, 'downloads-'));
-  const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.goto(pageUrl);
-  await page.waitForFunction(() => document.getElementById('statistic-hint').textContent !== '');
-  const finish = async () => {
-    // The page itself and its workers' blobs are the only loads: nothing goes
-    // over a network.
-    assert.deepEqual(requests.filter((url) => url !== pageUrl && !url.startsWith('blob:')), []);
-    assert.deepEqual(errors, []);
-    assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
-    await page.close();
-  };
-  return { page, downloads, finish };
+  const opened = await openCheckedPage(browser, scratch);
+  await opened.page.waitForFunction(() => document.getElementById('statistic-hint').textContent !== '');
+  return opened;
 }
 
 // Forgets that a run ended, before an action that starts another.
@@ -138,10 +96,21 @@ const shownStep = (page, step) => page.evaluate((at) => {
   return { stdout: text('out'), stderr: text('err'), status: Number(outcome.dataset.status), outcome: outcome.textContent };
 }, step);
 
+// The page shows each of `steps` with the console and status of the native
+// run's step of the same place in `results`.
+async function sameSteps(page, steps, results) {
+  for (const [index, step] of steps.entries()) {
+    const shown = await shownStep(page, step);
+    assert.equal(shown.stdout, results[index].stdout, `${step}'s standard output`);
+    assert.equal(shown.stderr, results[index].stderr, `${step}'s standard error`);
+    assert.equal(shown.status, results[index].status, `${step}'s status`);
+  }
+}
+
 async function zipped(page, downloads) {
   const name = await page.$eval('#download-all', (button) => button.textContent.replace(/^Download all as /, ''));
   await page.click('#download-all');
-  return { name, entries: unzipSync(new Uint8Array(await downloaded(path.join(downloads, name)))) };
+  return { name, entries: unzipSync(new Uint8Array(await downloaded(path.join(downloads, name), 300))) };
 }
 
 // Every file, the fitter's too, byte for byte: the fit computes its numbers
@@ -202,13 +171,7 @@ describe('the prepared tables', () => {
       await (await page.$('#fi-file')).uploadFile(inputs['fi.txt']);
       await (await page.$('#exp-file')).uploadFile(inputs['exp_conc.txt']);
       await ranToEnd(page);
-      for (const [index, step] of STEP_NAMES.slice(0, expected.results.length).entries()) {
-        const shown = await shownStep(page, step);
-        const native = expected.results[index];
-        assert.equal(shown.stdout, native.stdout);
-        assert.equal(shown.stderr, native.stderr);
-        assert.equal(shown.status, native.status);
-      }
+      await sameSteps(page, STEP_NAMES.slice(0, expected.results.length), expected.results);
       await outcomesTellTheTruth(page, STEP_NAMES, expected.results);
       if (testCase.status === 255) {
         assert.equal(await page.$('#take-step[hidden]') !== null, expected.files.size === 0);
@@ -233,12 +196,7 @@ describe('the instrument exports', () => {
       const { page, downloads, finish } = await openPage();
       await (await page.$('#export-file')).uploadFile(path.join(exportsFolder, name));
       await ranToEnd(page);
-      for (const [index, step] of ['import', ...STEP_NAMES].slice(0, expected.results.length).entries()) {
-        const shown = await shownStep(page, step);
-        assert.equal(shown.stdout, expected.results[index].stdout, `${step}'s standard output`);
-        assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
-        assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
-      }
+      await sameSteps(page, ['import', ...STEP_NAMES].slice(0, expected.results.length), expected.results);
       await outcomesTellTheTruth(page, ['import', ...STEP_NAMES], expected.results);
       // The block named as the importer read it, first among the choices
       // (the page cannot list a workbook's or an XML's blocks before the
@@ -405,12 +363,7 @@ test('a layout given with the export, and relative units, give the command line\
   await picture(page, 'page-2-layout.png');
   await page.click('#run');
   await ranToEnd(page);
-  for (const [index, step] of ['import', ...STEP_NAMES].entries()) {
-    const shown = await shownStep(page, step);
-    assert.equal(shown.stdout, expected.results[index].stdout, `${step}'s standard output`);
-    assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
-    assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
-  }
+  await sameSteps(page, ['import', ...STEP_NAMES], expected.results);
   const { entries } = await zipped(page, downloads);
   sameFiles(entries, expected.files, [COMMANDS, 'layout.csv']);
   assert.ok(Buffer.from(entries['layout.csv']).equals(readFileSync(layout)));
@@ -646,12 +599,7 @@ test('a layout workbook, given on its box or dropped with the export, gives the 
   await page.click('#relative-units');
   await page.click('#run');
   await ranToEnd(page);
-  for (const [index, step] of ['import', ...STEP_NAMES].entries()) {
-    const shown = await shownStep(page, step);
-    assert.equal(shown.stdout, expected.results[index].stdout, `${step}'s standard output`);
-    assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
-    assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
-  }
+  await sameSteps(page, ['import', ...STEP_NAMES], expected.results);
   const { entries } = await zipped(page, downloads);
   sameFiles(entries, expected.files, [COMMANDS, layoutName]);
   assert.ok(Buffer.from(entries[layoutName]).equals(readFileSync(layout)));
@@ -703,12 +651,7 @@ test('a Bio-Plex workbook with the fit\'s options gives the command line\'s file
     await page.click('#run');
     await ranToEnd(page);
   }
-  for (const [index, step] of ['import', ...STEP_NAMES].entries()) {
-    const shown = await shownStep(page, step);
-    assert.equal(shown.stdout, expected.results[index].stdout, `${step}'s standard output`);
-    assert.equal(shown.stderr, expected.results[index].stderr, `${step}'s standard error`);
-    assert.equal(shown.status, expected.results[index].status, `${step}'s status`);
-  }
+  await sameSteps(page, ['import', ...STEP_NAMES], expected.results);
   const { entries } = await zipped(page, downloads);
   sameFiles(entries, expected.files, [COMMANDS]);
   if (hasFitter) {

@@ -17,18 +17,15 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFile
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
-import puppeteer from 'puppeteer-core';
 import { commandText } from '../src/commands.js';
+import {
+  converter, downloaded, launchBrowser, openCheckedPage, pageUrl, repository,
+} from './page_session.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const pagePath = path.resolve(process.env.LUMINEX_PREP_PAGE ?? path.join(repository, 'build-web/web/luminex-prep.html'));
-const converter = path.resolve(process.env.LUMINEX_PREP_NATIVE ?? path.join(repository, 'build/src/luminex-prep'));
 const studyProgram = path.join(path.dirname(converter), 'luminex-prep-study');
 const screenshots = process.env.LUMINEX_PREP_SCREENSHOTS;
 const studyCases = path.join(repository, 'tests/e2e/study-cases');
-const pageUrl = pathToFileURL(pagePath).href;
 const COMMANDS = 'luminex-prep-study-commands.txt';
 
 let browser;
@@ -36,13 +33,7 @@ let scratch;
 
 before(async () => {
   scratch = mkdtempSync(path.join(os.tmpdir(), 'luminex-prep-study-page-'));
-  const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args: flags,
-    userDataDir: mkdtempSync(path.join(scratch, 'profile-')),
-  });
+  browser = await launchBrowser(scratch);
 });
 
 after(async () => {
@@ -71,40 +62,7 @@ function nativeStudy(inputs, args) {
   return { stdout, stderr, status, files: existsSync(study) ? filesUnder(study, work) : new Map() };
 }
 
-async function downloaded(file) {
-  for (let tries = 0; tries < 600; tries += 1) {
-    if (existsSync(file) && !existsSync(`${file}.crdownload`)) return readFileSync(file);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`no download of ${file}`);
-}
-
-async function openPage() {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1366, height: 768 });
-  const requests = [];
-  page.on('request', (request) => requests.push(request.url()));
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.evaluateOnNewDocument(() => {
-    window.policyViolations = [];
-    document.addEventListener('securitypolicyviolation', (event) => {
-      window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
-    });
-  });
-  const downloads = mkdtempSync(path.join(scratch, 'downloads-'));
-  const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.goto(pageUrl);
-  const finish = async () => {
-    // The page itself and its workers' blobs are the only loads.
-    assert.deepEqual(requests.filter((url) => url !== pageUrl && !url.startsWith('blob:')), []);
-    assert.deepEqual(errors, []);
-    assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
-    await page.close();
-  };
-  return { page, downloads, finish };
-}
+const openPage = () => openCheckedPage(browser, scratch);
 
 const shownConsole = (page) => page.evaluate(() => {
   const text = (stream) => [...document.querySelectorAll(`#study-console .line[data-stream="${stream}"]`)]
@@ -198,7 +156,7 @@ describe('the page\'s study', () => {
       assert.equal(command, `${commandText(['luminex-prep-study', ...testCase.args, ...exports])}\n`);
 
       await page.click('#study-download-all');
-      const entries = unzipSync(new Uint8Array(await downloaded(path.join(downloads, 'study.zip'))));
+      const entries = unzipSync(new Uint8Array(await downloaded(path.join(downloads, 'study.zip'), 600)));
       assert.deepEqual(Object.keys(entries).sort(), [...native.files.keys(), COMMANDS].sort());
       for (const [name, bytes] of native.files) assert.ok(Buffer.from(entries[name]).equals(bytes), `${name} differs`);
       assert.equal(new TextDecoder().decode(entries[COMMANDS]), command.replace(/\n$/, '\r\n'));
