@@ -13,19 +13,17 @@ namespace luminex {
 
 namespace {
 
-const LongOption kOptions[] = {
-    {"directory", 'd', true},     {"output-dir", 'o', true},
-    {"model", 'm', true},         {"weights", 'w', true},
-    {"recovery", 0, true},        {"dilutions", 0, true},
-    {"curves", 0, true},          {"help", 'h', false},
-    {"version", 'V', false},      {"fi", 0, true},
-    {"counts", 0, true},          {"controls", 0, true},
-    {"beads-fail", 0, true},      {"beads-warn", 0, true},
-    {"cv-target", 0, true},       {"cv-standard", 0, true},
-    {"cv-above", 0, true},        {"background-above", 0, true},
-    {"repeat-fraction", 0, true}, {"qc-status", 0, true},
-    {"loq-cv", 0, true},          {"r2-below", 0, true},
-    {"no-report", 0, false},      {"version", 'v', false},
+const LongOption kOwnOptions[] = {
+    {"directory", 'd', true}, {"output-dir", 'o', true}, {"dilutions", 0, true}, {"curves", 0, true},
+    {"help", 'h', false},     {"version", 'V', false},   {"fi", 0, true},        {"counts", 0, true},
+    {"controls", 0, true},    {"qc-status", 0, true},    {"loq-cv", 0, true},    {"r2-below", 0, true},
+    {"no-report", 0, false},  {"version", 'v', false},
+};
+
+const LongOption kPlateOptions[] = {
+    {"model", 'm', true},          {"weights", 'w', true},       {"recovery", 0, true},    {"beads-fail", 0, true},
+    {"beads-warn", 0, true},       {"cv-target", 0, true},       {"cv-standard", 0, true}, {"cv-above", 0, true},
+    {"background-above", 0, true}, {"repeat-fraction", 0, true},
 };
 
 // The thresholds of the plate's checks, by option.
@@ -141,22 +139,17 @@ public:
 
 }  // namespace
 
+OptionTable plateFitOptions() { return optionTable(kPlateOptions); }
+
 FitOptionScan scanFitOptions(const std::vector<std::string>& arguments, FitSettings& settings, Console& console) {
     const std::string programName = arguments.empty() ? "luminex-prep-fit" : arguments[0];
     Scanner scanner(settings, console, programName);
     std::vector<std::string> operands;
-    const Outcome outcome = scanLongOptions(arguments, kOptions, scanner, operands);
-    switch (outcome) {
-        case Outcome::Help:
-            printFitHelp(console.out, programName);
-            return {false, kFitDone};
-        case Outcome::Version:
-            printFitVersion(console.out);
-            return {false, kFitDone};
-        case Outcome::Error:
-            return {false, kFitUsage};
-        case Outcome::Continue:
-            break;
+    const ProgramStart start =
+        scanProgramOptions(arguments, {optionTable(kOwnOptions), optionTable(kPlateOptions)}, scanner, operands,
+                           console, programName, printFitHelp, printFitVersion, kFitDone, kFitUsage);
+    if (!start.goOn) {
+        return {false, start.exitStatus};
     }
     for (const std::string& operand : operands) {
         if (operand.empty()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/long_options.h"
 #include "report/console.h"
 #include "run/fit_settings.h"
 
@@ -24,6 +25,10 @@ FitOptionScan scanFitOptions(const std::vector<std::string>& arguments, FitSetti
 
 void printFitHelp(std::ostream& out, const std::string& programName);
 void printFitVersion(std::ostream& out);
+
+// The fitter's options that say how one plate is fitted and checked: the study takes them for every plate
+// and passes them on. The table lives as long as the program.
+OptionTable plateFitOptions();
 
 }  // namespace luminex
 

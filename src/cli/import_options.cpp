@@ -15,28 +15,18 @@ namespace luminex {
 
 namespace {
 
-const LongOption kOptions[] = {
-    {"statistic", 's', true},
-    {"roles", 'r', true},
-    {"concentrations", 'c', true},
-    {"output-dir", 'o', true},
-    {"fi", 0, true},
-    {"conc", 0, true},
-    {"separator", 0, true},
-    {"force", 'f', false},
-    {"help", 'h', false},
-    {"version", 'V', false},
-    {"version", 'v', false},  // -v prints the version too, as the converter's -v does
-    {"rename-analyte", 0, true},
-    {"decimal-comma", 0, false},
-    {"layout", 0, true},
-    {"standards", 0, true},
-    {"controls", 0, true},
-    {"backgrounds", 0, true},
-    {"targets", 0, true},
-    {"top-concentration", 0, true},
-    {"relative-units", 0, false},
-    {"reporter", 0, true},
+const LongOption kOwnOptions[] = {
+    {"output-dir", 'o', true}, {"fi", 0, true},         {"conc", 0, true},       {"force", 'f', false},
+    {"help", 'h', false},      {"version", 'V', false}, {"version", 'v', false},  // -v prints the version too, as the
+                                                                                  // converter's -v does
+};
+
+const LongOption kPlateOptions[] = {
+    {"statistic", 's', true},       {"reporter", 0, true},        {"roles", 'r', true},
+    {"concentrations", 'c', true},  {"separator", 0, true},       {"rename-analyte", 0, true},
+    {"decimal-comma", 0, false},    {"layout", 0, true},          {"standards", 0, true},
+    {"controls", 0, true},          {"backgrounds", 0, true},     {"targets", 0, true},
+    {"top-concentration", 0, true}, {"relative-units", 0, false},
 };
 
 using Outcome = OptionOutcome;
@@ -120,23 +110,18 @@ public:
 
 }  // namespace
 
+OptionTable plateImportOptions() { return optionTable(kPlateOptions); }
+
 ImportOptionScan scanImportOptions(const std::vector<std::string>& arguments, ImportSettings& settings,
                                    Console& console) {
     const std::string programName = arguments.empty() ? "luminex-prep-import" : arguments[0];
     Scanner scanner(settings, console, programName);
     std::vector<std::string> operands;
-    const Outcome outcome = scanLongOptions(arguments, kOptions, scanner, operands);
-    switch (outcome) {
-        case Outcome::Help:
-            printImportHelp(console.out, programName);
-            return {false, kImportDone};
-        case Outcome::Version:
-            printImportVersion(console.out);
-            return {false, kImportDone};
-        case Outcome::Error:
-            return {false, kImportUsage};
-        case Outcome::Continue:
-            break;
+    const ProgramStart start =
+        scanProgramOptions(arguments, {optionTable(kOwnOptions), optionTable(kPlateOptions)}, scanner, operands,
+                           console, programName, printImportHelp, printImportVersion, kImportDone, kImportUsage);
+    if (!start.goOn) {
+        return {false, start.exitStatus};
     }
     if (operands.empty()) {
         scanner.usageError("no export file given: name the CSV file the instrument's software exported");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/long_options.h"
 #include "import/import_settings.h"
 #include "report/console.h"
 
@@ -25,6 +26,10 @@ ImportOptionScan scanImportOptions(const std::vector<std::string>& arguments, Im
 
 void printImportHelp(std::ostream& out, const std::string& programName);
 void printImportVersion(std::ostream& out);
+
+// The importer's options that say how one plate is read: the study takes them for every plate
+// and passes them on. The table lives as long as the program.
+OptionTable plateImportOptions();
 
 }  // namespace luminex
 

@@ -2,6 +2,7 @@
 #define LUMINEX_PREP_CLI_LONG_OPTIONS_H
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,22 @@ struct LongOption {
     char shortName;  // 0: none
     bool takesValue;
 };
+
+// A table of options: `count` entries from `first`, which must outlive every
+// scan that is given the table.
+struct OptionTable {
+    const LongOption* first;
+    std::size_t count;
+
+    const LongOption* begin() const { return first; }
+    const LongOption* end() const { return first + count; }
+    bool holds(const LongOption& option) const { return &option >= first && &option < first + count; }
+};
+
+template <std::size_t Count>
+constexpr OptionTable optionTable(const LongOption (&options)[Count]) {
+    return {options, Count};
+}
 
 enum class OptionOutcome { Continue, Help, Version, Error };
 
@@ -59,10 +76,11 @@ protected:
 // program; each other option goes to `scanner.apply(option, value)` (value
 // empty for an option without one), each malformed one to
 // `scanner.usageError(text)`; the scan stops at the first outcome other than
-// Continue and returns it. Operands are appended to `operands`. `options`
-// must outlive the call.
-template <typename Scanner, std::size_t Count>
-OptionOutcome scanLongOptions(const std::vector<std::string>& arguments, const LongOption (&options)[Count],
+// Continue and returns it. Operands are appended to `operands`. A name is
+// looked for in `tables` in their order: a program that also takes another
+// program's options passes that program's table rather than a copy of it.
+template <typename Scanner>
+OptionOutcome scanLongOptions(const std::vector<std::string>& arguments, std::initializer_list<OptionTable> tables,
                               Scanner& scanner, std::vector<std::string>& operands) {
     const auto apply = [&](const LongOption& option, const std::string& value) {
         const std::string_view name = option.longName;
@@ -71,17 +89,21 @@ OptionOutcome scanLongOptions(const std::vector<std::string>& arguments, const L
                                    : scanner.apply(option, value);
     };
     const auto findLong = [&](const std::string& name) -> const LongOption* {
-        for (const LongOption& option : options) {
-            if (name == option.longName) {
-                return &option;
+        for (const OptionTable& table : tables) {
+            for (const LongOption& option : table) {
+                if (name == option.longName) {
+                    return &option;
+                }
             }
         }
         return nullptr;
     };
     const auto findShort = [&](char name) -> const LongOption* {
-        for (const LongOption& option : options) {
-            if (option.shortName != 0 && option.shortName == name) {
-                return &option;
+        for (const OptionTable& table : tables) {
+            for (const LongOption& option : table) {
+                if (option.shortName != 0 && option.shortName == name) {
+                    return &option;
+                }
             }
         }
         return nullptr;
@@ -129,6 +151,36 @@ OptionOutcome scanLongOptions(const std::vector<std::string>& arguments, const L
         }
     }
     return outcome;
+}
+
+// What a program does with its options once scanned: go on, or end with
+// the status given (after its help or version text, or a usage error).
+struct ProgramStart {
+    bool goOn;
+    int exitStatus;  // when !goOn
+};
+
+// scanLongOptions, with --help and --version answered by the program's own
+// texts on console.out (`printHelp(out, programName)`, `printVersion(out)`)
+// and status `done`, and a usage error ending in status `usage`.
+template <typename Scanner, typename PrintHelp, typename PrintVersion>
+ProgramStart scanProgramOptions(const std::vector<std::string>& arguments, std::initializer_list<OptionTable> tables,
+                                Scanner& scanner, std::vector<std::string>& operands, Console& console,
+                                const std::string& programName, PrintHelp printHelp, PrintVersion printVersion,
+                                int done, int usage) {
+    switch (scanLongOptions(arguments, tables, scanner, operands)) {
+        case OptionOutcome::Help:
+            printHelp(console.out, programName);
+            return {false, done};
+        case OptionOutcome::Version:
+            printVersion(console.out);
+            return {false, done};
+        case OptionOutcome::Error:
+            return {false, usage};
+        case OptionOutcome::Continue:
+            break;
+    }
+    return {true, 0};
 }
 
 }  // namespace luminex

@@ -11,63 +11,11 @@ namespace luminex {
 
 namespace {
 
-const LongOption kOptions[] = {
-    // The study's own.
-    {"output-dir", 'o', true},
-    {"jobs", 'j', true},
-    {"force", 'f', false},
-    {"nmfi", 0, true},
-    {"keep", 0, true},
-    {"guide-plates", 0, true},
-    {"guide-set-plates", 0, true},
-    {"guide-set", 0, true},
-    {"rules", 0, true},
-    {"help", 'h', false},
-    {"version", 'V', false},
-    {"version", 'v', false},
-    // The importer's, for every plate.
-    {"statistic", 's', true},
-    {"reporter", 0, true},
-    {"roles", 'r', true},
-    {"concentrations", 'c', true},
-    {"separator", 0, true},
-    {"rename-analyte", 0, true},
-    {"decimal-comma", 0, false},
-    {"layout", 0, true},
-    {"standards", 0, true},
-    {"controls", 0, true},
-    {"backgrounds", 0, true},
-    {"targets", 0, true},
-    {"top-concentration", 0, true},
-    {"relative-units", 0, false},
-    // The fitter's, for every plate.
-    {"model", 'm', true},
-    {"weights", 'w', true},
-    {"recovery", 0, true},
-    {"beads-fail", 0, true},
-    {"beads-warn", 0, true},
-    {"cv-target", 0, true},
-    {"cv-standard", 0, true},
-    {"cv-above", 0, true},
-    {"background-above", 0, true},
-    {"repeat-fraction", 0, true},
+const LongOption kOwnOptions[] = {
+    {"output-dir", 'o', true}, {"jobs", 'j', true},       {"force", 'f', false},         {"nmfi", 0, true},
+    {"keep", 0, true},         {"guide-plates", 0, true}, {"guide-set-plates", 0, true}, {"guide-set", 0, true},
+    {"rules", 0, true},        {"help", 'h', false},      {"version", 'V', false},       {"version", 'v', false},
 };
-
-const char* const kImportOptions[] = {
-    "statistic", "reporter",  "roles",    "concentrations", "separator", "rename-analyte",    "decimal-comma",
-    "layout",    "standards", "controls", "backgrounds",    "targets",   "top-concentration", "relative-units"};
-const char* const kFitOptions[] = {"model",     "weights",     "recovery", "beads-fail",       "beads-warn",
-                                   "cv-target", "cv-standard", "cv-above", "background-above", "repeat-fraction"};
-
-template <std::size_t Count>
-bool among(const std::string& name, const char* const (&names)[Count]) {
-    for (const char* candidate : names) {
-        if (name == candidate) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // A whole number from 1 up; false for anything else.
 bool parseCount(const std::string& text, unsigned& count) {
@@ -103,9 +51,9 @@ public:
     Outcome apply(const LongOption& option, const std::string& value) {
         const std::string name = option.longName;
         const std::string forwarded = option.takesValue ? "--" + name + "=" + value : "--" + name;
-        if (among(name, kImportOptions)) {
+        if (plateImportOptions().holds(option)) {
             importArguments.push_back(forwarded);
-        } else if (among(name, kFitOptions)) {
+        } else if (plateFitOptions().holds(option)) {
             fitArguments.push_back(forwarded);
         } else if (name == "force") {
             settings_.import.force = true;
@@ -179,17 +127,11 @@ StudyOptionScan scanStudyOptions(const std::vector<std::string>& arguments, Stud
     const std::string programName = arguments.empty() ? "luminex-prep-study" : arguments[0];
     Scanner scanner(settings, console, programName);
     std::vector<std::string> operands;
-    switch (scanLongOptions(arguments, kOptions, scanner, operands)) {
-        case Outcome::Help:
-            printStudyHelp(console.out, programName);
-            return {false, kStudyDone};
-        case Outcome::Version:
-            printStudyVersion(console.out);
-            return {false, kStudyDone};
-        case Outcome::Error:
-            return {false, kStudyUsage};
-        case Outcome::Continue:
-            break;
+    const ProgramStart start =
+        scanProgramOptions(arguments, {optionTable(kOwnOptions), plateImportOptions(), plateFitOptions()}, scanner,
+                           operands, console, programName, printStudyHelp, printStudyVersion, kStudyDone, kStudyUsage);
+    if (!start.goOn) {
+        return {false, start.exitStatus};
     }
     if (int{scanner.guideByCount} + int{scanner.guideByName} + int{scanner.guideByFile} > 1) {
         scanner.usageError("--guide-plates, --guide-set-plates and --guide-set each choose the guide set: give one");
