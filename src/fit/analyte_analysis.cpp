@@ -159,7 +159,6 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
         result.fit = fitCurve(result.points, choices.model, choices.weights);
     }
     if (given != nullptr) {
-        result.hasGiven = true;
         result.given = *given;
     }
     const std::string& notesFile = result.hasCalibration ? result.calibration.path : result.target.path;
@@ -232,16 +231,13 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
                                  "%, so there are no limits of quantification: its values are flagged no LOQ"});
         }
         if (result.inUseIsFit) {
-            result.hasRSquared = true;
             result.rSquared = result.fit.rSquared;
         } else {
             // A given curve is judged by the weights it was fitted with, where its file says.
-            const CurveWeights weights = result.given.weights == "none"   ? CurveWeights::None
-                                         : result.given.weights == "1/y2" ? CurveWeights::InverseSquare
-                                                                          : choices.weights;
-            const std::optional<double> rSquared = curveRSquared(result.inUse.curve, result.points, weights);
-            result.hasRSquared = rSquared.has_value();
-            result.rSquared = rSquared.value_or(0.0);
+            const CurveWeights weights = result.given->weights == "none"   ? CurveWeights::None
+                                         : result.given->weights == "1/y2" ? CurveWeights::InverseSquare
+                                                                           : choices.weights;
+            result.rSquared = curveRSquared(result.inUse.curve, result.points, weights);
         }
     } else if (result.inUse.present && result.hasCalibration) {
         notes.push_back({FitNote::Kind::Warning, notesFile, 0,

@@ -2,6 +2,7 @@
 #define LUMINEX_PREP_FIT_ANALYTE_ANALYSIS_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,14 +45,12 @@ struct AnalyteResult {
 
     bool fitTried = false;  // the fit ran (it needs a calibration file)
     CurveFit fit{};
-    bool hasGiven = false;  // a given curve for this analyte
-    GivenCurve given{};
+    std::optional<GivenCurve> given;  // this analyte's given curve, if any
     // The curve the values were read off: the fit (when Fitted, without
     // --curves) or the given curve.
     CurveInUse inUse;
     bool inUseIsFit = false;
-    bool hasRSquared = false;  // R2 of the curve in use on the fit's points
-    double rSquared = 0.0;
+    std::optional<double> rSquared;  // R2 of the curve in use on the fit's points, where it has one
     AnalyteChecks checks;
     std::string outcome;  // curves.txt's Outcome: "fitted", "given" or a short reason
 

@@ -323,8 +323,8 @@ std::string curveSvg(const AnalyteResult& analyte, const CurveAxisNames& names) 
     if (fitted) {
         curvePath(svg, analyte.fit.curve, x, y, kFitColour, givenInUse ? " stroke-dasharray=\"6 4\"" : "");
     }
-    if (analyte.hasGiven) {
-        curvePath(svg, analyte.given.curve, x, y, kGivenColour, givenInUse ? "" : " stroke-dasharray=\"6 4\"");
+    if (analyte.given) {
+        curvePath(svg, analyte.given->curve, x, y, kGivenColour, givenInUse ? "" : " stroke-dasharray=\"6 4\"");
     }
     if (analyte.inUse.limits.found) {
         for (const auto& [limit, label] :
@@ -361,7 +361,7 @@ std::string curveSvg(const AnalyteResult& analyte, const CurveAxisNames& names) 
     if (fitted) {
         legendEntry(svg, legendX, legendY, legendLine(legendX, legendY, kFitColour, givenInUse), "fit");
     }
-    if (analyte.hasGiven) {
+    if (analyte.given) {
         legendEntry(svg, legendX, legendY, legendLine(legendX, legendY, kGivenColour, !givenInUse), "given curve");
     }
     svg += "</svg>\n";

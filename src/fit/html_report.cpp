@@ -65,7 +65,7 @@ std::string curveName(const AnalyteResult& analyte, const FitChoices& choices) {
         return {};
     }
     if (!analyte.inUseIsFit) {
-        return analyte.given.model.empty() ? "given curve" : "given " + analyte.given.model;
+        return analyte.given->model.empty() ? "given curve" : "given " + analyte.given->model;
     }
     return modelName(choices);
 }
@@ -213,7 +213,7 @@ void summaryRow(std::string& html, std::size_t at, const AnalyteResult& analyte,
     } else {
         cell(html, "none: " + analyte.outcome, "fail");
     }
-    cell(html, analyte.hasRSquared ? reading(analyte.rSquared) : std::string(), "n");
+    cell(html, analyte.rSquared ? reading(*analyte.rSquared) : std::string(), "n");
     cell(html, limitsText(analyte, unitOf(context, analyte.analyte)));
     cell(html, findingsText(analyte, CheckVerdict::Fail), "fail");
     cell(html, findingsText(analyte, CheckVerdict::Warn), "warn");
@@ -244,8 +244,8 @@ void analyteSection(std::string& html, std::size_t index, const AnalyteResult& a
     std::string summary;
     if (analyte.inUse.present) {
         summary = "Curve " + curveName(analyte, context.choices);
-        if (analyte.hasRSquared) {
-            summary += ", R\xC2\xB2 " + reading(analyte.rSquared);
+        if (analyte.rSquared) {
+            summary += ", R\xC2\xB2 " + reading(*analyte.rSquared);
         }
         summary += "; LLOQ\xE2\x80\x93ULOQ " + limitsText(analyte, unit);
     } else {
@@ -278,10 +278,10 @@ void analyteSection(std::string& html, std::size_t index, const AnalyteResult& a
     }
     html += "</div>\n";
     const bool fitted = analyte.fitTried && analyte.fit.outcome == FitOutcome::Fitted;
-    if (fitted && analyte.hasGiven) {
+    if (fitted && analyte.given) {
         html += "<table>\n<tr><th>Curve</th><th>A</th><th>B</th><th>C</th><th>D</th><th>F</th></tr>\n";
         coefficientsRow(html, analyte.inUseIsFit ? "fit (in use)" : "fit", analyte.fit.curve);
-        coefficientsRow(html, analyte.inUseIsFit ? "given" : "given (in use)", analyte.given.curve);
+        coefficientsRow(html, analyte.inUseIsFit ? "given" : "given (in use)", analyte.given->curve);
         html += "</table>\n";
     }
     if (analyte.checks.findings.empty()) {

@@ -200,8 +200,8 @@ void checkCurve(AnalyteResult& result, const CheckThresholds& thresholds) {
     if (!result.inUse.present) {
         return;
     }
-    if (result.hasRSquared && checkCurveRSquared(result.rSquared, thresholds) == CheckVerdict::Fail) {
-        result.checks.findings.push_back({kPoorFit, "", "", "", formatNumber(result.rSquared), CheckUnit::RSquared,
+    if (result.rSquared && checkCurveRSquared(*result.rSquared, thresholds) == CheckVerdict::Fail) {
+        result.checks.findings.push_back({kPoorFit, "", "", "", formatNumber(*result.rSquared), CheckUnit::RSquared,
                                           "R2 " + reading(thresholds.rSquaredBelow), CheckVerdict::Fail});
     }
     struct Level {

@@ -50,12 +50,12 @@ const std::vector<CurveColumn>& curveColumns() {
              if (a.inUseIsFit) {
                  out += fittedModelText(a.fit);
              } else {
-                 out += a.hasGiven ? a.given.model : modelText(choices.model);
+                 out += a.given ? a.given->model : modelText(choices.model);
              }
          }},
         {"Weights",
          [](const AnalyteResult& a, const FitChoices& choices, std::string& out) {
-             out += a.inUseIsFit || !a.hasGiven ? weightsText(choices.weights) : a.given.weights;
+             out += a.inUseIsFit || !a.given ? weightsText(choices.weights) : a.given->weights;
          }},
         {"A",
          [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::a, out); }},
@@ -69,8 +69,8 @@ const std::vector<CurveColumn>& curveColumns() {
          [](const AnalyteResult& a, const FitChoices&, std::string& out) { coefficient(a, &LogisticCurve::f, out); }},
         {"R2",
          [](const AnalyteResult& a, const FitChoices&, std::string& out) {
-             if (a.hasRSquared) {
-                 number(a.rSquared, out);
+             if (a.rSquared) {
+                 number(*a.rSquared, out);
              }
          }},
         {"Standards",

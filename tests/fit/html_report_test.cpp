@@ -80,10 +80,10 @@ AnalyteResult smallAnalyte() {
     AnalyteResult analyte;
     analyte.analyte = "IL-6 <a&b>";
     analyte.outcome = "given";
-    analyte.hasGiven = true;
-    analyte.given.curve = {30.0, 25000.0, 200.0, -1.1, 0.8};
+    analyte.given.emplace();
+    analyte.given->curve = {30.0, 25000.0, 200.0, -1.1, 0.8};
     analyte.inUse.present = true;
-    analyte.inUse.curve = analyte.given.curve;
+    analyte.inUse.curve = analyte.given->curve;
     analyte.inUse.limits = {true, 10.0, 1000.0};
     const auto add = [&](MeasurementRole role, double value, double expected, bool inFit, ValueFlag flag) {
         analyte.values.push_back({role, 0, 1, true, value, expected > 0, expected, inFit});
