@@ -1,4 +1,5 @@
 #include "import/bioplex_plate.h"
+#include "report/counted.h"
 
 #include <map>
 #include <set>
@@ -20,10 +21,6 @@ std::string markOf(const std::string& cell) {
         return cell.find('<') != std::string::npos ? "OOR <" : cell.find('>') != std::string::npos ? "OOR >" : "OOR";
     }
     return "*value";
-}
-
-std::string plural(std::size_t count, const char* word) {
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
 // "N cells of COLUMN, kept as Bio-Plex wrote them: *** 3, --- 1", or "".

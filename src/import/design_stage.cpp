@@ -11,6 +11,7 @@
 #include "import/read_any_export.h"
 #include "import/standard_levels.h"
 #include "numbers/number_text.h"
+#include "report/counted.h"
 
 namespace luminex {
 
@@ -145,10 +146,6 @@ void sheetAsText(const WorkbookSheet& sheet, ByteBuffer& text) {
         }
         text.append("\r\n");
     }
-}
-
-std::string plural(std::size_t count, const char* word) {
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
 }  // namespace

@@ -4,14 +4,11 @@
 #include <unordered_set>
 
 #include "import/import_stages.h"
+#include "report/counted.h"
 
 namespace luminex {
 
 namespace {
-
-std::string plural(std::size_t count, const char* word) {
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
 
 // A header cell as the summary shows it: control bytes as \xNN, as standard
 // error shows them, so that an export cannot move or recolour a terminal.

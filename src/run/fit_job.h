@@ -20,6 +20,7 @@
 #include "fit/plate_wells.h"
 #include "platform/env.h"
 #include "report/console.h"
+#include "report/counted.h"
 #include "report/reporter.h"
 #include "run/fit_settings.h"
 
@@ -114,12 +115,8 @@ bool commitOutputsStage(FitJob& job, const Reporter& report);
 void countResult(FitCounts& counts, const AnalyteResult& analyte, const AnalyteUnits& units);
 int finishFit(const FitJob& job, Console& console, const Reporter& report);
 
-// How the run names a folder ("." for the current one) and counts things
-// ("1 analyte", "2 analytes").
+// How the run names a folder ("." for the current one).
 inline std::string folderLabel(const std::string& folder) { return folder.empty() ? "." : folder; }
-inline std::string plural(std::size_t count, const char* word) {
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
 
 }  // namespace luminex
 
