@@ -62,14 +62,23 @@ public:
 
 private:
     struct Sheets;
+    struct Analyte;
     struct Rows;
+    using Write = void (*)(Sheets&, const Analyte&);
     static std::mutex& packagingTurn();
-    void startWriter();
-    void stopWriter();  // once every queued row is written
+    static void writeConcentrations(Sheets& sheets, const Analyte& analyte);
+    static void writeOthers(Sheets& sheets, const Analyte& analyte);
+    // A thread writing with `write`; null where there is none.
+    static std::unique_ptr<Rows> startWriter(Sheets& sheets, Write write);
+    // `analyte` to `rows`' thread, or written here when it is null.
+    void queue(Rows* rows, Write write, Analyte analyte);
+    void stopWriters();  // once every queued row is written
 
     ::lxw_workbook* book_ = nullptr;
     std::unique_ptr<Sheets> sheets_;
-    std::unique_ptr<Rows> rows_;  // null: the rows are written in turn
+    // Null: the rows are written in turn.
+    std::unique_ptr<Rows> concentrationRows_;
+    std::unique_ptr<Rows> otherRows_;
 };
 
 }  // namespace luminex

@@ -8,14 +8,14 @@ extern "C" {
 #include "xlsxwriter/packager.h"
 }
 
+#include "io/deflated_sheet.h"
 #include "numbers/number_text.h"
 
 namespace luminex {
 
 namespace {
 
-// The last row a sheet can hold (0-based), and the longest text of a cell.
-constexpr lxw_row_t kLastRow = 1048575;
+constexpr lxw_row_t kLastRow = static_cast<lxw_row_t>(kLastSheetRow);
 constexpr std::size_t kLongestText = 32767;
 
 // The process's one turn at the library (see WorkbookWriter).
@@ -56,10 +56,11 @@ long ZCALLBACK seekZip(voidpf, voidpf stream, uLong offset, int origin) {
 int ZCALLBACK closeZip(voidpf, voidpf) { return 0; }
 int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<MemoryZip*>(stream)->failed ? 1 : 0; }
 
-// A cell's text as a sheet can hold it: control characters (which XML 1.0
-// cannot carry, so that a spreadsheet would call the file damaged) become
-// U+FFFD, and the text ends at a cell's longest.
-std::string sheetText(const std::string& cell) {
+}  // namespace
+
+std::mutex& workbookLibraryTurn() { return libraryTurn(); }
+
+std::string sheetText(std::string_view cell) {
     std::string text;
     for (const char byte : cell.substr(0, kLongestText)) {
         if (static_cast<unsigned char>(byte) < 0x20 && byte != '\t') {
@@ -71,9 +72,11 @@ std::string sheetText(const std::string& cell) {
     return text;
 }
 
-}  // namespace
-
-std::mutex& workbookLibraryTurn() { return libraryTurn(); }
+std::string shortenedSheetText(const std::string& name, std::size_t cut) {
+    return cut == 0 ? std::string()
+                    : "its " + name + " sheet ends at the spreadsheet's last row: " + std::to_string(cut) +
+                          " more rows are in the text table";
+}
 
 // The library's zip output, set for one workbook and taken back.
 struct WorkbookWriter::Zip {
@@ -134,33 +137,18 @@ void WorkbookSheet::row(const std::vector<std::string>& cells, bool asText) {
 
 void WorkbookSheet::table(std::string_view text, bool withHeader) {
     bool first = withHeader;
-    std::vector<std::string> cells;
-    for (std::size_t from = 0; from < text.size();) {
-        std::size_t end = text.find('\n', from);
-        end = end == std::string_view::npos ? text.size() : end;
-        std::string_view line = text.substr(from, end - from);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        cells.clear();
-        for (std::size_t cell = 0;;) {
-            const std::size_t tab = line.find('\t', cell);
-            cells.emplace_back(line.substr(cell, tab == std::string_view::npos ? std::string_view::npos : tab - cell));
-            if (tab == std::string_view::npos) {
-                break;
-            }
-            cell = tab + 1;
-        }
+    forEachTableLine(text, [&](const std::vector<std::string>& cells) {
         first ? header(cells) : row(cells);
         first = false;
-        from = end + 1;
-    }
+    });
 }
 
-std::string WorkbookSheet::shortened() const {
-    return cut_ == 0 ? std::string()
-                     : "its " + name_ + " sheet ends at the spreadsheet's last row: " + std::to_string(cut_) +
-                           " more rows are in the text table";
+std::string WorkbookSheet::shortened() const { return shortenedSheetText(name_, cut_); }
+
+void WorkbookSheet::useDeflated(const DeflatedSheet& deflated) {
+    if (sheet_ != nullptr) {
+        worksheet_set_deflated_xml(sheet_, deflated.file(), deflated.size(), deflated.crc(), deflated.isText() ? 1 : 0);
+    }
 }
 
 WorkbookWriter::WorkbookWriter(const char* fileName) : turn_(libraryTurn()), zip_(std::make_unique<Zip>()) {

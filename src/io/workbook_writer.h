@@ -21,6 +21,25 @@ namespace luminex {
 // 2000-01-01T00:00:00Z, so that its bytes are the same in every run.
 constexpr std::int64_t kFixedWorkbookCreation = 946684800;
 
+// The last row a sheet can hold (0-based).
+constexpr std::size_t kLastSheetRow = 1048575;
+
+// A cell's text as a sheet can hold it: control characters (which XML 1.0
+// cannot carry, so that a spreadsheet would call the file damaged) become
+// U+FFFD, and the text ends at a cell's longest (32,767 bytes).
+std::string sheetText(std::string_view cell);
+
+// Calls `line(cells)` for each line of a tab-separated table with CR LF or
+// LF line ends, `cells` the line's fields.
+template <typename Line>
+void forEachTableLine(std::string_view text, Line line);
+
+// What a sheet that left `cut` rows out says of it for a person, `name` the
+// sheet's; empty when nothing was left out.
+std::string shortenedSheetText(const std::string& name, std::size_t cut);
+
+class DeflatedSheet;
+
 // One sheet of a workbook being written, row by row from its first (the
 // library's constant-memory mode takes the rows in order).
 class WorkbookSheet {
@@ -46,6 +65,10 @@ public:
     // spreadsheet's last row: 5 more rows are in the text table"); empty
     // when nothing was.
     std::string shortened() const;
+    // The sheet's XML is `deflated`'s, written beside the library (and the
+    // rows given here, none, are not written). REQUIRES: `deflated`
+    // finished, and alive until the workbook is closed.
+    void useDeflated(const DeflatedSheet& deflated);
 
 private:
     lxw_worksheet* sheet_;
@@ -96,6 +119,30 @@ private:
     lxw_workbook* book_ = nullptr;
     std::deque<WorkbookSheet> sheets_;
 };
+
+template <typename Line>
+void forEachTableLine(std::string_view text, Line line) {
+    std::vector<std::string> cells;
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t end = text.find('\n', from);
+        end = end == std::string_view::npos ? text.size() : end;
+        std::string_view row = text.substr(from, end - from);
+        if (!row.empty() && row.back() == '\r') {
+            row.remove_suffix(1);
+        }
+        cells.clear();
+        for (std::size_t cell = 0;;) {
+            const std::size_t tab = row.find('\t', cell);
+            cells.emplace_back(row.substr(cell, tab == std::string_view::npos ? std::string_view::npos : tab - cell));
+            if (tab == std::string_view::npos) {
+                break;
+            }
+            cell = tab + 1;
+        }
+        line(cells);
+        from = end + 1;
+    }
+}
 
 }  // namespace luminex
 
