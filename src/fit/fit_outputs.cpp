@@ -17,6 +17,13 @@ const char* const kWorkbookFileName = "results.xlsx";
 const char* const kReportFileName = "report.html";
 const char* const kCurveSvgSuffix = "_curve.svg";
 
+namespace {
+
+// Threads syncing the pictures: a few overlap well on a journalled disk.
+constexpr std::size_t kFinishingThreads = 4;
+
+}  // namespace
+
 FitOutputs::FitOutputs(const FileSystem& files, std::string folder, std::vector<std::string> analytes,
                        const ReportContext& context, bool withReport)
     : folder_(std::move(folder)),
@@ -25,7 +32,13 @@ FitOutputs::FitOutputs(const FileSystem& files, std::string folder, std::vector<
       withReport_(withReport),
       set_(files),
       wideResults_(analytes_),
-      report_(context, analytes_) {}
+      report_(context, analytes_) {
+#ifndef __EMSCRIPTEN__  // the page has one thread
+    if (withReport_ && files.takesThreads()) {
+        finishing_ = std::make_unique<FinishingThreads>(kFinishingThreads);
+    }
+#endif
+}
 
 FitOutputs::~FitOutputs() = default;
 
@@ -103,7 +116,11 @@ bool FitOutputs::add(const AnalyteResult& analyte, Prepared prepared, std::strin
     Status written = set_.open(folder_, name, file);
     if (written.ok()) {
         file->append(prepared.picture);
-        written = set_.finish(*file);
+        if (finishing_ != nullptr) {
+            finishing_->finish(*file, pathInFolder(folder_, name));
+        } else {
+            written = set_.finish(*file);
+        }
     }
     if (!written.ok()) {
         failedPath = pathInFolder(folder_, name);
@@ -116,6 +133,11 @@ bool FitOutputs::add(const AnalyteResult& analyte, Prepared prepared, std::strin
 
 bool FitOutputs::commit(std::vector<std::pair<std::string, std::string>>& warnings, std::string& failedPath,
                         std::string& reason) {
+    Status pictures;
+    if (finishing_ != nullptr && !finishing_->wait(failedPath, pictures)) {
+        reason = "cannot write it: " + pictures.reason();
+        return false;
+    }
     wideResults_.write(*wide_);
     std::vector<std::string> shortened;
     std::string failed;
