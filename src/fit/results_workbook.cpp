@@ -88,14 +88,14 @@ private:
 // here as its rows come (the library's sheet of that name stays empty and
 // takes its bytes at the end); the others go through the library.
 struct ResultsWorkbook::Sheets {
-    Sheets(lxw_workbook* book, const std::vector<std::string>& analytes)
-        : results(book, "Results", std::set<std::string>(analytes.begin(), analytes.end())),
-          concentrations(book, "Concentrations", {}),
+    Sheets(lxw_workbook* book, const std::vector<std::string>& analytes, WorkbookMessages* messages)
+        : results(book, "Results", std::set<std::string>(analytes.begin(), analytes.end()), messages),
+          concentrations(book, "Concentrations", {}, messages),
           concentrationsXml("Concentrations", {"Replicate", "Value", "Dilution", "Concentration", "Expected",
                                                "Recovery", "Low95", "High95"}),
-          checks(book, "QC", {"Value"}),
-          curves(book, "Curves", {"A", "B", "C", "D", "F", "R2", "Standards", "LLOQ", "ULOQ", "Background"}),
-          plate(book, "Plate", {}),
+          checks(book, "QC", {"Value"}, messages),
+          curves(book, "Curves", {"A", "B", "C", "D", "F", "R2", "Standards", "LLOQ", "ULOQ", "Background"}, messages),
+          plate(book, "Plate", {}, messages),
           analytes(analytes.size()) {}
     WorkbookSheet results;
     WorkbookSheet concentrations;
@@ -160,6 +160,7 @@ ResultsWorkbook::ResultsWorkbook() = default;
 ResultsWorkbook::~ResultsWorkbook() {
     stopWriters();
     sheets_.reset();
+    const WorkbookMessages::Listening listen(&messages_);
     if (book_ != nullptr) {
         // Never finished: nothing is packaged (the sheets' temporary files
         // go when the process ends).
@@ -235,19 +236,21 @@ std::mutex& ResultsWorkbook::packagingTurn() {
 }
 
 bool ResultsWorkbook::start(const std::vector<std::string>& analytes, std::string& reason) {
+    const WorkbookMessages::Listening listen(&messages_);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = nullptr;
     options.use_zip64 = LXW_FALSE;
     book_ = workbook_new_opt("results.xlsx", &options);
     if (book_ == nullptr) {
-        reason = "the workbook could not be started (out of memory, or no temporary folder)";
+        reason = "the workbook could not be started (out of memory, or no temporary folder)" +
+                 librarySaid(messages_.messages());
         return false;
     }
     lxw_doc_properties properties{};
     properties.created = static_cast<time_t>(kFixedWorkbookCreation);
     workbook_set_properties(book_, &properties);
-    sheets_ = std::make_unique<Sheets>(book_, analytes);
+    sheets_ = std::make_unique<Sheets>(book_, analytes, &messages_);
     std::vector<std::string> cells;
     for (const ConcentrationColumn& column : concentrationColumns()) {
         cells.emplace_back(column.header);
@@ -332,6 +335,7 @@ bool ResultsWorkbook::finish(const WideResults& wide, const PlateDescription& pl
         // once).
         const std::lock_guard<std::mutex> turn(packagingTurn());
         const ZipOutput output(zip);
+        const WorkbookMessages::Listening listen(&messages_);
         closed = zip.file == nullptr ? LXW_ERROR_CREATING_TMPFILE : workbook_close(book_);
         book_ = nullptr;
     }

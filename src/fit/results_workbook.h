@@ -12,6 +12,7 @@
 #include "fit/plate_wells.h"
 #include "fit/sample_results.h"
 #include "io/output_file.h"
+#include "io/workbook_writer.h"
 
 extern "C" {
 struct lxw_workbook;
@@ -54,8 +55,9 @@ public:
     void addAnalyte(std::string concentrationRows, std::string qcRows, std::string curvesRow);
     // Writes the Results and Plate sheets, packages the workbook and
     // appends its bytes to `file`. False, with `reason`, when it could not
-    // be made; `shortened` receives, for a person, each sheet cut at the
-    // spreadsheet's last row. REQUIRES: start() succeeded; called once;
+    // be made (with what the library said); `shortened` receives, for a
+    // person, each sheet cut at the spreadsheet's last row, then what the
+    // library said ("the workbook library said: ..."). REQUIRES: start() succeeded; called once;
     // file.isOpen()
     bool finish(const WideResults& wide, const PlateDescription& plate, OutputFile& file,
                 std::vector<std::string>& shortened, std::string& reason);
@@ -74,6 +76,7 @@ private:
     void queue(Rows* rows, Write write, Analyte analyte);
     void stopWriters();  // once every queued row is written
 
+    WorkbookMessages messages_;
     ::lxw_workbook* book_ = nullptr;
     std::unique_ptr<Sheets> sheets_;
     // Null: the rows are written in turn.

@@ -60,6 +60,43 @@ int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<MemoryZip*>(s
 
 std::mutex& workbookLibraryTurn() { return libraryTurn(); }
 
+namespace {
+
+// The messages' object of the library's calls on this thread (see
+// WorkbookMessages::Listening).
+thread_local WorkbookMessages* listening = nullptr;
+
+void tellListener(const char* message) {
+    if (listening != nullptr) {
+        listening->add(message);
+    }
+}
+
+}  // namespace
+
+WorkbookMessages::WorkbookMessages() {
+    // Set once for the process; the same function whatever the thread.
+    static const bool routed = [] {
+        lxw_message_function = tellListener;
+        return true;
+    }();
+    (void)routed;
+}
+
+WorkbookMessages::Listening::Listening(WorkbookMessages* messages) : previous_(listening) { listening = messages; }
+
+WorkbookMessages::Listening::~Listening() { listening = previous_; }
+
+void WorkbookMessages::add(const char* message) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    said_.emplace_back(message);
+}
+
+std::vector<std::string> WorkbookMessages::messages() const {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return said_;
+}
+
 std::string sheetText(std::string_view cell) {
     std::string text;
     for (const char byte : cell.substr(0, kLongestText)) {
@@ -70,6 +107,14 @@ std::string sheetText(std::string_view cell) {
         }
     }
     return text;
+}
+
+std::string librarySaid(const std::vector<std::string>& messages) {
+    std::string text;
+    for (const std::string& message : messages) {
+        text += (text.empty() ? " (the workbook library said: " : "; ") + message;
+    }
+    return text.empty() ? text : text + ")";
 }
 
 std::string shortenedSheetText(const std::string& name, std::size_t cut) {
@@ -99,8 +144,12 @@ struct WorkbookWriter::Zip {
     Zip& operator=(const Zip&) = delete;
 };
 
-WorkbookSheet::WorkbookSheet(lxw_workbook* book, const char* name, std::set<std::string> numberColumns)
-    : sheet_(workbook_add_worksheet(book, name)), name_(name), numberColumns_(std::move(numberColumns)) {}
+WorkbookSheet::WorkbookSheet(lxw_workbook* book, const char* name, std::set<std::string> numberColumns,
+                             WorkbookMessages* messages)
+    : sheet_(nullptr), messages_(messages), name_(name), numberColumns_(std::move(numberColumns)) {
+    const WorkbookMessages::Listening listen(messages_);
+    sheet_ = workbook_add_worksheet(book, name);
+}
 
 void WorkbookSheet::header(const std::vector<std::string>& cells) {
     numbers_.clear();
@@ -118,6 +167,7 @@ void WorkbookSheet::row(const std::vector<std::string>& cells, bool asText) {
         ++cut_;
         return;
     }
+    const WorkbookMessages::Listening listen(messages_);
     const auto at = static_cast<lxw_row_t>(next_);
     for (std::size_t column = 0; column < cells.size(); ++column) {
         const std::string& cell = cells[column];
@@ -152,6 +202,7 @@ void WorkbookSheet::useDeflated(const DeflatedSheet& deflated) {
 }
 
 WorkbookWriter::WorkbookWriter(const char* fileName) : turn_(libraryTurn()), zip_(std::make_unique<Zip>()) {
+    const WorkbookMessages::Listening listen(&messages_);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = nullptr;
@@ -165,6 +216,7 @@ WorkbookWriter::WorkbookWriter(const char* fileName) : turn_(libraryTurn()), zip
 }
 
 WorkbookWriter::~WorkbookWriter() {
+    const WorkbookMessages::Listening listen(&messages_);
     if (book_ != nullptr) {
         // Never finished: the library's sheets and their temporary files go.
         lxw_workbook_free(book_);
@@ -172,7 +224,7 @@ WorkbookWriter::~WorkbookWriter() {
 }
 
 WorkbookSheet& WorkbookWriter::addSheet(const char* name, std::set<std::string> numberColumns) {
-    sheets_.emplace_back(book_, name, std::move(numberColumns));
+    sheets_.emplace_back(book_, name, std::move(numberColumns), &messages_);
     return sheets_.back();
 }
 
@@ -181,11 +233,16 @@ bool WorkbookWriter::finish(std::string& bytes, std::string& reason) {
     for (const WorkbookSheet& sheet : sheets_) {
         allMade = allMade && sheet.made();
     }
-    const lxw_error closed = workbook_close(book_);
-    book_ = nullptr;  // closed frees it
+    lxw_error closed = LXW_NO_ERROR;
+    {
+        const WorkbookMessages::Listening listen(&messages_);
+        closed = workbook_close(book_);
+        book_ = nullptr;  // closed frees it
+    }
     if (!allMade || closed != LXW_NO_ERROR || zip_->memory.failed) {
         reason = std::string("the workbook could not be written: ") +
-                 (closed != LXW_NO_ERROR ? lxw_strerror(closed) : "a sheet could not be made");
+                 (closed != LXW_NO_ERROR ? lxw_strerror(closed) : "a sheet could not be made") +
+                 librarySaid(messages_.messages());
         return false;
     }
     bytes = std::move(zip_->memory.bytes);
@@ -198,6 +255,9 @@ std::vector<std::string> WorkbookWriter::shortened() const {
         if (std::string cut = sheet.shortened(); !cut.empty()) {
             said.push_back(std::move(cut));
         }
+    }
+    for (const std::string& message : messages_.messages()) {
+        said.push_back("the workbook library said: " + message);
     }
     return said;
 }

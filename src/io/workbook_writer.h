@@ -34,17 +34,55 @@ std::string sheetText(std::string_view cell);
 template <typename Line>
 void forEachTableLine(std::string_view text, Line line);
 
+// `messages` of the workbook library as a failure's reason ends with them:
+// " (the workbook library said: A; B)", or empty for none.
+std::string librarySaid(const std::vector<std::string>& messages);
+
 // What a sheet that left `cut` rows out says of it for a person, `name` the
 // sheet's; empty when nothing was left out.
 std::string shortenedSheetText(const std::string& name, std::size_t cut);
 
 class DeflatedSheet;
 
+// What the workbook library says ([ERROR] and [WARNING] lines, which it
+// would print to standard error) while the library works for one workbook,
+// kept for its caller to tell through its Reporter. A Listening guard
+// routes the messages of the library's calls on its thread here for its
+// life; calls on a thread with no guard say nothing anywhere.
+// What may run at once: any number of threads, each with its own guard, may
+// add to one object; messages() once they are done.
+class WorkbookMessages {
+public:
+    class Listening {
+    public:
+        // REQUIRES: `messages` outlives the guard; guards on one thread
+        // end in the reverse order of their making.
+        explicit Listening(WorkbookMessages* messages);
+        ~Listening();
+        Listening(const Listening&) = delete;
+        Listening& operator=(const Listening&) = delete;
+
+    private:
+        WorkbookMessages* previous_;
+    };
+    WorkbookMessages();
+    // Each message, in the order said, without its line end.
+    std::vector<std::string> messages() const;
+    void add(const char* message);
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::string> said_;
+};
+
 // One sheet of a workbook being written, row by row from its first (the
 // library's constant-memory mode takes the rows in order).
 class WorkbookSheet {
 public:
-    WorkbookSheet(lxw_workbook* book, const char* name, std::set<std::string> numberColumns);
+    // `messages`: where the library's messages about its rows go (null:
+    // nowhere); it outlives the sheet.
+    WorkbookSheet(lxw_workbook* book, const char* name, std::set<std::string> numberColumns,
+                  WorkbookMessages* messages = nullptr);
 
     // The header, every cell as text; its names decide which columns hold
     // numbers (those named in `numberColumns`).
@@ -72,6 +110,7 @@ public:
 
 private:
     lxw_worksheet* sheet_;
+    WorkbookMessages* messages_;
     std::string name_;
     std::set<std::string> numberColumns_;
     std::vector<bool> numbers_;
@@ -109,13 +148,15 @@ public:
     // `reason` when a sheet could not be made or the zip not written.
     // REQUIRES: started(); called once.
     bool finish(std::string& bytes, std::string& reason);
-    // Each sheet's shortened(), those that say something, in sheet order.
+    // Each sheet's shortened(), those that say something, in sheet order,
+    // then whatever the library said ("the workbook library said: ...").
     std::vector<std::string> shortened() const;
 
 private:
     struct Zip;
     std::unique_lock<std::mutex> turn_;
     std::unique_ptr<Zip> zip_;
+    WorkbookMessages messages_;
     lxw_workbook* book_ = nullptr;
     std::deque<WorkbookSheet> sheets_;
 };
