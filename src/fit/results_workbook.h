@@ -30,10 +30,14 @@ namespace luminex {
 // The workbook is written as the results are made: start(), addAnalyte()
 // for each analyte in order, then finish(). Its library keeps each sheet in
 // a temporary file of the system's (constant-memory mode: rows in order),
-// and the zip is assembled in another, so memory does not grow with the
-// plate. What may run at once: one thread uses an object (which may run one
-// thread of its own for its rows); different objects are independent (their packaging takes turns, as the library holds
-// process-wide state for it).
+// except Concentrations, the largest, whose XML is made and deflated here
+// as its rows come (DeflatedSheet) and handed to the library whole; the zip
+// is assembled in another temporary file, so memory does not grow with the
+// plate. What may run at once: one thread uses an object (which may run
+// three threads of its own: one for the library's rows, one making the
+// Concentrations XML, one deflating it); different objects are independent
+// (their packaging takes turns, as the library holds process-wide state for
+// it).
 class ResultsWorkbook {
 public:
     ResultsWorkbook();
