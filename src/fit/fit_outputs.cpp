@@ -17,13 +17,6 @@ const char* const kWorkbookFileName = "results.xlsx";
 const char* const kReportFileName = "report.html";
 const char* const kCurveSvgSuffix = "_curve.svg";
 
-namespace {
-
-// Threads syncing the pictures: a few overlap well on a journalled disk.
-constexpr std::size_t kFinishingThreads = 4;
-
-}  // namespace
-
 FitOutputs::FitOutputs(const FileSystem& files, std::string folder, std::vector<std::string> analytes,
                        const ReportContext& context, bool withReport)
     : folder_(std::move(folder)),
@@ -34,6 +27,8 @@ FitOutputs::FitOutputs(const FileSystem& files, std::string folder, std::vector<
       wideResults_(analytes_),
       report_(context, analytes_) {
 #ifndef __EMSCRIPTEN__  // the page has one thread
+    // Threads syncing the pictures: a few overlap well on a journalled disk.
+    constexpr std::size_t kFinishingThreads = 4;
     if (withReport_ && files.takesThreads()) {
         finishing_ = std::make_unique<FinishingThreads>(kFinishingThreads);
     }
