@@ -82,15 +82,16 @@ async function capabilities() {
 }
 
 // The three programs once on a small plate, in an instance of their own that
-// is then let go, its lines unheard: the browser compiles WebAssembly code
-// as it first runs, and keeps it for the instances made after.
+// is then let go, its lines unheard, and its curves' points read: the
+// browser compiles WebAssembly code, and JavaScript's, as it first runs, and
+// keeps it for the instances made after.
 // A warm-up that fails leaves the code as cold as it was, and nothing else:
 // it says 'warmed' either way, and no 'failed', which a run under way would
 // take for its own.
 async function warmUp() {
   try {
     const module = await createLuminexPrep({ print: () => {}, printErr: () => {} });
-    const bytes = warmUpExport();
+    const bytes = warmUpExport((curve, xs) => curveValues(module, curve, xs));
     withBytesIn(module, bytes, (pointer) => module.ccall('luminex_prep_put_file', null, ['string', 'number', 'number'],
       [WARM_UP_EXPORT, pointer, bytes.length]));
     for (const [entry, args] of [[ENTRIES.import, ['luminex-prep-import', WARM_UP_EXPORT]],
@@ -99,6 +100,8 @@ async function warmUp() {
       module.ccall(entry, 'number', ['number', 'number'], [args.length, argv]);
       release();
     }
+    // And the fitted curves' points, as a run's end reads them.
+    curvePointsOf(module);
   } catch {
     // The run that follows says what fails for it.
   }
