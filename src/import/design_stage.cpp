@@ -190,8 +190,8 @@ bool applyLayoutStage(ImportJob& job, const Reporter& report) {
     }
     ByteBuffer& text = job.layoutText.bytes;
     CsvReader reader(text.data(), text.size(), separator);
-    if (const LayoutProblem problem = readPlateLayout(reader, job.layout); !problem.text.empty()) {
-        return refuse(problem.line, problem.text);
+    if (const Status read = readPlateLayout(reader, job.layout); !read.ok()) {
+        return refuse(read.line(), read.reason());
     }
     Plate& plate = job.plate;
     std::unordered_map<std::string, std::size_t> wellIndex;

@@ -111,9 +111,9 @@ std::string guideSetText(const std::vector<GuideEntry>& guides) {
 bool readGuideSet(const FileSystem& files, const std::string& path, std::vector<GuideEntry>& guides,
                   std::string& reason) {
     TabTable table;
-    const TabTableRead read = readTabTable(files, path, table);
-    if (!read.read) {
-        reason = read.reason;
+    const Status read = readTabTable(files, path, table);
+    if (!read.ok()) {
+        reason = read.reason();
         return false;
     }
     if (table.lines.empty()) {

@@ -23,7 +23,7 @@ const std::string& cellOf(const TabLine& line, std::size_t column) {
 // analyte. Its header and rows, in fi.txt's order; none without the file.
 std::vector<TabLine> wellTable(const FileSystem& files, const std::string& folder) {
     TabTable fi;
-    if (!readTabTable(files, pathInFolder(folder, "fi.txt"), fi).read) {
+    if (!readTabTable(files, pathInFolder(folder, "fi.txt"), fi).ok()) {
         return {};
     }
     std::size_t header = fi.lines.size();
@@ -76,7 +76,7 @@ std::map<std::string, std::vector<PlateValue>> backgroundsByAnalyte(const std::v
 std::map<std::string, std::string> dilutionsById(const FileSystem& files, const std::string& folder) {
     std::map<std::string, std::string> dilutions;
     TabTable table;
-    if (!readTabTable(files, pathInFolder(folder, "dilutions.txt"), table).read || table.lines.empty()) {
+    if (!readTabTable(files, pathInFolder(folder, "dilutions.txt"), table).ok() || table.lines.empty()) {
         return dilutions;
     }
     const std::size_t id = columnOf(table.lines[0], "ID");
@@ -88,9 +88,9 @@ std::map<std::string, std::string> dilutionsById(const FileSystem& files, const 
 }
 
 bool readTable(const FileSystem& files, const std::string& path, TabTable& table, std::string& reason) {
-    const TabTableRead read = readTabTable(files, path, table);
-    if (!read.read) {
-        reason = path + ": " + read.reason;
+    const Status read = readTabTable(files, path, table);
+    if (!read.ok()) {
+        reason = path + ": " + read.reason();
         return false;
     }
     if (table.lines.empty()) {
@@ -200,7 +200,7 @@ bool readPlateResults(const FileSystem& files, const std::string& folder, PlateR
     }
 
     TabTable qcTable;
-    if (readTabTable(files, pathInFolder(folder, "qc.txt"), qcTable).read && !qcTable.lines.empty()) {
+    if (readTabTable(files, pathInFolder(folder, "qc.txt"), qcTable).ok() && !qcTable.lines.empty()) {
         const std::size_t qcAnalyte = columnOf(qcTable.lines[0], "Analyte");
         const std::size_t verdict = columnOf(qcTable.lines[0], "Verdict");
         for (std::size_t k = 1; k < qcTable.lines.size(); ++k) {

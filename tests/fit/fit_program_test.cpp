@@ -207,8 +207,7 @@ TEST(DilutionTable, AFactorThatCannotBeTakenMarksItsId) {
     };
     for (const Case& c : cases) {
         DilutionTable dilutions;
-        const DilutionProblem problem = dilutionsFromTable(tableOfLines(c.lines), dilutions);
-        EXPECT_EQ(!problem.reason.empty(), c.refused) << c.what;
+        EXPECT_EQ(!dilutionsFromTable(tableOfLines(c.lines), dilutions).ok(), c.refused) << c.what;
         if (c.refused) {
             continue;
         }
@@ -246,14 +245,14 @@ TEST(DilutionTable, ADescriptionIsADilutionOnlyWhenItSaysOne) {
 
 TEST(GivenCurves, TakesUsableRowsAndNotesTheOthers) {
     GivenCurves curves;
-    const GivenCurvesProblem problem =
+    const Status taken =
         givenCurvesFromTable(tableOfLines({{"Analyte", "Model", "A", "B", "C", "D", "F", "Outcome"},
                                            {"IL-6", "5pl", "10", "20000", "300", "-1.2", "0.7", "fitted"},
                                            {"TNF", "5pl", "", "", "", "", "", "too few levels"},
                                            {"IL-8", "5pl", "10", "20000", "-3", "1", "1", ""},
                                            {"IL-10", "4pl", "10", "20000", "3", "1", "1"}}),
                              curves);
-    ASSERT_TRUE(problem.reason.empty()) << problem.reason;
+    ASSERT_TRUE(taken.ok()) << taken.reason();
     ASSERT_EQ(curves.byAnalyte.size(), 2u);
     EXPECT_EQ(curves.byAnalyte.at("IL-6").curve.d, -1.2);
     EXPECT_EQ(curves.byAnalyte.at("IL-10").model, "4pl");
@@ -266,7 +265,7 @@ TEST(GivenCurves, TakesUsableRowsAndNotesTheOthers) {
                                                  {"X", "1", "2", "3", "4", "5"},
                                                  {"X", "1", "2", "3", "4", "5"}}),
                                    twice)
-                  .line,
+                  .line(),
               3u);
 }
 

@@ -131,7 +131,7 @@ TEST(DilutionSeries, ConcentrationsFromTheTopStandardOrAsRelativeUnits) {
     EXPECT_EQ(shortestDecimal(2.5e20), "2.5e+20");
 }
 
-LayoutProblem readLayout(std::string text, PlateLayout& layout) {
+Status readLayout(std::string text, PlateLayout& layout) {
     static std::vector<std::string> kept;  // the records are views into the text
     kept.push_back(std::move(text));
     std::string& stored = kept.back();
@@ -151,7 +151,7 @@ TEST(PlateLayout, GridGivesNamesRoleCodesAndDilutions) {
     PlateLayout layout;
     const std::string text = grid96({",B,1/100,Serum 7,S3", ",,1/200", "", "", "", "", "", ",,,,,,,,,,,,X9"}) +
                              "\nDilution,1,2,3,4,5,6,7,8,9,10,11,12\n" + "A,,,400\nB\nC\nD\nE\nF\nG\nH\n";
-    ASSERT_EQ(readLayout(text, layout).text, "");
+    ASSERT_TRUE(readLayout(text, layout).ok());
     EXPECT_TRUE(layout.grid);
     ASSERT_EQ(layout.wells.size(), 6u);
     EXPECT_EQ(layout.wells[0].well, "A1");
@@ -177,14 +177,13 @@ TEST(PlateLayout, A384WellGridAndATabSeparatedList) {
         text += std::string(1, row) + (row == 'P' ? "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tS1" : "") + "\n";
     }
     PlateLayout grid;
-    ASSERT_EQ(readLayout(text, grid).text, "");
+    ASSERT_TRUE(readLayout(text, grid).ok());
     ASSERT_EQ(grid.wells.size(), 1u);
     EXPECT_EQ(grid.wells[0].well, "P24");
 
     PlateLayout list;
-    ASSERT_EQ(
-        readLayout("Well\tSample\tRole\tDilution\na01\tPool\tstandard\t1:50\nB1\tDonor 3\t\t\nC1\t\tB\n", list).text,
-        "");
+    ASSERT_TRUE(
+        readLayout("Well\tSample\tRole\tDilution\na01\tPool\tstandard\t1:50\nB1\tDonor 3\t\t\nC1\t\tB\n", list).ok());
     ASSERT_EQ(list.wells.size(), 3u);
     EXPECT_EQ(list.wells[0].well, "A1");
     EXPECT_EQ(list.wells[0].id, "S");
@@ -213,10 +212,11 @@ TEST(PlateLayout, RefusesWhatItCannotPlace) {
     };
     for (const Case& c : cases) {
         PlateLayout layout;
-        const LayoutProblem problem = readLayout(c.text, layout);
-        EXPECT_NE(problem.text.find(c.says), std::string::npos) << c.text << "\n-> " << problem.text;
+        const Status problem = readLayout(c.text, layout);
+        ASSERT_FALSE(problem.ok()) << c.text;
+        EXPECT_NE(problem.reason().find(c.says), std::string::npos) << c.text << "\n-> " << problem.reason();
         if (c.line != 0) {
-            EXPECT_EQ(problem.line, c.line) << c.text;
+            EXPECT_EQ(problem.line(), c.line) << c.text;
         }
     }
 }
