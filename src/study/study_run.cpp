@@ -270,9 +270,8 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     }
     std::vector<GuideEntry> givenGuide;
     if (!settings.guideSetFile.empty()) {
-        std::string reason;
-        if (!readGuideSet(files, settings.guideSetFile, givenGuide, reason)) {
-            report.explain(settings.guideSetFile, reason);
+        if (const Status read = readGuideSet(files, settings.guideSetFile, givenGuide); !read.ok()) {
+            report.explain(settings.guideSetFile, read);
             return kStudyRefused;
         }
     }
