@@ -163,35 +163,35 @@ bool applyLayoutStage(ImportJob& job, const Reporter& report) {
                     ", the layout beside the export by its name (give --layout FILE to take another)"});
     }
     // A layout taken by its name alone says so when it is refused.
-    const auto refuse = [&](std::size_t line, const std::string& text) {
-        explainProblem(report, name,
-                       {line, text + (beside ? "; it was taken as the layout beside the export by its name: "
-                                               "correct it, rename it, or give --layout FILE"
-                                             : "")});
+    const auto refuse = [&](const Status& failure) {
+        report.explain(name, Status::failureAt(
+                                 failure.line(),
+                                 failure.reason() + (beside ? "; it was taken as the layout beside the export by its "
+                                                              "name: correct it, rename it, or give --layout FILE"
+                                                            : "")));
         return false;
     };
     const ExportFormat format = exportFormatOf(job.files, name);
     char separator = '\t';
     if (format == ExportFormat::Text) {
-        if (const auto problem = readImportText(job.files, name, job.layoutText)) {
-            return refuse(problem->line, problem->text);
+        if (const Status read = readImportText(job.files, name, job.layoutText); !read.ok()) {
+            return refuse(read);
         }
         separator = detectSeparator(job.layoutText.bytes.view());
     } else {
         Workbook workbook;
-        const std::string problem = readWorkbookFile(job.files, name, format, workbook);
-        if (!problem.empty()) {
-            return refuse(0, problem);
+        if (const Status read = readWorkbookFile(job.files, name, format, workbook); !read.ok()) {
+            return refuse(read);
         }
         if (workbook.sheets.empty()) {
-            return refuse(0, "the workbook has no sheet, so no layout");
+            return refuse(Status::failure("the workbook has no sheet, so no layout"));
         }
         sheetAsText(workbook.sheets.front(), job.layoutText.bytes);
     }
     ByteBuffer& text = job.layoutText.bytes;
     CsvReader reader(text.data(), text.size(), separator);
     if (const Status read = readPlateLayout(reader, job.layout); !read.ok()) {
-        return refuse(read.line(), read.reason());
+        return refuse(read);
     }
     Plate& plate = job.plate;
     std::unordered_map<std::string, std::size_t> wellIndex;

@@ -126,13 +126,13 @@ bool readRolesStage(ImportJob& job, const Reporter& report) {
     if (name.empty()) {
         return true;
     }
-    if (const auto problem = readImportText(job.files, name, job.rolesText)) {
-        explainProblem(report, name, *problem);
+    if (const Status read = readImportText(job.files, name, job.rolesText); !read.ok()) {
+        report.explain(name, read);
         return false;
     }
     CsvReader reader(job.rolesText.bytes.data(), job.rolesText.bytes.size(), '\t');
-    if (const auto problem = readRoles(reader, job.roles)) {
-        explainProblem(report, name, *problem);
+    if (const Status taken = readRoles(reader, job.roles); !taken.ok()) {
+        report.explain(name, taken);
         return false;
     }
     if (job.rolesText.encoding == TextEncoding::Mixed) {
