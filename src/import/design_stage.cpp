@@ -268,9 +268,9 @@ bool applyNamePatternsStage(ImportJob& job, const Reporter& report) {
         {SampleRole::Target, &settings.targetsPattern},
     };
     for (const auto& [role, text] : given) {
-        const std::string problem = job.patterns.add(role, *text);
-        if (!problem.empty()) {
-            report.explain(problem);
+        const Status added = job.patterns.add(role, *text);
+        if (!added.ok()) {
+            report.explain(added.reason());
             return false;
         }
     }
@@ -347,9 +347,9 @@ bool applyNamePatternsStage(ImportJob& job, const Reporter& report) {
         }
         const char* option =
             kind == 0 ? (settings.standardsPattern.empty() ? "--layout" : "--standards") : "--controls";
-        const std::string problem = numberLevels(levelled[kind], option);
-        if (!problem.empty()) {
-            report.explain(problem);
+        const Status numbered = numberLevels(levelled[kind], option);
+        if (!numbered.ok()) {
+            report.explain(numbered.reason());
             return false;
         }
         for (std::size_t at = 0; at < levelled[kind].size(); ++at) {
@@ -386,9 +386,9 @@ bool deriveSeriesConcentrationsStage(ImportJob& job, const Reporter& report) {
     const char* option = settings.relativeUnits ? "--relative-units" : "--top-concentration";
     TopConcentration top;
     if (!settings.relativeUnits) {
-        const std::string problem = parseTopConcentration(settings.topConcentration, top);
-        if (!problem.empty()) {
-            report.explain(problem);
+        const Status parsed = parseTopConcentration(settings.topConcentration, top);
+        if (!parsed.ok()) {
+            report.explain(parsed.reason());
             return false;
         }
     }
@@ -405,10 +405,10 @@ bool deriveSeriesConcentrationsStage(ImportJob& job, const Reporter& report) {
         byStandard.push_back(dilutions[imported.standardSamples[level]]);
     }
     std::vector<double> factors;
-    const std::string problem = seriesConcentrations(byStandard, 1, settings.relativeUnits, factors);
-    if (!problem.empty()) {
+    const Status series = seriesConcentrations(byStandard, 1, settings.relativeUnits, factors);
+    if (!series.ok()) {
         report.explain(settings.exportFile,
-                       std::string(option) + ": the standards cannot form a dilution series: " + problem +
+                       std::string(option) + ": the standards cannot form a dilution series: " + series.reason() +
                            " (the dilutions come from the export's Dilution Factor block, a layout, or names such "
                            "as \"1/50\"); give the dilutions with --layout");
         return false;

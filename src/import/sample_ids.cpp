@@ -220,8 +220,8 @@ std::vector<std::string_view> nearestSampleNames(const Plate& plate, std::string
     return nearest;
 }
 
-std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids,
-                            std::vector<Problem>& warnings) {
+Status assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids,
+                       std::vector<Problem>& warnings) {
     struct Naming {
         SampleRole byName = SampleRole::Target;  // the role the name itself says
         bool fromRoles = false;
@@ -277,13 +277,15 @@ std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<st
         if (a.fromRoles != b.fromRoles) {
             const std::size_t mapped = a.fromRoles ? other : sample;
             const std::size_t byDefault = a.fromRoles ? sample : other;
-            return "the roles file gives " + quoted(plate.samples[mapped].name) + " the ID " + quoted(ids[sample]) +
-                   ", which " + quoted(plate.samples[byDefault].name) + " has by its name";
+            return Status::failure("the roles file gives " + quoted(plate.samples[mapped].name) + " the ID " +
+                                   quoted(ids[sample]) + ", which " + quoted(plate.samples[byDefault].name) +
+                                   " has by its name");
         }
         if (a.fromRoles && a.byName != b.byName) {
-            return "the roles file gives one ID, " + quoted(ids[sample]) + ", to " + quoted(plate.samples[other].name) +
-                   " (" + roleWord(a.byName) + " by its name) and to " + quoted(plate.samples[sample].name) + " (" +
-                   roleWord(b.byName) + " by its name)";
+            return Status::failure("the roles file gives one ID, " + quoted(ids[sample]) + ", to " +
+                                   quoted(plate.samples[other].name) + " (" + roleWord(a.byName) +
+                                   " by its name) and to " + quoted(plate.samples[sample].name) + " (" +
+                                   roleWord(b.byName) + " by its name)");
         }
         if (!a.fromRoles && a.byName == SampleRole::Background && b.byName == SampleRole::Background) {
             continue;

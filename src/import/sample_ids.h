@@ -51,8 +51,8 @@ Status readRoles(CsvReader& reader, RolesFile& roles);
 // for backgrounds by name, whose wells are meant to be pooled. A
 // default name's number beyond 18 digits makes it a typed name. On success
 // the used entries of `roles` are marked.
-std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids,
-                            std::vector<Problem>& warnings);
+Status assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids,
+                       std::vector<Problem>& warnings);
 
 // The sample names of `plate` nearest to `name`, for a name that matches
 // none: those equal to it once case and surrounding spaces are ignored; else

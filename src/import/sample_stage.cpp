@@ -146,9 +146,9 @@ bool assignIdsStage(ImportJob& job, const Reporter& report) {
     ImportedPlate& imported = job.imported;
     imported.exportFile = &job.exportFile;
     imported.plate = &plate;
-    const std::string conflict = assignSampleIds(plate, job.roles, imported.ids, job.exportWarnings);
-    if (!conflict.empty()) {
-        report.explain(job.settings.rolesFile, conflict);
+    const Status assigned = assignSampleIds(plate, job.roles, imported.ids, job.exportWarnings);
+    if (!assigned.ok()) {
+        report.explain(job.settings.rolesFile, assigned);
         return false;
     }
     // In the file's order, so that the warnings read down the file.
