@@ -87,17 +87,16 @@ std::map<std::string, std::string> dilutionsById(const FileSystem& files, const 
     return dilutions;
 }
 
-bool readTable(const FileSystem& files, const std::string& path, TabTable& table, std::string& reason) {
+// The reason names the file: the results are several files of one folder.
+Status readTable(const FileSystem& files, const std::string& path, TabTable& table) {
     const Status read = readTabTable(files, path, table);
     if (!read.ok()) {
-        reason = path + ": " + read.reason();
-        return false;
+        return Status::failure(path + ": " + read.reason());
     }
     if (table.lines.empty()) {
-        reason = path + ": the file is empty";
-        return false;
+        return Status::failure(path + ": the file is empty");
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -107,18 +106,17 @@ std::string PlateCurve::cell(const std::string& column) const {
     return found == cells.end() ? std::string() : found->second;
 }
 
-bool readPlateResults(const FileSystem& files, const std::string& folder, PlateResults& results, std::string& reason) {
+Status readPlateResults(const FileSystem& files, const std::string& folder, PlateResults& results) {
     TabTable concentrations;
     const std::string concentrationsPath = pathInFolder(folder, "concentrations.txt");
-    if (!readTable(files, concentrationsPath, concentrations, reason)) {
-        return false;
+    if (Status read = readTable(files, concentrationsPath, concentrations); !read.ok()) {
+        return read;
     }
     const TabLine& header = concentrations.lines[0];
     const char* const kNeeded[] = {"Analyte", "Role", "ID", "Name", "Value", "Dilution", "Concentration", "Flag", "QC"};
     for (const char* column : kNeeded) {
         if (columnOf(header, column) == header.cells.size()) {
-            reason = concentrationsPath + ": no column \"" + column + "\"";
-            return false;
+            return Status::failure(concentrationsPath + ": no column \"" + column + "\"");
         }
     }
     const auto column = [&](const char* name) { return columnOf(header, name); };
@@ -186,8 +184,8 @@ bool readPlateResults(const FileSystem& files, const std::string& folder, PlateR
     }
 
     TabTable curves;
-    if (!readTable(files, pathInFolder(folder, "curves.txt"), curves, reason)) {
-        return false;
+    if (Status read = readTable(files, pathInFolder(folder, "curves.txt"), curves); !read.ok()) {
+        return read;
     }
     const std::size_t curveAnalyte = columnOf(curves.lines[0], "Analyte");
     for (std::size_t k = 1; k < curves.lines.size(); ++k) {
@@ -217,7 +215,7 @@ bool readPlateResults(const FileSystem& files, const std::string& folder, PlateR
     if (readInputFile(files, pathInFolder(folder, "plate.txt"), plate).outcome == InputRead::Outcome::Complete) {
         results.statistic = plateField(std::string(plate.data(), plate.size()), "Statistic");
     }
-    return true;
+    return {};
 }
 
 }  // namespace luminex

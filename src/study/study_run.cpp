@@ -106,9 +106,9 @@ void summarise(const FileSystem& files, StudyPlate& plate, PlateSummary& summary
         return;
     }
     PlateResults results;
-    if (!readPlateResults(files, plate.folder, results, summary.unread)) {
+    if (const Status read = readPlateResults(files, plate.folder, results); !read.ok()) {
         summary.unread =
-            replacedEverywhere(summary.unread, pathInFolder(plate.folder, ""), pathInFolder(plate.shownFolder, ""));
+            replacedEverywhere(read.reason(), pathInFolder(plate.folder, ""), pathInFolder(plate.shownFolder, ""));
         return;
     }
     plate.hasResults = true;
