@@ -12,6 +12,7 @@
 #include "fit/back_calculation.h"
 #include "fit/dilution_table.h"
 #include "fit/given_curves.h"
+#include "fit/plate_wells.h"
 #include "fit/sha256.h"
 #include "fit/tab_table.h"
 #include "numbers/number_text.h"
@@ -215,6 +216,21 @@ TEST(DilutionTable, AFactorThatCannotBeTakenMarksItsId) {
         EXPECT_EQ(unreadable == dilutions.unreadable.end() ? 0 : unreadable->second.line, c.unreadableLine) << c.what;
         EXPECT_EQ(dilutions.byId.count("X1"), c.unreadableLine == 0 ? 1u : 0u) << c.what;
     }
+}
+
+TEST(PlateTables, ARefusedRowIsToldAtItsLine) {
+    PlateWells wells;
+    const Status counts = wells.addCounts(
+        tableOfLines({{"ID", "Name", "Well", "IL-6"}, {"S1", "Standard1", "A1", "50"}, {"S1", "Standard1"}}));
+    ASSERT_FALSE(counts.ok());
+    EXPECT_EQ(counts.line(), 3u) << counts.reason();
+    std::vector<ControlRangeRow> ranges;
+    const Status controls = controlRangesFromTable(
+        tableOfLines({{"ID", "Analyte", "Low", "High"}, {"C1", "IL-6", "5", "9"}, {"C1", "TNF", "9", "5"}}), ranges);
+    ASSERT_FALSE(controls.ok());
+    EXPECT_EQ(controls.line(), 3u) << controls.reason();
+    EXPECT_EQ(controlRangesFromTable(tableOfLines({{"ID", "Analyte", "Low"}}), ranges).line(), 0u)
+        << "a header is the file's fault, no line's";
 }
 
 TEST(DilutionTable, ADescriptionIsADilutionOnlyWhenItSaysOne) {
