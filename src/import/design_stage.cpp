@@ -163,12 +163,11 @@ bool applyLayoutStage(ImportJob& job, const Reporter& report) {
                     ", the layout beside the export by its name (give --layout FILE to take another)"});
     }
     // A layout taken by its name alone says so when it is refused.
+    const std::string takenBeside = beside ? "; it was taken as the layout beside the export by its name: "
+                                             "correct it, rename it, or give --layout FILE"
+                                           : "";
     const auto refuse = [&](const Status& failure) {
-        report.explain(name, Status::failureAt(
-                                 failure.line(),
-                                 failure.reason() + (beside ? "; it was taken as the layout beside the export by its "
-                                                              "name: correct it, rename it, or give --layout FILE"
-                                                            : "")));
+        report.explain(name, Status::failureAt(failure.line(), failure.reason() + takenBeside));
         return false;
     };
     const ExportFormat format = exportFormatOf(job.files, name);
