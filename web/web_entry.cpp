@@ -44,6 +44,7 @@
 
 #include "cli/fit_program.h"
 #include "fit/analyte_analysis.h"
+#include "fit/logistic_curve.h"
 #include "fit/plate_checks.h"
 
 namespace {
@@ -275,4 +276,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* luminex_prep_fit_usage(int argc, cha
         said = err.str();
     }
     return said.c_str();
+}
+
+// The values of the curve (a, b, c, d, f) at the `count` concentrations at
+// `xs`, into `ys`, by the fitter's own curveValue: the page draws a fitted
+// curve through these points, so that it draws the curve the fitter has
+// and holds no rule of the curve's form of its own. Kept alive by its
+// attribute. REQUIRES: `xs` and `ys` each hold `count` doubles, every x > 0,
+// c > 0, f > 0 (as curves.txt's fitted curves have).
+extern "C" EMSCRIPTEN_KEEPALIVE void luminex_prep_curve_values(double a, double b, double c, double d, double f,
+                                                               const double* xs, double* ys, int count) {
+    const luminex::LogisticCurve curve{a, b, c, d, f};
+    for (int i = 0; i < count; ++i) {
+        ys[i] = luminex::curveValue(curve, xs[i]);
+    }
 }

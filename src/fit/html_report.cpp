@@ -277,10 +277,10 @@ void analyteSection(std::string& html, std::size_t index, const AnalyteResult& a
                 "</figcaption>\n</figure>\n";
     }
     html += "</div>\n";
-    const bool fitted = analyte.fitTried && analyte.fit.outcome == FitOutcome::Fitted;
+    const bool fitted = analyte.fit && analyte.fit->outcome == FitOutcome::Fitted;
     if (fitted && analyte.given) {
         html += "<table>\n<tr><th>Curve</th><th>A</th><th>B</th><th>C</th><th>D</th><th>F</th></tr>\n";
-        coefficientsRow(html, analyte.inUseIsFit ? "fit (in use)" : "fit", analyte.fit.curve);
+        coefficientsRow(html, analyte.inUseIsFit ? "fit (in use)" : "fit", analyte.fit->curve);
         coefficientsRow(html, analyte.inUseIsFit ? "given" : "given (in use)", analyte.given->curve);
         html += "</table>\n";
     }
