@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,14 +202,14 @@ extern "C" const char* luminex_prep_read_roles(const char* bytes, std::size_t si
     const std::string name = "roles";
     files.put(name, std::string(bytes, size));
     luminex::ImportText text;
-    std::optional<luminex::Problem> problem = luminex::readImportText(files, name, text);
+    luminex::Status read = luminex::readImportText(files, name, text);
     luminex::RolesFile roles;
-    if (!problem) {
+    if (read.ok()) {
         luminex::CsvReader reader(text.bytes.data(), text.bytes.size(), '\t');
-        problem = luminex::readRoles(reader, roles);
+        read = luminex::readRoles(reader, roles);
     }
-    if (problem) {
-        answer = "refused\n" + std::to_string(problem->line) + "\n" + problem->text + "\n";
+    if (!read.ok()) {
+        answer = "refused\n" + std::to_string(read.line()) + "\n" + read.reason() + "\n";
         return answer.c_str();
     }
     std::vector<std::pair<std::size_t, std::string>> lines;

@@ -84,7 +84,7 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
 // The model's name as the files write it ("5pl", "4pl") and for people ("5PL").
 const char* modelText(CurveModel model);
 // curves.txt's Model of a fit: modelText of the model asked, "4pl" where a
-// five-parameter fit that ran off was resolved to the 4PL, "5pl F bounded"
+// five-parameter fit that ran off was resolved to the 4PL, "5pl F held"
 // where its F was held at a bound.
 std::string fittedModelText(const CurveFit& fit);
 // "1/y2" or "none".

@@ -106,9 +106,9 @@ void summarise(const FileSystem& files, StudyPlate& plate, PlateSummary& summary
         return;
     }
     PlateResults results;
-    if (!readPlateResults(files, plate.folder, results, summary.unread)) {
+    if (const Status read = readPlateResults(files, plate.folder, results); !read.ok()) {
         summary.unread =
-            replacedEverywhere(summary.unread, pathInFolder(plate.folder, ""), pathInFolder(plate.shownFolder, ""));
+            replacedEverywhere(read.reason(), pathInFolder(plate.folder, ""), pathInFolder(plate.shownFolder, ""));
         return;
     }
     plate.hasResults = true;
@@ -276,9 +276,8 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     }
     std::vector<GuideEntry> givenGuide;
     if (!settings.guideSetFile.empty()) {
-        std::string reason;
-        if (!readGuideSet(files, settings.guideSetFile, givenGuide, reason)) {
-            report.explain(settings.guideSetFile, reason);
+        if (const Status read = readGuideSet(files, settings.guideSetFile, givenGuide); !read.ok()) {
+            report.explain(settings.guideSetFile, read);
             return kStudyRefused;
         }
     }
