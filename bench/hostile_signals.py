@@ -221,22 +221,33 @@ def check_syncs(trace):
     """From an strace -f log of a run: each temporary file's data synced
     (fdatasync or fsync) before it is renamed onto a name, and the folder
     synced after the last such rename. Returns the renames checked and the
-    faults found."""
-    descriptors = {}  # (pid, fd) -> path
+    faults found. The programs run as one process, whose threads share one
+    table of descriptors (a file opened on one thread may be synced on
+    another); strace -f names each thread, and splits a call that another
+    thread's interrupts into its start and its end, which are joined here."""
+    descriptors = {}  # fd -> path
     synced = set()
     unsynced_folder = []
     renames = 0
     faults = []
     call = re.compile(r'^(\d+) +(\w+)\((.*)\) += (-?\d+)')
+    started = {}  # thread -> the start of a call not yet ended
     for line in trace.splitlines():
+        unfinished = re.match(r'^(\d+) +(.*) <unfinished \.\.\.>$', line)
+        if unfinished:
+            started[unfinished.group(1)] = unfinished.group(2)
+            continue
+        resumed = re.match(r'^(\d+) +<\.\.\. \w+ resumed>(.*)$', line)
+        if resumed and resumed.group(1) in started:
+            line = resumed.group(1) + " " + started.pop(resumed.group(1)) + resumed.group(2)
         match = call.match(line)
         if not match:
             continue
-        pid, name, arguments, result = match.group(1), match.group(2), match.group(3), int(match.group(4))
+        name, arguments, result = match.group(2), match.group(3), int(match.group(4))
         if name == "openat" and result >= 0:
-            descriptors[(pid, result)] = re.match(r'AT_FDCWD, "([^"]*)"', arguments).group(1)
+            descriptors[result] = re.match(r'AT_FDCWD, "([^"]*)"', arguments).group(1)
         elif name in ("fdatasync", "fsync") and result == 0:
-            path = descriptors.get((pid, int(arguments)), "")
+            path = descriptors.get(int(arguments), "")
             synced.add(path)
             if "O_DIRECTORY" in line or path in (".",) or not os.path.basename(path).startswith(".luminex-prep-"):
                 unsynced_folder = []

@@ -25,7 +25,15 @@ FitOutputs::FitOutputs(const FileSystem& files, std::string folder, std::vector<
       withReport_(withReport),
       set_(files),
       wideResults_(analytes_),
-      report_(context, analytes_) {}
+      report_(context, analytes_) {
+#ifndef __EMSCRIPTEN__  // the page has one thread
+    // Threads syncing the pictures: a few overlap well on a journalled disk.
+    constexpr std::size_t kFinishingThreads = 4;
+    if (withReport_ && files.takesThreads()) {
+        finishing_ = std::make_unique<FinishingThreads>(kFinishingThreads);
+    }
+#endif
+}
 
 FitOutputs::~FitOutputs() = default;
 
@@ -103,7 +111,11 @@ bool FitOutputs::add(const AnalyteResult& analyte, Prepared prepared, std::strin
     Status written = set_.open(folder_, name, file);
     if (written.ok()) {
         file->append(prepared.picture);
-        written = set_.finish(*file);
+        if (finishing_ != nullptr) {
+            finishing_->finish(*file, pathInFolder(folder_, name));
+        } else {
+            written = set_.finish(*file);
+        }
     }
     if (!written.ok()) {
         failedPath = pathInFolder(folder_, name);
@@ -116,6 +128,11 @@ bool FitOutputs::add(const AnalyteResult& analyte, Prepared prepared, std::strin
 
 bool FitOutputs::commit(std::vector<std::pair<std::string, std::string>>& warnings, std::string& failedPath,
                         std::string& reason) {
+    Status pictures;
+    if (finishing_ != nullptr && !finishing_->wait(failedPath, pictures)) {
+        reason = "cannot write it: " + pictures.reason();
+        return false;
+    }
     wideResults_.write(*wide_);
     std::vector<std::string> shortened;
     std::string failed;

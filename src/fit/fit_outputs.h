@@ -10,6 +10,7 @@
 #include "fit/html_report.h"
 #include "fit/results_workbook.h"
 #include "fit/sample_results.h"
+#include "io/finishing_threads.h"
 #include "io/output_file.h"
 #include "io/output_file_set.h"
 #include "platform/env.h"
@@ -36,6 +37,10 @@ extern const char* const kCurveSvgSuffix;
 // opening and its table by sample) is written at the end from what was kept
 // of each analyte, a few numbers and names. All the files are one
 // OutputFileSet: they take their names together, or none does.
+//
+// Where the file system takes threads, the pictures are synced and closed
+// on a few threads of the object's own, so that their syncs overlap (a
+// picture that could not be written is then told by commit()).
 //
 // What may run at once: one thread uses an object, except prepare(), which
 // other threads may call meanwhile; different objects are independent, in
@@ -70,7 +75,7 @@ public:
     Prepared prepare(std::size_t index, const AnalyteResult& analyte, const CurveAxisNames& axes) const;
     // Writes the next analyte's rows, picture and report section, `prepared`
     // its prepare(). False, with the path and the reason, when its
-    // picture's file cannot be written. REQUIRES: open() succeeded;
+    // picture's file cannot be started (or, without the threads, written). REQUIRES: open() succeeded;
     // analytes added in order.
     bool add(const AnalyteResult& analyte, Prepared prepared, std::string& failedPath, std::string& reason);
     // Writes the plate-wide parts and puts the set in place. False, with
@@ -88,6 +93,7 @@ private:
     const ReportContext& context_;
     bool withReport_;
     OutputFileSet set_;
+    std::unique_ptr<FinishingThreads> finishing_;  // null: each picture finished in add()
     OutputFile* curves_ = nullptr;
     OutputFile* concentrations_ = nullptr;
     OutputFile* samples_ = nullptr;

@@ -19,6 +19,7 @@ extern "C" {
 #include "fit/plate_qc.h"
 #include "fit/results_tables.h"
 #include "io/byte_buffer.h"
+#include "io/deflated_sheet.h"
 #include "io/workbook_writer.h"
 
 namespace luminex {
@@ -83,31 +84,42 @@ private:
 
 }  // namespace
 
+// The Concentrations sheet, by far the largest, is written and deflated
+// here as its rows come (the library's sheet of that name stays empty and
+// takes its bytes at the end); the others go through the library.
 struct ResultsWorkbook::Sheets {
-    Sheets(lxw_workbook* book, const std::vector<std::string>& analytes)
-        : results(book, "Results", std::set<std::string>(analytes.begin(), analytes.end())),
-          concentrations(
-              book, "Concentrations",
-              {"Replicate", "Value", "Dilution", "Concentration", "Expected", "Recovery", "Low95", "High95"}),
-          checks(book, "QC", {"Value"}),
-          curves(book, "Curves", {"A", "B", "C", "D", "F", "R2", "Standards", "LLOQ", "ULOQ", "Background"}),
-          plate(book, "Plate", {}) {}
+    Sheets(lxw_workbook* book, const std::vector<std::string>& analytes, WorkbookMessages* messages)
+        : results(book, "Results", std::set<std::string>(analytes.begin(), analytes.end()), messages),
+          concentrations(book, "Concentrations", {}, messages),
+          concentrationsXml("Concentrations", {"Replicate", "Value", "Dilution", "Concentration", "Expected",
+                                               "Recovery", "Low95", "High95"}),
+          checks(book, "QC", {"Value"}, messages),
+          curves(book, "Curves", {"A", "B", "C", "D", "F", "R2", "Standards", "LLOQ", "ULOQ", "Background"}, messages),
+          plate(book, "Plate", {}, messages),
+          analytes(analytes.size()) {}
     WorkbookSheet results;
     WorkbookSheet concentrations;
+    DeflatedSheet concentrationsXml;
     WorkbookSheet checks;
     WorkbookSheet curves;
     WorkbookSheet plate;
+    std::size_t analytes;
+    bool firstAdded = false;
 };
 
-// The sheets' rows are written by a thread of their own where there is one,
-// beside the fit: the rows wait in a short queue, so that memory stays flat
-// however far the fit runs ahead.
+// One analyte's rows for the sheets.
+struct ResultsWorkbook::Analyte {
+    std::string concentrations;
+    std::string qc;
+    std::string curves;
+    std::size_t expectedConcentrationRows = 0;  // with the first analyte only
+};
+
+// Rows written by a thread of their own where there is one, beside the
+// fit: they wait in a short queue, so that memory stays flat however far
+// the fit runs ahead. Two such threads: one deflates the Concentrations
+// sheet, the other gives the QC and Curves sheets to the library.
 struct ResultsWorkbook::Rows {
-    struct Analyte {
-        std::string concentrations;
-        std::string qc;
-        std::string curves;
-    };
     static constexpr std::size_t kWaiting = 32;  // analytes queued at most
 
     std::mutex lock;
@@ -120,20 +132,35 @@ struct ResultsWorkbook::Rows {
 
 namespace {
 
-void writeRows(WorkbookSheet& concentrations, WorkbookSheet& checks, WorkbookSheet& curves,
-               const std::string& concentrationRows, const std::string& qcRows, const std::string& curvesRow) {
-    concentrations.table(concentrationRows, false);
+void writeConcentrationRows(DeflatedSheet& sheet, const std::string& rows, std::size_t expectedRows) {
+    if (expectedRows != 0) {
+        sheet.expectRows(expectedRows);
+    }
+    sheet.table(rows, false);
+}
+
+void writeLibraryRows(WorkbookSheet& checks, WorkbookSheet& curves, const std::string& qcRows,
+                      const std::string& curvesRow) {
     checks.table(qcRows, false);
     curves.table(curvesRow, false);
 }
 
 }  // namespace
 
+void ResultsWorkbook::writeConcentrations(Sheets& sheets, const Analyte& analyte) {
+    writeConcentrationRows(sheets.concentrationsXml, analyte.concentrations, analyte.expectedConcentrationRows);
+}
+
+void ResultsWorkbook::writeOthers(Sheets& sheets, const Analyte& analyte) {
+    writeLibraryRows(sheets.checks, sheets.curves, analyte.qc, analyte.curves);
+}
+
 ResultsWorkbook::ResultsWorkbook() = default;
 
 ResultsWorkbook::~ResultsWorkbook() {
-    stopWriter();
+    stopWriters();
     sheets_.reset();
+    const WorkbookMessages::Listening listen(&messages_);
     if (book_ != nullptr) {
         // Never finished: nothing is packaged (the sheets' temporary files
         // go when the process ends).
@@ -141,48 +168,65 @@ ResultsWorkbook::~ResultsWorkbook() {
     }
 }
 
-void ResultsWorkbook::stopWriter() {
-    if (rows_ == nullptr) {
-        return;
+void ResultsWorkbook::stopWriters() {
+    for (std::unique_ptr<Rows>* rows : {&concentrationRows_, &otherRows_}) {
+        if (*rows == nullptr) {
+            continue;
+        }
+        {
+            const std::lock_guard<std::mutex> hold((*rows)->lock);
+            (*rows)->closing = true;
+        }
+        (*rows)->queued.notify_all();
+        if ((*rows)->writer.joinable()) {
+            (*rows)->writer.join();
+        }
+        rows->reset();
     }
-    {
-        const std::lock_guard<std::mutex> hold(rows_->lock);
-        rows_->closing = true;
-    }
-    rows_->queued.notify_all();
-    if (rows_->writer.joinable()) {
-        rows_->writer.join();
-    }
-    rows_.reset();
 }
 
-void ResultsWorkbook::startWriter() {
+std::unique_ptr<ResultsWorkbook::Rows> ResultsWorkbook::startWriter(Sheets& sheets, Write write) {
 #ifndef __EMSCRIPTEN__  // the page has one thread: its rows are written in turn
     auto rows = std::make_unique<Rows>();
     Rows& queue = *rows;
-    Sheets& sheets = *sheets_;
     try {
-        queue.writer = std::thread([&queue, &sheets]() {
+        queue.writer = std::thread([&queue, &sheets, write]() {
             std::unique_lock<std::mutex> hold(queue.lock);
             for (;;) {
                 queue.queued.wait(hold, [&]() { return !queue.waiting.empty() || queue.closing; });
                 if (queue.waiting.empty()) {
                     return;
                 }
-                const Rows::Analyte next = std::move(queue.waiting.front());
+                const Analyte next = std::move(queue.waiting.front());
                 queue.waiting.pop_front();
                 hold.unlock();
                 queue.taken.notify_one();
-                writeRows(sheets.concentrations, sheets.checks, sheets.curves, next.concentrations, next.qc,
-                          next.curves);
+                write(sheets, next);
                 hold.lock();
             }
         });
     } catch (const std::system_error&) {
-        return;  // no thread: the rows are written in turn
+        return nullptr;  // no thread: the rows are written in turn
     }
-    rows_ = std::move(rows);
+    return rows;
+#else
+    (void)sheets;
+    (void)write;
+    return nullptr;
 #endif
+}
+
+void ResultsWorkbook::queue(Rows* rows, Write write, Analyte analyte) {
+    if (rows == nullptr) {
+        write(*sheets_, analyte);
+        return;
+    }
+    {
+        std::unique_lock<std::mutex> hold(rows->lock);
+        rows->taken.wait(hold, [&]() { return rows->waiting.size() < Rows::kWaiting; });
+        rows->waiting.push_back(std::move(analyte));
+    }
+    rows->queued.notify_one();
 }
 
 std::mutex& ResultsWorkbook::packagingTurn() {
@@ -192,51 +236,65 @@ std::mutex& ResultsWorkbook::packagingTurn() {
 }
 
 bool ResultsWorkbook::start(const std::vector<std::string>& analytes, std::string& reason) {
+    const WorkbookMessages::Listening listen(&messages_);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = nullptr;
     options.use_zip64 = LXW_FALSE;
     book_ = workbook_new_opt("results.xlsx", &options);
     if (book_ == nullptr) {
-        reason = "the workbook could not be started (out of memory, or no temporary folder)";
+        reason = "the workbook could not be started (out of memory, or no temporary folder)" +
+                 librarySaid(messages_.messages());
         return false;
     }
     lxw_doc_properties properties{};
     properties.created = static_cast<time_t>(kFixedWorkbookCreation);
     workbook_set_properties(book_, &properties);
-    sheets_ = std::make_unique<Sheets>(book_, analytes);
+    sheets_ = std::make_unique<Sheets>(book_, analytes, &messages_);
     std::vector<std::string> cells;
     for (const ConcentrationColumn& column : concentrationColumns()) {
         cells.emplace_back(column.header);
     }
-    sheets_->concentrations.header(cells);
+    sheets_->concentrationsXml.header(cells);
     std::string curvesHeader;
     writeCurvesHeader(curvesHeader);
     sheets_->curves.table(curvesHeader, true);
     ByteBuffer qcHeader;
     writeQcHeader(qcHeader);
     sheets_->checks.table(qcHeader.view(), true);
-    startWriter();
+    concentrationRows_ = startWriter(*sheets_, &ResultsWorkbook::writeConcentrations);
+    otherRows_ = startWriter(*sheets_, &ResultsWorkbook::writeOthers);
     return true;
 }
 
 void ResultsWorkbook::addAnalyte(std::string concentrationRows, std::string qcRows, std::string curvesRow) {
-    if (rows_ == nullptr) {
-        writeRows(sheets_->concentrations, sheets_->checks, sheets_->curves, concentrationRows, qcRows, curvesRow);
-        return;
+    Analyte concentrations;
+    if (!sheets_->firstAdded) {
+        // Plates hold the same wells for every analyte: the first analyte's
+        // rows times the analytes is the sheet's count, said before its rows
+        // (a count that proves wrong costs time, not bytes).
+        sheets_->firstAdded = true;
+        const auto lines =
+            static_cast<std::size_t>(std::count(concentrationRows.begin(), concentrationRows.end(), '\n'));
+        concentrations.expectedConcentrationRows = 1 + lines * sheets_->analytes;
     }
-    {
-        std::unique_lock<std::mutex> hold(rows_->lock);
-        rows_->taken.wait(hold, [&]() { return rows_->waiting.size() < Rows::kWaiting; });
-        rows_->waiting.push_back({std::move(concentrationRows), std::move(qcRows), std::move(curvesRow)});
-    }
-    rows_->queued.notify_one();
+    concentrations.concentrations = std::move(concentrationRows);
+    queue(concentrationRows_.get(), &ResultsWorkbook::writeConcentrations, std::move(concentrations));
+    Analyte others;
+    others.qc = std::move(qcRows);
+    others.curves = std::move(curvesRow);
+    queue(otherRows_.get(), &ResultsWorkbook::writeOthers, std::move(others));
 }
 
 bool ResultsWorkbook::finish(const WideResults& wide, const PlateDescription& plate, OutputFile& file,
                              std::vector<std::string>& shortened, std::string& reason) {
-    stopWriter();  // every queued row written
+    stopWriters();  // every queued row written
     Sheets& sheets = *sheets_;
+    std::string deflated;
+    const bool concentrationsMade = sheets.concentrationsXml.finish(deflated);
+    if (concentrationsMade) {
+        sheets.concentrations.useDeflated(sheets.concentrationsXml);
+    }
     std::vector<std::string> cells;
     for (std::size_t row = 0; row < wide.rowCount(); ++row) {
         wide.cells(row, cells);
@@ -260,16 +318,14 @@ bool ResultsWorkbook::finish(const WideResults& wide, const PlateDescription& pl
             sheets.plate.row({field, *value});
         }
     }
-    for (const WorkbookSheet* sheet :
-         {&sheets.results, &sheets.concentrations, &sheets.checks, &sheets.curves, &sheets.plate}) {
-        const std::string cut = sheet->shortened();
+    for (const std::string& cut : {sheets.results.shortened(), sheets.concentrationsXml.shortened(),
+                                   sheets.checks.shortened(), sheets.curves.shortened(), sheets.plate.shortened()}) {
         if (!cut.empty()) {
             shortened.push_back(cut);
         }
     }
-    const bool allMade = sheets.results.made() && sheets.concentrations.made() && sheets.checks.made() &&
-                         sheets.curves.made() && sheets.plate.made();
-    sheets_.reset();
+    const bool allMade = sheets.results.made() && sheets.concentrations.made() && concentrationsMade &&
+                         sheets.checks.made() && sheets.curves.made() && sheets.plate.made();
     FileZip zip{std::tmpfile()};
     lxw_error closed = LXW_NO_ERROR;
     {
@@ -279,9 +335,11 @@ bool ResultsWorkbook::finish(const WideResults& wide, const PlateDescription& pl
         // once).
         const std::lock_guard<std::mutex> turn(packagingTurn());
         const ZipOutput output(zip);
+        const WorkbookMessages::Listening listen(&messages_);
         closed = zip.file == nullptr ? LXW_ERROR_CREATING_TMPFILE : workbook_close(book_);
         book_ = nullptr;
     }
+    sheets_.reset();  // the deflated sheet's file, read by the close
     bool copied =
         zip.file != nullptr && !zip.failed && std::fflush(zip.file) == 0 && std::fseek(zip.file, 0, SEEK_SET) == 0;
     if (copied && allMade && closed == LXW_NO_ERROR) {
@@ -298,6 +356,7 @@ bool ResultsWorkbook::finish(const WideResults& wide, const PlateDescription& pl
     if (!allMade || closed != LXW_NO_ERROR || !copied) {
         reason = std::string("the workbook could not be written: ") +
                  (closed != LXW_NO_ERROR ? lxw_strerror(closed)
+                  : !concentrationsMade  ? deflated.c_str()
                   : !allMade             ? "a sheet could not be made"
                                          : "its temporary file could not be written or read");
         return false;

@@ -12,6 +12,7 @@
 #include "fit/plate_wells.h"
 #include "fit/sample_results.h"
 #include "io/output_file.h"
+#include "io/workbook_writer.h"
 
 extern "C" {
 struct lxw_workbook;
@@ -29,10 +30,14 @@ namespace luminex {
 // The workbook is written as the results are made: start(), addAnalyte()
 // for each analyte in order, then finish(). Its library keeps each sheet in
 // a temporary file of the system's (constant-memory mode: rows in order),
-// and the zip is assembled in another, so memory does not grow with the
-// plate. What may run at once: one thread uses an object (which may run one
-// thread of its own for its rows); different objects are independent (their packaging takes turns, as the library holds
-// process-wide state for it).
+// except Concentrations, the largest, whose XML is made and deflated here
+// as its rows come (DeflatedSheet) and handed to the library whole; the zip
+// is assembled in another temporary file, so memory does not grow with the
+// plate. What may run at once: one thread uses an object (which may run
+// three threads of its own: one for the library's rows, one making the
+// Concentrations XML, one deflating it); different objects are independent
+// (their packaging takes turns, as the library holds process-wide state for
+// it).
 class ResultsWorkbook {
 public:
     ResultsWorkbook();
@@ -54,22 +59,33 @@ public:
     void addAnalyte(std::string concentrationRows, std::string qcRows, std::string curvesRow);
     // Writes the Results and Plate sheets, packages the workbook and
     // appends its bytes to `file`. False, with `reason`, when it could not
-    // be made; `shortened` receives, for a person, each sheet cut at the
-    // spreadsheet's last row. REQUIRES: start() succeeded; called once;
+    // be made (with what the library said); `shortened` receives, for a
+    // person, each sheet cut at the spreadsheet's last row, then what the
+    // library said ("the workbook library said: ..."). REQUIRES: start() succeeded; called once;
     // file.isOpen()
     bool finish(const WideResults& wide, const PlateDescription& plate, OutputFile& file,
                 std::vector<std::string>& shortened, std::string& reason);
 
 private:
     struct Sheets;
+    struct Analyte;
     struct Rows;
+    using Write = void (*)(Sheets&, const Analyte&);
     static std::mutex& packagingTurn();
-    void startWriter();
-    void stopWriter();  // once every queued row is written
+    static void writeConcentrations(Sheets& sheets, const Analyte& analyte);
+    static void writeOthers(Sheets& sheets, const Analyte& analyte);
+    // A thread writing with `write`; null where there is none.
+    static std::unique_ptr<Rows> startWriter(Sheets& sheets, Write write);
+    // `analyte` to `rows`' thread, or written here when it is null.
+    void queue(Rows* rows, Write write, Analyte analyte);
+    void stopWriters();  // once every queued row is written
 
+    WorkbookMessages messages_;
     ::lxw_workbook* book_ = nullptr;
     std::unique_ptr<Sheets> sheets_;
-    std::unique_ptr<Rows> rows_;  // null: the rows are written in turn
+    // Null: the rows are written in turn.
+    std::unique_ptr<Rows> concentrationRows_;
+    std::unique_ptr<Rows> otherRows_;
 };
 
 }  // namespace luminex

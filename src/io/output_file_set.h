@@ -81,7 +81,10 @@ std::string explainOutputSetCommit(const OutputSetCommit& result);
 // being written are open.
 //
 // What may run at once: one thread uses a set; different sets are
-// independent, in different folders or in one.
+// independent, in different folders or in one. Where the file system takes
+// threads, a file the set opened may be finished (OutputFile::finish(), as
+// FinishingThreads does) on another thread while the set's thread opens
+// others; the caller waits for those before commit() or abandon().
 class OutputFileSet {
 public:
     // REQUIRES: `files` outlives the set.

@@ -8,14 +8,14 @@ extern "C" {
 #include "xlsxwriter/packager.h"
 }
 
+#include "io/deflated_sheet.h"
 #include "numbers/number_text.h"
 
 namespace luminex {
 
 namespace {
 
-// The last row a sheet can hold (0-based), and the longest text of a cell.
-constexpr lxw_row_t kLastRow = 1048575;
+constexpr lxw_row_t kLastRow = static_cast<lxw_row_t>(kLastSheetRow);
 constexpr std::size_t kLongestText = 32767;
 
 // The process's one turn at the library (see WorkbookWriter).
@@ -56,10 +56,48 @@ long ZCALLBACK seekZip(voidpf, voidpf stream, uLong offset, int origin) {
 int ZCALLBACK closeZip(voidpf, voidpf) { return 0; }
 int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<MemoryZip*>(stream)->failed ? 1 : 0; }
 
-// A cell's text as a sheet can hold it: control characters (which XML 1.0
-// cannot carry, so that a spreadsheet would call the file damaged) become
-// U+FFFD, and the text ends at a cell's longest.
-std::string sheetText(const std::string& cell) {
+}  // namespace
+
+std::mutex& workbookLibraryTurn() { return libraryTurn(); }
+
+namespace {
+
+// The messages' object of the library's calls on this thread (see
+// WorkbookMessages::Listening).
+thread_local WorkbookMessages* listening = nullptr;
+
+void tellListener(const char* message) {
+    if (listening != nullptr) {
+        listening->add(message);
+    }
+}
+
+}  // namespace
+
+WorkbookMessages::WorkbookMessages() {
+    // Set once for the process; the same function whatever the thread.
+    static const bool routed = [] {
+        lxw_message_function = tellListener;
+        return true;
+    }();
+    (void)routed;
+}
+
+WorkbookMessages::Listening::Listening(WorkbookMessages* messages) : previous_(listening) { listening = messages; }
+
+WorkbookMessages::Listening::~Listening() { listening = previous_; }
+
+void WorkbookMessages::add(const char* message) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    said_.emplace_back(message);
+}
+
+std::vector<std::string> WorkbookMessages::messages() const {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return said_;
+}
+
+std::string sheetText(std::string_view cell) {
     std::string text;
     for (const char byte : cell.substr(0, kLongestText)) {
         if (static_cast<unsigned char>(byte) < 0x20 && byte != '\t') {
@@ -71,9 +109,19 @@ std::string sheetText(const std::string& cell) {
     return text;
 }
 
-}  // namespace
+std::string librarySaid(const std::vector<std::string>& messages) {
+    std::string text;
+    for (const std::string& message : messages) {
+        text += (text.empty() ? " (the workbook library said: " : "; ") + message;
+    }
+    return text.empty() ? text : text + ")";
+}
 
-std::mutex& workbookLibraryTurn() { return libraryTurn(); }
+std::string shortenedSheetText(const std::string& name, std::size_t cut) {
+    return cut == 0 ? std::string()
+                    : "its " + name + " sheet ends at the spreadsheet's last row: " + std::to_string(cut) +
+                          " more rows are in the text table";
+}
 
 // The library's zip output, set for one workbook and taken back.
 struct WorkbookWriter::Zip {
@@ -96,8 +144,12 @@ struct WorkbookWriter::Zip {
     Zip& operator=(const Zip&) = delete;
 };
 
-WorkbookSheet::WorkbookSheet(lxw_workbook* book, const char* name, std::set<std::string> numberColumns)
-    : sheet_(workbook_add_worksheet(book, name)), name_(name), numberColumns_(std::move(numberColumns)) {}
+WorkbookSheet::WorkbookSheet(lxw_workbook* book, const char* name, std::set<std::string> numberColumns,
+                             WorkbookMessages* messages)
+    : sheet_(nullptr), messages_(messages), name_(name), numberColumns_(std::move(numberColumns)) {
+    const WorkbookMessages::Listening listen(messages_);
+    sheet_ = workbook_add_worksheet(book, name);
+}
 
 void WorkbookSheet::header(const std::vector<std::string>& cells) {
     numbers_.clear();
@@ -115,6 +167,7 @@ void WorkbookSheet::row(const std::vector<std::string>& cells, bool asText) {
         ++cut_;
         return;
     }
+    const WorkbookMessages::Listening listen(messages_);
     const auto at = static_cast<lxw_row_t>(next_);
     for (std::size_t column = 0; column < cells.size(); ++column) {
         const std::string& cell = cells[column];
@@ -134,36 +187,22 @@ void WorkbookSheet::row(const std::vector<std::string>& cells, bool asText) {
 
 void WorkbookSheet::table(std::string_view text, bool withHeader) {
     bool first = withHeader;
-    std::vector<std::string> cells;
-    for (std::size_t from = 0; from < text.size();) {
-        std::size_t end = text.find('\n', from);
-        end = end == std::string_view::npos ? text.size() : end;
-        std::string_view line = text.substr(from, end - from);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        cells.clear();
-        for (std::size_t cell = 0;;) {
-            const std::size_t tab = line.find('\t', cell);
-            cells.emplace_back(line.substr(cell, tab == std::string_view::npos ? std::string_view::npos : tab - cell));
-            if (tab == std::string_view::npos) {
-                break;
-            }
-            cell = tab + 1;
-        }
+    forEachTableLine(text, [&](const std::vector<std::string>& cells) {
         first ? header(cells) : row(cells);
         first = false;
-        from = end + 1;
+    });
+}
+
+std::string WorkbookSheet::shortened() const { return shortenedSheetText(name_, cut_); }
+
+void WorkbookSheet::useDeflated(const DeflatedSheet& deflated) {
+    if (sheet_ != nullptr) {
+        worksheet_set_deflated_xml(sheet_, deflated.file(), deflated.size(), deflated.crc(), deflated.isText() ? 1 : 0);
     }
 }
 
-std::string WorkbookSheet::shortened() const {
-    return cut_ == 0 ? std::string()
-                     : "its " + name_ + " sheet ends at the spreadsheet's last row: " + std::to_string(cut_) +
-                           " more rows are in the text table";
-}
-
 WorkbookWriter::WorkbookWriter(const char* fileName) : turn_(libraryTurn()), zip_(std::make_unique<Zip>()) {
+    const WorkbookMessages::Listening listen(&messages_);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = nullptr;
@@ -177,6 +216,7 @@ WorkbookWriter::WorkbookWriter(const char* fileName) : turn_(libraryTurn()), zip
 }
 
 WorkbookWriter::~WorkbookWriter() {
+    const WorkbookMessages::Listening listen(&messages_);
     if (book_ != nullptr) {
         // Never finished: the library's sheets and their temporary files go.
         lxw_workbook_free(book_);
@@ -184,7 +224,7 @@ WorkbookWriter::~WorkbookWriter() {
 }
 
 WorkbookSheet& WorkbookWriter::addSheet(const char* name, std::set<std::string> numberColumns) {
-    sheets_.emplace_back(book_, name, std::move(numberColumns));
+    sheets_.emplace_back(book_, name, std::move(numberColumns), &messages_);
     return sheets_.back();
 }
 
@@ -193,11 +233,16 @@ bool WorkbookWriter::finish(std::string& bytes, std::string& reason) {
     for (const WorkbookSheet& sheet : sheets_) {
         allMade = allMade && sheet.made();
     }
-    const lxw_error closed = workbook_close(book_);
-    book_ = nullptr;  // closed frees it
+    lxw_error closed = LXW_NO_ERROR;
+    {
+        const WorkbookMessages::Listening listen(&messages_);
+        closed = workbook_close(book_);
+        book_ = nullptr;  // closed frees it
+    }
     if (!allMade || closed != LXW_NO_ERROR || zip_->memory.failed) {
         reason = std::string("the workbook could not be written: ") +
-                 (closed != LXW_NO_ERROR ? lxw_strerror(closed) : "a sheet could not be made");
+                 (closed != LXW_NO_ERROR ? lxw_strerror(closed) : "a sheet could not be made") +
+                 librarySaid(messages_.messages());
         return false;
     }
     bytes = std::move(zip_->memory.bytes);
@@ -210,6 +255,9 @@ std::vector<std::string> WorkbookWriter::shortened() const {
         if (std::string cut = sheet.shortened(); !cut.empty()) {
             said.push_back(std::move(cut));
         }
+    }
+    for (const std::string& message : messages_.messages()) {
+        said.push_back("the workbook library said: " + message);
     }
     return said;
 }

@@ -21,11 +21,68 @@ namespace luminex {
 // 2000-01-01T00:00:00Z, so that its bytes are the same in every run.
 constexpr std::int64_t kFixedWorkbookCreation = 946684800;
 
+// The last row a sheet can hold (0-based).
+constexpr std::size_t kLastSheetRow = 1048575;
+
+// A cell's text as a sheet can hold it: control characters (which XML 1.0
+// cannot carry, so that a spreadsheet would call the file damaged) become
+// U+FFFD, and the text ends at a cell's longest (32,767 bytes).
+std::string sheetText(std::string_view cell);
+
+// Calls `line(cells)` for each line of a tab-separated table with CR LF or
+// LF line ends, `cells` the line's fields.
+template <typename Line>
+void forEachTableLine(std::string_view text, Line line);
+
+// `messages` of the workbook library as a failure's reason ends with them:
+// " (the workbook library said: A; B)", or empty for none.
+std::string librarySaid(const std::vector<std::string>& messages);
+
+// What a sheet that left `cut` rows out says of it for a person, `name` the
+// sheet's; empty when nothing was left out.
+std::string shortenedSheetText(const std::string& name, std::size_t cut);
+
+class DeflatedSheet;
+
+// What the workbook library says ([ERROR] and [WARNING] lines, which it
+// would print to standard error) while the library works for one workbook,
+// kept for its caller to tell through its Reporter. A Listening guard
+// routes the messages of the library's calls on its thread here for its
+// life; calls on a thread with no guard say nothing anywhere.
+// What may run at once: any number of threads, each with its own guard, may
+// add to one object; messages() once they are done.
+class WorkbookMessages {
+public:
+    class Listening {
+    public:
+        // REQUIRES: `messages` outlives the guard; guards on one thread
+        // end in the reverse order of their making.
+        explicit Listening(WorkbookMessages* messages);
+        ~Listening();
+        Listening(const Listening&) = delete;
+        Listening& operator=(const Listening&) = delete;
+
+    private:
+        WorkbookMessages* previous_;
+    };
+    WorkbookMessages();
+    // Each message, in the order said, without its line end.
+    std::vector<std::string> messages() const;
+    void add(const char* message);
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::string> said_;
+};
+
 // One sheet of a workbook being written, row by row from its first (the
 // library's constant-memory mode takes the rows in order).
 class WorkbookSheet {
 public:
-    WorkbookSheet(lxw_workbook* book, const char* name, std::set<std::string> numberColumns);
+    // `messages`: where the library's messages about its rows go (null:
+    // nowhere); it outlives the sheet.
+    WorkbookSheet(lxw_workbook* book, const char* name, std::set<std::string> numberColumns,
+                  WorkbookMessages* messages = nullptr);
 
     // The header, every cell as text; its names decide which columns hold
     // numbers (those named in `numberColumns`).
@@ -46,9 +103,14 @@ public:
     // spreadsheet's last row: 5 more rows are in the text table"); empty
     // when nothing was.
     std::string shortened() const;
+    // The sheet's XML is `deflated`'s, written beside the library (and the
+    // rows given here, none, are not written). REQUIRES: `deflated`
+    // finished, and alive until the workbook is closed.
+    void useDeflated(const DeflatedSheet& deflated);
 
 private:
     lxw_worksheet* sheet_;
+    WorkbookMessages* messages_;
     std::string name_;
     std::set<std::string> numberColumns_;
     std::vector<bool> numbers_;
@@ -86,16 +148,42 @@ public:
     // `reason` when a sheet could not be made or the zip not written.
     // REQUIRES: started(); called once.
     bool finish(std::string& bytes, std::string& reason);
-    // Each sheet's shortened(), those that say something, in sheet order.
+    // Each sheet's shortened(), those that say something, in sheet order,
+    // then whatever the library said ("the workbook library said: ...").
     std::vector<std::string> shortened() const;
 
 private:
     struct Zip;
     std::unique_lock<std::mutex> turn_;
     std::unique_ptr<Zip> zip_;
+    WorkbookMessages messages_;
     lxw_workbook* book_ = nullptr;
     std::deque<WorkbookSheet> sheets_;
 };
+
+template <typename Line>
+void forEachTableLine(std::string_view text, Line line) {
+    std::vector<std::string> cells;
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t end = text.find('\n', from);
+        end = end == std::string_view::npos ? text.size() : end;
+        std::string_view row = text.substr(from, end - from);
+        if (!row.empty() && row.back() == '\r') {
+            row.remove_suffix(1);
+        }
+        cells.clear();
+        for (std::size_t cell = 0;;) {
+            const std::size_t tab = row.find('\t', cell);
+            cells.emplace_back(row.substr(cell, tab == std::string_view::npos ? std::string_view::npos : tab - cell));
+            if (tab == std::string_view::npos) {
+                break;
+            }
+            cell = tab + 1;
+        }
+        line(cells);
+        from = end + 1;
+    }
+}
 
 }  // namespace luminex
 

@@ -122,6 +122,11 @@ public:
     // when nothing stands there. A folder that holds anything stays, and the
     // failure says why. A file system without folders refuses, saying so.
     virtual Status removeFolder(const std::string& path) const;
+    // True when different files may be written, synced and closed on
+    // several threads at once, as the system's may; a file system that
+    // keeps state of its own (a test's, the page's) says false and is used
+    // from one thread.
+    virtual bool takesThreads() const { return false; }
 };
 
 // A file system that hands every operation to another one, so that a test

@@ -22,6 +22,7 @@ Status createTemporary(const std::string& folder, FileHandle& file, std::string&
 
 class SystemFileSystem final : public FileSystem {
 public:
+    bool takesThreads() const override { return true; }
     Status openForReading(const std::string& name, FileHandle& file) const override {
         return system_calls::openForReading(name, file);
     }

@@ -78,6 +78,7 @@ struct FitJob {
     // pictures) and the files being written.
     std::vector<std::string> names;
     std::size_t tables = 0;
+    bool madeFolder = false;  // the -o folder was made by this run
     std::unique_ptr<ReportContext> context;
     std::unique_ptr<FitOutputs> outputs;
 

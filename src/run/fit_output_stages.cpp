@@ -70,26 +70,19 @@ bool readAnalyteFiles(const FitSettings& settings, const FileSystem& files, cons
 // The folder the results go to, and every name in it checked before the
 // first file is written, so that an analyte that cannot name its picture
 // stops the run before it writes. A folder named by -o that is not there yet
-// is made once every analyte's files were found readable, so that a run
-// refused for its inputs leaves nothing behind.
-bool prepareOutputFolder(const FitJob& job, const std::vector<std::string>& names, const Reporter& report) {
+// is made here, and removed again when an analyte's file then proves
+// unreadable (see dropMadeFolder()), so that a run refused for its inputs
+// leaves nothing behind, with each file read once.
+bool prepareOutputFolder(FitJob& job, const std::vector<std::string>& names, const Reporter& report) {
     const FitSettings& settings = job.settings;
     const FileSystem& files = job.files;
     if (settings.outputFolderGiven && !settings.outputFolder.empty() && !files.exists(settings.outputFolder)) {
-        for (const AnalyteOnDisk& entry : job.analytes) {
-            AnalyteFile calibration;
-            AnalyteFile target;
-            ReadFailure failure;
-            if (!readAnalyteFiles(settings, files, entry, calibration, target, failure)) {
-                explainReadFailure(failure, report);
-                return false;
-            }
-        }
         const Status made = files.createFolder(settings.outputFolder);
         if (!made.ok()) {
             report.explain(settings.outputFolder, "cannot make the folder: " + made.reason());
             return false;
         }
+        job.madeFolder = true;
     }
     for (const std::string& name : names) {
         const Status usable = files.checkOutputName(settings.outputFolder, name);
@@ -99,6 +92,21 @@ bool prepareOutputFolder(const FitJob& job, const std::vector<std::string>& name
         }
     }
     return true;
+}
+
+// After a run refused for an unreadable input: what it wrote is abandoned
+// and, when it made the -o folder, the folder is removed (it holds nothing
+// of the run's now); said when it cannot be.
+void dropMadeFolder(FitJob& job, const Reporter& report) {
+    job.outputs.reset();
+    if (!job.madeFolder) {
+        return;
+    }
+    const Status removed = job.files.removeFolder(job.settings.outputFolder);
+    if (!removed.ok()) {
+        report.explain(job.settings.outputFolder,
+                       "warning: the folder this run made could not be removed (" + removed.reason() + ")");
+    }
 }
 
 // One analyte on its way: what the run knows of it in order (its files, the
@@ -257,6 +265,7 @@ bool fitAnalytesStage(FitJob& job, const Reporter& report) {
             if (writeAll()) {
                 explainReadFailure(failure, report);
             }
+            dropMadeFolder(job, report);
             return false;
         }
         dispatchAnalyte(job, *next);

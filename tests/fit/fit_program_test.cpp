@@ -392,6 +392,24 @@ TEST(FitRun, ARefusalAtALaterAnalyteLeavesNothingOfTheEarlierOnes) {
     }
 }
 
+// A folder named by -o that was not there is made before the analytes are
+// read; a run then refused for an unreadable analyte file (after the
+// analytes before it were written) removes it again.
+TEST(FitRun, ARunRefusedForItsInputsRemovesTheFolderItMade) {
+    TempDir folder;
+    writeGoodAnalyte(folder);
+    writeFile(folder / "B_calibration.txt", "Analyte\tB\r\n");
+    TempDir into;
+    std::ostringstream out;
+    std::ostringstream err;
+    Console console{out, err};
+    EXPECT_EQ(
+        luminexPrepFitMain({"luminex-prep-fit", "-d", folder.path().string(), "-o", (into / "new").string()}, console),
+        255);
+    EXPECT_NE(err.str().find("B_calibration.txt"), std::string::npos) << err.str();
+    EXPECT_TRUE(entriesOf(into.path()).empty());
+}
+
 TEST(FitRun, TheSameInputsGiveTheSameBytesWhereverTheyAreWritten) {
     TempDir folder;
     writeGoodAnalyte(folder);

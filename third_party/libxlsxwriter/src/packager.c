@@ -16,6 +16,10 @@
 STATIC lxw_error _add_file_to_zip(lxw_packager *self, FILE * file,
                                   const char *filename);
 
+STATIC lxw_error _add_deflated_file_to_zip(lxw_packager *self, FILE * file,
+                                           const char *filename,
+                                           uint64_t size, uint32_t crc,
+                                           uint8_t is_text);
 STATIC lxw_error _add_buffer_to_zip(lxw_packager *self, unsigned char *buffer,
                                     size_t buffer_size, const char *filename);
 
@@ -195,6 +199,16 @@ _write_worksheet_files(lxw_packager *self)
 
         lxw_snprintf(sheetname, LXW_FILENAME_LENGTH,
                      "xl/worksheets/sheet%d.xml", index++);
+
+        if (worksheet->deflated_xml) {
+            err = _add_deflated_file_to_zip(self, worksheet->deflated_xml,
+                                            sheetname,
+                                            worksheet->deflated_xml_size,
+                                            worksheet->deflated_xml_crc,
+                                            worksheet->deflated_xml_text);
+            RETURN_ON_ERROR(err);
+            continue;
+        }
 
         if (worksheet->optimize_row)
             lxw_worksheet_write_single_row(worksheet);
@@ -1546,6 +1560,71 @@ _add_file_to_zip(lxw_packager *self, FILE * file, const char *filename)
     }
 
     error = zipCloseFileInZip(self->zipfile);
+    if (error != ZIP_OK) {
+        LXW_ERROR("Error in closing member in the zipfile");
+        RETURN_ON_ZIP_ERROR(error, LXW_ERROR_ZIP_FILE_ADD);
+    }
+
+    return LXW_NO_ERROR;
+}
+
+/*
+ * Add a member already deflated, as _add_file_to_zip() would deflate it, to
+ * the zip: the same headers (a text member marked as minizip marks one it
+ * deflates), its bytes copied as they are.
+ */
+STATIC lxw_error
+_add_deflated_file_to_zip(lxw_packager *self, FILE * file,
+                          const char *filename, uint64_t size, uint32_t crc,
+                          uint8_t is_text)
+{
+    int16_t error = ZIP_OK;
+    size_t size_read;
+    zip_fileinfo info = self->zipfile_info;
+
+    if (is_text)
+        info.internal_fa = Z_TEXT;
+
+    error = zipOpenNewFileInZip4_64(self->zipfile,
+                                    filename,
+                                    &info,
+                                    NULL, 0, NULL, 0, NULL,
+                                    Z_DEFLATED, Z_BEST_SPEED, 1,
+                                    -MAX_WBITS, DEF_MEM_LEVEL,
+                                    Z_DEFAULT_STRATEGY, NULL, 0, 0, 0,
+                                    self->use_zip64);
+
+    if (error != ZIP_OK) {
+        LXW_ERROR("Error adding member to zipfile");
+        RETURN_ON_ZIP_ERROR(error, LXW_ERROR_ZIP_FILE_ADD);
+    }
+
+    fflush(file);
+    rewind(file);
+
+    size_read = fread(self->buffer, 1, self->buffer_size, file);
+
+    while (size_read) {
+
+        if (size_read < self->buffer_size) {
+            if (feof(file) == 0) {
+                LXW_ERROR("Error reading member file data");
+                RETURN_ON_ZIP_ERROR(error, LXW_ERROR_ZIP_FILE_ADD);
+            }
+        }
+
+        error = zipWriteInFileInZip(self->zipfile,
+                                    self->buffer, (unsigned int) size_read);
+
+        if (error < 0) {
+            LXW_ERROR("Error in writing member in the zipfile");
+            RETURN_ON_ZIP_ERROR(error, LXW_ERROR_ZIP_FILE_ADD);
+        }
+
+        size_read = fread(self->buffer, 1, self->buffer_size, file);
+    }
+
+    error = zipCloseFileInZipRaw64(self->zipfile, size, crc);
     if (error != ZIP_OK) {
         LXW_ERROR("Error in closing member in the zipfile");
         RETURN_ON_ZIP_ERROR(error, LXW_ERROR_ZIP_FILE_ADD);

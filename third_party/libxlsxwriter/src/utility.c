@@ -8,6 +8,7 @@
  */
 
 #include <ctype.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 #include <stdint.h>
@@ -590,6 +591,34 @@ lxw_sprintf_dbl(char *data, double number)
     return 0;
 }
 #endif
+
+/*
+ * Where the library's messages go (see common.h).
+ */
+void (*lxw_message_function)(const char *message) = NULL;
+
+int
+lxw_printf_message(FILE *stream, const char *format, ...)
+{
+    char message[1024];
+    size_t length;
+    va_list arguments;
+    int written;
+
+    va_start(arguments, format);
+    written = vsnprintf(message, sizeof(message), format, arguments);
+    va_end(arguments);
+
+    if (!lxw_message_function)
+        return fputs(message, stream) < 0 ? -1 : written;
+
+    length = strlen(message);
+    if (length && message[length - 1] == '\n')
+        message[length - 1] = '\0';
+
+    lxw_message_function(message);
+    return written;
+}
 
 /*
  * Retrieve runtime library version.

@@ -7731,6 +7731,19 @@ lxw_worksheet_assemble_xml_file(lxw_worksheet *self)
  ****************************************************************************/
 
 /*
+ * Give the sheet's XML already deflated.
+ */
+void
+worksheet_set_deflated_xml(lxw_worksheet *self, FILE *deflated,
+                           uint64_t size, uint32_t crc, uint8_t is_text)
+{
+    self->deflated_xml = deflated;
+    self->deflated_xml_size = size;
+    self->deflated_xml_crc = crc;
+    self->deflated_xml_text = is_text;
+}
+
+/*
  * Write a number to a cell in Excel.
  */
 lxw_error

@@ -15,6 +15,7 @@
 #ifndef __LXW_COMMON_H__
 #define __LXW_COMMON_H__
 
+#include <stdio.h>
 #include <time.h>
 #include "third_party/queue.h"
 #include "third_party/tree.h"
@@ -232,9 +233,15 @@ enum lxw_custom_property_types {
 #define LXW_PRINTF REprintf
 #define LXW_STDERR
 #else
-#define LXW_PRINTF fprintf
+#define LXW_PRINTF lxw_printf_message
 #define LXW_STDERR stderr,
 #endif
+
+/* The library's messages ([ERROR], [WARNING]) go to the function a caller
+ * sets here, one message a call, without its line end; when none is set
+ * they go to the stream named, as they always did. */
+extern void (*lxw_message_function)(const char *message);
+int lxw_printf_message(FILE *stream, const char *format, ...);
 
 #define LXW_ERROR(message)                      \
     LXW_PRINTF(LXW_STDERR "[ERROR][%s:%d]: " message "\n", __FILE__, __LINE__)

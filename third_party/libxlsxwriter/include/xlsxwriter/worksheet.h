@@ -2108,6 +2108,12 @@ typedef struct lxw_worksheet {
 
     FILE *file;
     FILE *optimize_tmpfile;
+    /* The sheet's whole XML deflated by the caller: see
+     * worksheet_set_deflated_xml(). */
+    FILE *deflated_xml;
+    uint64_t deflated_xml_size;
+    uint32_t deflated_xml_crc;
+    uint8_t deflated_xml_text;
     struct lxw_table_rows *table;
     struct lxw_table_rows *hyperlinks;
     struct lxw_table_rows *comments;
@@ -2407,6 +2413,29 @@ extern "C" {
  * should convert them to a string or handle them in some other way.
  *
  */
+/**
+ * @brief Give the sheet's whole XML, already deflated.
+ *
+ * @param worksheet Pointer to a lxw_worksheet instance.
+ * @param deflated  A file holding the raw deflate stream (zlib's fastest
+ *                  level, -MAX_WBITS, DEF_MEM_LEVEL, the default strategy:
+ *                  as the packager deflates) of the sheet's XML, read from
+ *                  its start when the workbook is closed. The caller keeps
+ *                  it open until then and closes it after.
+ * @param size      The XML's length before it was deflated.
+ * @param crc       The CRC-32 of the XML before it was deflated.
+ * @param is_text   zlib's data_type of the stream is Z_TEXT, as minizip
+ *                  marks a member it deflates itself.
+ *
+ * The packager puts these bytes into the zip as the sheet's entry instead of
+ * the XML it would assemble from the sheet's cells; the sheet's cells are
+ * then not written. For a caller that writes a large sheet's XML itself, as
+ * its rows come.
+ */
+void worksheet_set_deflated_xml(lxw_worksheet *worksheet, FILE *deflated,
+                                uint64_t size, uint32_t crc,
+                                uint8_t is_text);
+
 lxw_error worksheet_write_number(lxw_worksheet *worksheet,
                                  lxw_row_t row,
                                  lxw_col_t col, double number,
