@@ -32,7 +32,16 @@ constexpr std::size_t kDeepestXml = 256;
 // names, in time linear in its size. Returns "" on success, else why not
 // with the line: Expat's reason, elements nested deeper than kDeepestXml,
 // or the reason a callback gave.
+// A document the plain reader (plain_xml.h) can read is read by it, with
+// the same callbacks and result.
 std::string parseXml(std::string_view text, const XmlHandler& handler);
+
+// Parses as parseXml does, always with Expat: for tests that compare the
+// two readers.
+std::string parseWithExpat(std::string_view text, const XmlHandler& handler);
+
+// What parseXml returns when a callback refused with `reason` at `line`.
+std::string refusedAt(std::size_t line, const std::string& reason);
 
 }  // namespace luminex
 
