@@ -535,10 +535,17 @@ bool PlainReader::read() {
 
 PlainXmlRead parsePlainXml(std::string_view text, const XmlHandler& handler) {
     PlainReader reader(text, handler);
-    if (!reader.read<false>()) {
-        return {};
+    if (handler.forget) {
+        if (!reader.read<true>()) {
+            handler.forget();
+            return {};
+        }
+    } else {
+        if (!reader.read<false>()) {
+            return {};
+        }
+        reader.read<true>();
     }
-    reader.read<true>();
     PlainXmlRead read = std::move(reader.result());
     read.plain = true;
     return read;

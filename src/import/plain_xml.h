@@ -32,9 +32,10 @@ struct PlainXmlRead {
 // document types; at most kDeepestXml levels and a few dozen attributes a
 // tag. Every such document is one Expat reads without error; anything else,
 // well-formed or not, is left to Expat, so the plain reader never decides
-// what is refused. It reads the text twice, the first time only to prove it
-// plain, so that a callback is never called for a document that turns out
-// not to be. Time linear in the text's size.
+// what is refused. Without handler.forget it reads the text twice, the
+// first time only to prove it plain, so that a callback is never called for
+// a document that turns out not to be; with it, once (see XmlHandler). Time
+// linear in the text's size.
 PlainXmlRead parsePlainXml(std::string_view text, const XmlHandler& handler);
 
 }  // namespace luminex

@@ -295,7 +295,7 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
     handler.start = [&](std::string_view name, const XmlAttributes& attributes) -> std::string {
         if (name == "row") {
             const std::string_view number = attributeOf(attributes, "r");
-            row = number.empty() ? row + 1 : rowOfReference("A" + std::string(number));
+            row = number.empty() ? row + 1 : rowOfReference(number);
             column = -1;
         } else if (name == "c") {
             const std::string_view reference = attributeOf(attributes, "r");
@@ -309,7 +309,7 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
                 }
             }
             badReference = badReference || row < 0 || column < 0 || row > (1l << 20) || column > (1l << 14);
-            type = std::string(attributeOf(attributes, "t"));
+            type.assign(attributeOf(attributes, "t"));
             value.clear();
             inlineText.clear();
         }
@@ -317,7 +317,7 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
     };
     handler.end = [&](std::string_view name, std::string_view text) -> std::string {
         if (name == "v") {
-            value = std::string(text);
+            value.assign(text);  // keeps its room from cell to cell
         } else if (name == "t") {
             inlineText += text;
         } else if (name == "c" && !badReference) {
@@ -353,6 +353,20 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
             }
         }
         return {};
+    };
+    // Read in one pass: should the plain reader give up partway, the sheet
+    // starts again for Expat.
+    const CellCount counted = count;
+    handler.forget = [&] {
+        row = -1;
+        column = -1;
+        type.clear();
+        value.clear();
+        inlineText.clear();
+        badReference = false;
+        overflowing.clear();
+        sheet.rows.clear();
+        count = counted;
     };
     const std::string problem = parseXml(xml, handler);
     if (problem.empty() && badReference) {

@@ -22,6 +22,12 @@ std::string_view attributeOf(const XmlAttributes& attributes, std::string_view n
 struct XmlHandler {
     std::function<std::string(std::string_view name, const XmlAttributes& attributes)> start;
     std::function<std::string(std::string_view name, std::string_view text)> end;
+    // When set, the plain reader (plain_xml.h) reads in one pass, calling
+    // back as it goes, and calls forget() if it finds partway that the
+    // document is not plain: the handler must then drop everything it was
+    // told, for Expat calls it back again from the start. Without it the
+    // plain reader first reads the whole document without calling back.
+    std::function<void()> forget;
 };
 
 // No export nests elements more than a few levels deep; a document that

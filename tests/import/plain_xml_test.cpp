@@ -20,8 +20,11 @@ struct Parsed {
     std::string result;
 };
 
-XmlHandler recording(Parsed& parsed, std::size_t refuseAt) {
+XmlHandler recording(Parsed& parsed, std::size_t refuseAt, bool forgets = false) {
     XmlHandler handler;
+    if (forgets) {
+        handler.forget = [&parsed] { parsed.calls.clear(); };
+    }
     const auto refusal = [&parsed, refuseAt]() -> std::string {
         return parsed.calls.size() == refuseAt ? "refused at call " + std::to_string(refuseAt) : std::string();
     };
@@ -40,9 +43,13 @@ XmlHandler recording(Parsed& parsed, std::size_t refuseAt) {
     return handler;
 }
 
-Parsed parse(std::string_view text, bool expat, std::size_t refuseAt = 0) {
+// Read by Expat, or by parseXml with a handler that forgets or not.
+enum class Reader { Expat, Plain, PlainForgetting };
+
+Parsed parse(std::string_view text, Reader reader, std::size_t refuseAt = 0) {
     Parsed parsed;
-    const XmlHandler handler = recording(parsed, refuseAt);
+    const bool expat = reader == Reader::Expat;
+    const XmlHandler handler = recording(parsed, refuseAt, reader == Reader::PlainForgetting);
     parsed.result = expat ? parseWithExpat(text, handler) : parseXml(text, handler);
     return parsed;
 }
@@ -50,15 +57,17 @@ Parsed parse(std::string_view text, bool expat, std::size_t refuseAt = 0) {
 // Both readers alike on `text`, also when the handler refuses at each of
 // its first calls.
 void expectAlike(const std::string& text) {
-    const Parsed expat = parse(text, true);
-    const Parsed plain = parse(text, false);
-    ASSERT_EQ(plain.result, expat.result) << text;
-    ASSERT_EQ(plain.calls, expat.calls) << text;
-    for (std::size_t refuseAt = 1; refuseAt <= std::min<std::size_t>(expat.calls.size(), 6); ++refuseAt) {
-        const Parsed expatRefused = parse(text, true, refuseAt);
-        const Parsed plainRefused = parse(text, false, refuseAt);
-        ASSERT_EQ(plainRefused.result, expatRefused.result) << text << " refused at " << refuseAt;
-        ASSERT_EQ(plainRefused.calls, expatRefused.calls) << text << " refused at " << refuseAt;
+    for (const Reader reader : {Reader::Plain, Reader::PlainForgetting}) {
+        const Parsed expat = parse(text, Reader::Expat);
+        const Parsed plain = parse(text, reader);
+        ASSERT_EQ(plain.result, expat.result) << text;
+        ASSERT_EQ(plain.calls, expat.calls) << text;
+        for (std::size_t refuseAt = 1; refuseAt <= std::min<std::size_t>(expat.calls.size(), 6); ++refuseAt) {
+            const Parsed expatRefused = parse(text, Reader::Expat, refuseAt);
+            const Parsed plainRefused = parse(text, reader, refuseAt);
+            ASSERT_EQ(plainRefused.result, expatRefused.result) << text << " refused at " << refuseAt;
+            ASSERT_EQ(plainRefused.calls, expatRefused.calls) << text << " refused at " << refuseAt;
+        }
     }
 }
 
@@ -137,7 +146,7 @@ TEST(PlainXml, DeepDocumentsAreRefusedByExpatsRule) {
         deep += "<a>";
     }
     expectAlike(deep);
-    EXPECT_NE(parse(deep, false).result.find("nested more than"), std::string::npos);
+    EXPECT_NE(parse(deep, Reader::Plain).result.find("nested more than"), std::string::npos);
 }
 
 // Every byte of a sheet changed, dropped or doubled, one at a time, at
