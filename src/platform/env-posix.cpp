@@ -16,7 +16,7 @@
 #include "platform/system_calls.h"
 #include "platform/temporary_name.h"
 
-#ifdef __linux__
+#ifndef __EMSCRIPTEN__
 #include <sys/mman.h>
 #endif
 
@@ -344,6 +344,51 @@ char* allocateLarge(std::size_t bytes) {
 }
 
 void releaseLarge(char* block, std::size_t /*bytes*/) { std::free(block); }
+
+namespace {
+
+std::size_t pageRounded(std::size_t bytes) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+}  // namespace
+
+char* mapLarge(FileHandle file, std::size_t size, std::size_t capacity) {
+#ifdef __EMSCRIPTEN__
+    // The page's files live in its own memory: mapping would copy them.
+    (void)file;
+    (void)size;
+    (void)capacity;
+    return nullptr;
+#else
+    // Room for the whole capacity first (zero pages, made only where
+    // touched), then the file's pages over its start: pages wholly past
+    // the file's end must not be the file's, which would end the process
+    // when touched.
+    const std::size_t length = pageRounded(capacity);
+    void* block = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
+        return nullptr;
+    }
+    void* placed = ::mmap(block, std::min(pageRounded(size), length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED,
+                          static_cast<int>(file), 0);
+    if (placed == MAP_FAILED) {
+        ::munmap(block, length);
+        return nullptr;
+    }
+    return static_cast<char*>(block);
+#endif
+}
+
+void releaseMapped(char* block, std::size_t capacity) {
+#ifdef __EMSCRIPTEN__
+    (void)block;
+    (void)capacity;
+#else
+    ::munmap(block, pageRounded(capacity));
+#endif
+}
 
 void prepareProcess() {
     // A file size limit (ulimit -f) then makes write() fail with EFBIG, which
