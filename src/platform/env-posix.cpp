@@ -19,6 +19,9 @@
 #ifndef __EMSCRIPTEN__
 #include <sys/mman.h>
 #endif
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 namespace luminex {
 
@@ -352,6 +355,33 @@ std::size_t pageRounded(std::size_t bytes) {
     return (bytes + page - 1) / page * page;
 }
 
+// Whether the file lies on a local file system whose mapped pages can be
+// trusted to arrive: a read error on a mapped page ends the process, where
+// read() reports it, so a network share (NFS, SMB) or a file system not
+// known here is read. Only Linux tells; other systems read.
+bool mappable(FileHandle file) {
+#ifdef __linux__
+    struct statfs facts {};
+    if (::fstatfs(static_cast<int>(file), &facts) != 0) {
+        return false;
+    }
+    switch (static_cast<unsigned long>(facts.f_type)) {
+        case 0xEF53UL:      // ext2, ext3, ext4
+        case 0x58465342UL:  // XFS
+        case 0x9123683EUL:  // Btrfs
+        case 0x01021994UL:  // tmpfs
+        case 0x794C7630UL:  // overlayfs (containers)
+        case 0xF2F52010UL:  // F2FS
+            return true;
+        default:
+            return false;
+    }
+#else
+    (void)file;
+    return false;
+#endif
+}
+
 }  // namespace
 
 char* mapLarge(FileHandle file, std::size_t size, std::size_t capacity) {
@@ -362,6 +392,9 @@ char* mapLarge(FileHandle file, std::size_t size, std::size_t capacity) {
     (void)capacity;
     return nullptr;
 #else
+    if (!mappable(file)) {
+        return nullptr;
+    }
     // Room for the whole capacity first (zero pages, made only where
     // touched), then the file's pages over its start: pages wholly past
     // the file's end must not be the file's, which would end the process

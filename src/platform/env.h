@@ -199,8 +199,10 @@ void releaseLarge(char* block, std::size_t bytes);
 // written without changing the file, and the bytes after `size` read as
 // zero. Mapping the system's cached pages spares a whole file's worth of
 // fresh memory being zeroed and then copied into. Null where the system
-// does not map (Windows, the page) or the mapping fails: the caller then
-// reads the file. The file must not be cut short while the block lives:
+// does not map (Windows, the page, systems other than Linux), on a file
+// system not known to be local (a network share's read error would end the
+// process rather than be reported), or when the mapping fails: the caller
+// then reads the file. The file must not be cut short while the block lives:
 // on POSIX touching a lost page then ends the process (SIGBUS).
 // REQUIRES: size > 0.
 char* mapLarge(FileHandle file, std::size_t size, std::size_t capacity);
