@@ -348,6 +348,7 @@ char* allocateLarge(std::size_t bytes) {
 
 void releaseLarge(char* block, std::size_t /*bytes*/) { std::free(block); }
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 std::size_t pageRounded(std::size_t bytes) {
@@ -383,6 +384,7 @@ bool mappable(FileHandle file) {
 }
 
 }  // namespace
+#endif
 
 char* mapLarge(FileHandle file, std::size_t size, std::size_t capacity) {
 #ifdef __EMSCRIPTEN__
