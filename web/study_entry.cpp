@@ -25,6 +25,17 @@
 #include "io/memory_file_system.h"
 #include "io/windows_name_rules.h"
 #include "platform/env.h"
+#include "study/study_progress.h"
+
+// Hands a step of the study to the module's onStudyProgress, when the worker
+// gave one: kind 0 reading an export, 1 running a plate, 2 the tables; the
+// 1-based number of `count`; the export's path or the plate's name (UTF-8).
+// Called on the study's own thread, while it runs, so the page hears it at
+// once.
+EM_JS(void, studyProgressToPage, (int kind, double number, double count, const char* name), {
+    if (Module['onStudyProgress'])
+        Module['onStudyProgress'](kind, number, count, UTF8ToString(name));
+});
 
 namespace {
 
@@ -71,7 +82,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void luminex_prep_study_put_file(const char* pat
 
 // Runs luminex-prep-study on `argc` arguments (argument 0 the program's
 // name) as its command line would, one plate after another (the module has
-// no threads), and returns its exit status (0, 1, 2 or 255).
+// no threads), and returns its exit status (0, 1, 2 or 255). Each step is
+// told as it begins to the module's onStudyProgress, if set.
 extern "C" EMSCRIPTEN_KEEPALIVE int luminex_prep_study(int argc, char** argv) {
     static const bool prepared = [] {
         luminex::prepareProcess();
@@ -87,7 +99,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int luminex_prep_study(int argc, char** argv) {
         // The console flushes its last line when it goes, before the status
         // reaches the page.
         luminex::StandardConsole console;
-        status = luminex::luminexPrepStudyMain(arguments, console.console(), studyFileSystem());
+        const luminex::StudyProgress progress = [](const luminex::StudyStep& step) {
+            studyProgressToPage(static_cast<int>(step.kind), static_cast<double>(step.number),
+                                static_cast<double>(step.count), step.name.c_str());
+        };
+        status = luminex::luminexPrepStudyMain(arguments, console.console(), studyFileSystem(), progress);
     }
     return status;
 }

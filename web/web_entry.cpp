@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +44,7 @@
 
 #include "cli/fit_program.h"
 #include "fit/analyte_analysis.h"
+#include "fit/logistic_curve.h"
 #include "fit/plate_checks.h"
 
 namespace {
@@ -202,14 +202,14 @@ extern "C" const char* luminex_prep_read_roles(const char* bytes, std::size_t si
     const std::string name = "roles";
     files.put(name, std::string(bytes, size));
     luminex::ImportText text;
-    std::optional<luminex::Problem> problem = luminex::readImportText(files, name, text);
+    luminex::Status read = luminex::readImportText(files, name, text);
     luminex::RolesFile roles;
-    if (!problem) {
+    if (read.ok()) {
         luminex::CsvReader reader(text.bytes.data(), text.bytes.size(), '\t');
-        problem = luminex::readRoles(reader, roles);
+        read = luminex::readRoles(reader, roles);
     }
-    if (problem) {
-        answer = "refused\n" + std::to_string(problem->line) + "\n" + problem->text + "\n";
+    if (!read.ok()) {
+        answer = "refused\n" + std::to_string(read.line()) + "\n" + read.reason() + "\n";
         return answer.c_str();
     }
     std::vector<std::pair<std::size_t, std::string>> lines;
@@ -276,4 +276,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* luminex_prep_fit_usage(int argc, cha
         said = err.str();
     }
     return said.c_str();
+}
+
+// The values of the curve (a, b, c, d, f) at the `count` concentrations at
+// `xs`, into `ys`, by the fitter's own curveValue: the page draws a fitted
+// curve through these points, so that it draws the curve the fitter has
+// and holds no rule of the curve's form of its own. Kept alive by its
+// attribute. REQUIRES: `xs` and `ys` each hold `count` doubles, every x > 0,
+// c > 0, f > 0 (as curves.txt's fitted curves have).
+extern "C" EMSCRIPTEN_KEEPALIVE void luminex_prep_curve_values(double a, double b, double c, double d, double f,
+                                                               const double* xs, double* ys, int count) {
+    const luminex::LogisticCurve curve{a, b, c, d, f};
+    for (int i = 0; i < count; ++i) {
+        ys[i] = luminex::curveValue(curve, xs[i]);
+    }
 }

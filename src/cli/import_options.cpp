@@ -74,23 +74,23 @@ public:
         } else if (name == "layout") {
             settings_.layoutFile = value;
         } else if (name == "standards") {
-            if (const std::string problem = RolePatterns().add(SampleRole::Standard, value); !problem.empty()) {
-                return usageError(problem);
+            if (const Status added = RolePatterns().add(SampleRole::Standard, value); !added.ok()) {
+                return usageError(added.reason());
             }
             settings_.standardsPattern = value;
         } else if (name == "controls") {
-            if (const std::string problem = RolePatterns().add(SampleRole::Control, value); !problem.empty()) {
-                return usageError(problem);
+            if (const Status added = RolePatterns().add(SampleRole::Control, value); !added.ok()) {
+                return usageError(added.reason());
             }
             settings_.controlsPattern = value;
         } else if (name == "backgrounds") {
-            if (const std::string problem = RolePatterns().add(SampleRole::Background, value); !problem.empty()) {
-                return usageError(problem);
+            if (const Status added = RolePatterns().add(SampleRole::Background, value); !added.ok()) {
+                return usageError(added.reason());
             }
             settings_.backgroundsPattern = value;
         } else if (name == "targets") {
-            if (const std::string problem = RolePatterns().add(SampleRole::Target, value); !problem.empty()) {
-                return usageError(problem);
+            if (const Status added = RolePatterns().add(SampleRole::Target, value); !added.ok()) {
+                return usageError(added.reason());
             }
             settings_.targetsPattern = value;
         } else if (name == "top-concentration") {

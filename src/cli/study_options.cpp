@@ -105,8 +105,8 @@ public:
             settings_.guideSetFile = value;
             guideByFile = true;
         } else if (name == "rules") {
-            if (const std::string problem = parseRules(value, settings_.rules); !problem.empty()) {
-                return usageError("option '--rules': " + problem);
+            if (const Status parsed = parseRules(value, settings_.rules); !parsed.ok()) {
+                return usageError("option '--rules': " + parsed.reason());
             }
         }
         return Outcome::Continue;

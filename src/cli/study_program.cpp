@@ -9,7 +9,8 @@
 
 namespace luminex {
 
-int luminexPrepStudyMain(const std::vector<std::string>& arguments, Console& console, const FileSystem& files) {
+int luminexPrepStudyMain(const std::vector<std::string>& arguments, Console& console, const FileSystem& files,
+                         const StudyProgress& progress) {
     const std::string programName = arguments.empty() ? "luminex-prep-study" : arguments[0];
     int status = kStudyRefused;
     try {
@@ -25,7 +26,7 @@ int luminexPrepStudyMain(const std::vector<std::string>& arguments, Console& con
             if (!stale.empty()) {
                 Reporter(console, programName).explain(describeStaleTemporaries(stale));
             }
-            status = runStudy(settings, programName, console, files);
+            status = runStudy(settings, programName, console, files, progress);
         }
     } catch (const std::bad_alloc&) {
         Reporter(console, programName).explain("out of memory: the study is too large for this computer");

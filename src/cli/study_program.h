@@ -7,6 +7,7 @@
 #include "io/windows_name_rules.h"
 #include "platform/env.h"
 #include "report/console.h"
+#include "study/study_progress.h"
 
 namespace luminex {
 
@@ -15,9 +16,10 @@ namespace luminex {
 // Returns the exit status (0, 1, 2 or 255). Callable in-process any number
 // of times; the plates' runs on its threads share no state but the file
 // system and the process-wide table of temporary files, which is safe to
-// change from several threads.
+// change from several threads. `progress`, when set, hears each step of
+// the study as it begins (see StudyStep), from those threads.
 int luminexPrepStudyMain(const std::vector<std::string>& arguments, Console& console,
-                         const FileSystem& files = programFileSystem());
+                         const FileSystem& files = programFileSystem(), const StudyProgress& progress = {});
 
 }  // namespace luminex
 

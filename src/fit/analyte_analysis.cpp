@@ -136,8 +136,6 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
                              std::vector<FitNote>& notes, std::size_t& targetsWithoutDilution) {
     AnalyteResult result;
     result.analyte = std::move(analyte);
-    result.hasCalibration = calibration != nullptr;
-    result.hasTarget = target != nullptr;
     if (calibration != nullptr) {
         result.calibration = std::move(*calibration);
     }
@@ -148,22 +146,21 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
         result.controls = std::move(*controls);
     }
     AnalyteValues collected =
-        collectValues(result.hasCalibration ? &result.calibration : nullptr,
-                      result.hasTarget ? &result.target : nullptr, &result.controls, choices.weights, notes);
+        collectValues(result.calibration ? &*result.calibration : nullptr, result.target ? &*result.target : nullptr,
+                      &result.controls, choices.weights, notes);
     result.values = std::move(collected.values);
     result.points = std::move(collected.points);
     result.leftOut = collected.leftOut;
 
-    if (result.hasCalibration) {
-        result.fitTried = true;
+    if (result.calibration) {
         result.fit = fitCurve(result.points, choices.model, choices.weights);
     }
     if (given != nullptr) {
         result.given = *given;
     }
-    const std::string& notesFile = result.hasCalibration ? result.calibration.path : result.target.path;
+    const std::string& notesFile = result.calibration ? result.calibration->path : result.target->path;
     if (choices.useGivenCurves) {
-        if (!result.hasCalibration) {
+        if (!result.calibration) {
             notes.push_back({FitNote::Kind::Warning, notesFile, 0,
                              "there is no " + calibrationFileName(result.analyte) +
                                  ", so no standards to judge the given curve by: no value is flagged "
@@ -179,25 +176,25 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
                              "the curves file holds no usable curve of " + quoted(result.analyte) +
                                  ", so its values get no concentrations"});
         }
-    } else if (!result.hasCalibration) {
+    } else if (!result.fit) {
         result.outcome = "no calibration file";
         notes.push_back({FitNote::Kind::Warning, notesFile, 0,
                          "there is no " + calibrationFileName(result.analyte) +
                              ", so no curve: its targets get no concentrations"});
-    } else if (result.fit.outcome == FitOutcome::Fitted) {
+    } else if (result.fit->outcome == FitOutcome::Fitted) {
         result.inUse.present = true;
-        result.inUse.curve = result.fit.curve;
+        result.inUse.curve = result.fit->curve;
         result.inUseIsFit = true;
         result.outcome = "fitted";
-        if (result.fit.resolution != CurveResolution::None) {
-            notes.push_back({FitNote::Kind::Note, notesFile, 0, resolutionText(result.fit)});
+        if (result.fit->resolution != CurveResolution::None) {
+            notes.push_back({FitNote::Kind::Note, notesFile, 0, resolutionText(*result.fit)});
         }
-        if (result.fit.stop == SolverStop::IterationLimit) {
+        if (result.fit->stop == SolverStop::IterationLimit) {
             notes.push_back({FitNote::Kind::Note, notesFile, 0,
-                             "its fit stopped at the solver's limit of " + std::to_string(result.fit.iterations) +
+                             "its fit stopped at the solver's limit of " + std::to_string(result.fit->iterations) +
                                  " steps, not at a minimum: the curve is the lowest sum of squares reached"});
         }
-        if (!hasCovariance(result.fit)) {
+        if (!hasCovariance(*result.fit)) {
             notes.push_back({FitNote::Kind::Warning, notesFile, 0,
                              "the covariance of its curve cannot be estimated, so its values get no interval "
                              "(flagged no interval)"});
@@ -206,7 +203,7 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
         const bool anyExpected = std::any_of(result.values.begin(), result.values.end(), [](const MeasuredValue& v) {
             return v.role == MeasurementRole::Standard && v.hasExpected;
         });
-        const auto [reason, explanation] = whyNoCurve(result.fit, choices.model, anyExpected);
+        const auto [reason, explanation] = whyNoCurve(*result.fit, choices.model, anyExpected);
         result.outcome = reason;
         notes.push_back(
             {FitNote::Kind::Warning, notesFile, 0, "no curve: " + explanation + "; its values get no concentrations"});
@@ -231,7 +228,7 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
                                  "%, so there are no limits of quantification: its values are flagged no LOQ"});
         }
         if (result.inUseIsFit) {
-            result.rSquared = result.fit.rSquared;
+            result.rSquared = result.fit->rSquared;
         } else {
             // A given curve is judged by the weights it was fitted with, where its file says.
             const CurveWeights weights = result.given->weights == "none"   ? CurveWeights::None
@@ -239,13 +236,13 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
                                                                            : choices.weights;
             result.rSquared = curveRSquared(result.inUse.curve, result.points, weights);
         }
-    } else if (result.inUse.present && result.hasCalibration) {
+    } else if (result.inUse.present && result.calibration) {
         notes.push_back({FitNote::Kind::Warning, notesFile, 0,
                          "no standard value to judge the given curve by: no value is flagged extrapolated, below "
                          "LLOQ or above ULOQ"});
     }
 
-    const CurveFit* intervalFit = result.inUseIsFit ? &result.fit : nullptr;
+    const CurveFit* intervalFit = result.inUseIsFit ? &*result.fit : nullptr;
     result.results.reserve(result.values.size());
     result.dilutions.reserve(result.values.size());
     for (const MeasuredValue& value : result.values) {

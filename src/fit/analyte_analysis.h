@@ -30,11 +30,9 @@ struct FitChoices {
 // Everything the output files say about one analyte.
 struct AnalyteResult {
     std::string analyte;
-    bool hasCalibration = false;
-    bool hasTarget = false;
-    AnalyteFile calibration;
-    AnalyteFile target;
-    AnalyteFile controls;  // the plate's control wells for this analyte; empty without the FI file
+    std::optional<AnalyteFile> calibration;  // its <analyte>_calibration.txt, where there is one
+    std::optional<AnalyteFile> target;       // its <analyte>_target.txt, where there is one
+    AnalyteFile controls;                    // the plate's control wells for this analyte; empty without the FI file
     // Standards first, then targets, then controls; results, dilutions and
     // the checks' valueChecks run in parallel.
     std::vector<MeasuredValue> values;
@@ -43,23 +41,25 @@ struct AnalyteResult {
     std::vector<CurvePoint> points;  // the fit's points
     std::size_t leftOut = 0;         // standard values left out of the fit
 
-    bool fitTried = false;  // the fit ran (it needs a calibration file)
-    CurveFit fit{};
+    std::optional<CurveFit> fit;      // the fit of the standards, tried wherever there is a calibration file
     std::optional<GivenCurve> given;  // this analyte's given curve, if any
     // The curve the values were read off: the fit (when Fitted, without
     // --curves) or the given curve.
     CurveInUse inUse;
-    bool inUseIsFit = false;
+    bool inUseIsFit = false;         // the curve in use is the fit's (so `fit` holds a Fitted fit)
     std::optional<double> rSquared;  // R2 of the curve in use on the fit's points, where it has one
     AnalyteChecks checks;
     std::string outcome;  // curves.txt's Outcome: "fitted", "given" or a short reason
 
+    // The row `value` was read from. REQUIRES: `value` is one of `values`
+    // (a standard's comes from the calibration file, a target's from the
+    // target file, so that file is there).
     const MeasuredRow& rowOf(const MeasuredValue& value) const {
         switch (value.role) {
             case MeasurementRole::Standard:
-                return calibration.rows[value.row];
+                return calibration->rows[value.row];
             case MeasurementRole::Target:
-                return target.rows[value.row];
+                return target->rows[value.row];
             case MeasurementRole::Control:
                 break;
         }
@@ -75,7 +75,8 @@ struct AnalyteResult {
 // flag NoDilution. Warnings and notes about the
 // analyte go to `notes`; `targetsWithoutDilution` counts the target values
 // whose ID `dilutions` lacks (taken as 1). `given` is this analyte's given
-// curve, or null.
+// curve, or null. The files are moved into the result. REQUIRES: at least
+// one of `calibration` and `target` is not null.
 AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, AnalyteFile* target, AnalyteFile* controls,
                              const GivenCurve* given, const DilutionTable* dilutions, const FitChoices& choices,
                              std::vector<FitNote>& notes, std::size_t& targetsWithoutDilution);
@@ -83,7 +84,7 @@ AnalyteResult analyzeAnalyte(std::string analyte, AnalyteFile* calibration, Anal
 // The model's name as the files write it ("5pl", "4pl") and for people ("5PL").
 const char* modelText(CurveModel model);
 // curves.txt's Model of a fit: modelText of the model asked, "4pl" where a
-// five-parameter fit that ran off was resolved to the 4PL, "5pl F bounded"
+// five-parameter fit that ran off was resolved to the 4PL, "5pl F held"
 // where its F was held at a bound.
 std::string fittedModelText(const CurveFit& fit);
 // "1/y2" or "none".

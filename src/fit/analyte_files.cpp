@@ -43,9 +43,9 @@ AnalyteFileRead readAnalyteFile(const FileSystem& files, const std::string& path
                 0};
     }
     TabTable table;
-    const TabTableRead read = readTabTable(files, path, table);
-    if (!read.read) {
-        return {AnalyteFileRead::Outcome::Unreadable, read.reason, read.line};
+    const Status read = readTabTable(files, path, table);
+    if (!read.ok()) {
+        return {AnalyteFileRead::Outcome::Unreadable, read.reason(), read.line()};
     }
     if (table.lines.empty()) {
         return {AnalyteFileRead::Outcome::NotAnalyteFile, "the file is empty: not even a header", 0};

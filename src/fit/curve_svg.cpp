@@ -318,10 +318,10 @@ std::string curveSvg(const AnalyteResult& analyte, const CurveAxisNames& names) 
     text(svg, kLeft, 24, "start", heading, " font-size=\"15\" font-weight=\"bold\"");
     axes(svg, x, y, names);
 
-    const bool fitted = analyte.fitTried && analyte.fit.outcome == FitOutcome::Fitted;
+    const bool fitted = analyte.fit && analyte.fit->outcome == FitOutcome::Fitted;
     const bool givenInUse = analyte.inUse.present && !analyte.inUseIsFit;
     if (fitted) {
-        curvePath(svg, analyte.fit.curve, x, y, kFitColour, givenInUse ? " stroke-dasharray=\"6 4\"" : "");
+        curvePath(svg, analyte.fit->curve, x, y, kFitColour, givenInUse ? " stroke-dasharray=\"6 4\"" : "");
     }
     if (analyte.given) {
         curvePath(svg, analyte.given->curve, x, y, kGivenColour, givenInUse ? "" : " stroke-dasharray=\"6 4\"");

@@ -4,15 +4,15 @@
 
 namespace luminex {
 
-DilutionProblem dilutionsFromTable(const TabTable& table, DilutionTable& dilutions) {
+Status dilutionsFromTable(const TabTable& table, DilutionTable& dilutions) {
     if (table.lines.empty()) {
-        return {"the file is empty: it needs a header with the columns ID and Dilution", 0};
+        return Status::failure("the file is empty: it needs a header with the columns ID and Dilution");
     }
     const TabLine& header = table.lines.front();
     const std::size_t idColumn = columnOf(header, "ID");
     const std::size_t dilutionColumn = columnOf(header, "Dilution");
     if (idColumn == header.cells.size() || dilutionColumn == header.cells.size()) {
-        return {"the header does not name the columns ID and Dilution", header.line};
+        return Status::failureAt(header.line, "the header does not name the columns ID and Dilution");
     }
     for (std::size_t at = 1; at < table.lines.size(); ++at) {
         const TabLine& row = table.lines[at];

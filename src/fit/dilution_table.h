@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/status.h"
 #include "fit/analyte_files.h"
 #include "fit/tab_table.h"
 
@@ -27,16 +28,10 @@ struct DilutionTable {
     std::unordered_map<std::string, Unreadable> unreadable;
 };
 
-// Why a dilutions table was refused; empty `reason` when it was taken.
-struct DilutionProblem {
-    std::string reason;
-    std::size_t line = 0;
-};
-
-// Takes the dilution factors from a table read by readTabTable. Refused: a
-// header without ID or Dilution. A factor that is not a positive number, and
+// Takes the dilution factors from a table read by readTabTable. Fails, at
+// the header's line: an empty table, a header without ID or Dilution. A factor that is not a positive number, and
 // an ID given twice with different factors, make that ID unreadable.
-DilutionProblem dilutionsFromTable(const TabTable& table, DilutionTable& dilutions);
+Status dilutionsFromTable(const TabTable& table, DilutionTable& dilutions);
 
 // The dilution a target file's Description gives: a positive number ("400"),
 // or "1:N" or "1/N" with N a positive number; false for any other text.

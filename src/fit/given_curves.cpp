@@ -4,9 +4,9 @@
 
 namespace luminex {
 
-GivenCurvesProblem givenCurvesFromTable(const TabTable& table, GivenCurves& curves) {
+Status givenCurvesFromTable(const TabTable& table, GivenCurves& curves) {
     if (table.lines.empty()) {
-        return {"the file is empty: it needs a header naming Analyte, A, B, C, D and F", 0};
+        return Status::failure("the file is empty: it needs a header naming Analyte, A, B, C, D and F");
     }
     const TabLine& header = table.lines.front();
     const char* const required[] = {"Analyte", "A", "B", "C", "D", "F"};
@@ -14,9 +14,8 @@ GivenCurvesProblem givenCurvesFromTable(const TabTable& table, GivenCurves& curv
     for (std::size_t at = 0; at < 6; ++at) {
         columns[at] = columnOf(header, required[at]);
         if (columns[at] == header.cells.size()) {
-            return {std::string("the header has no column ") + required[at] +
-                        ": a curves file names Analyte, A, B, C, D and F",
-                    header.line};
+            return Status::failureAt(header.line, std::string("the header has no column ") + required[at] +
+                                                      ": a curves file names Analyte, A, B, C, D and F");
         }
     }
     const std::size_t modelColumn = columnOf(header, "Model");
@@ -32,8 +31,8 @@ GivenCurvesProblem givenCurvesFromTable(const TabTable& table, GivenCurves& curv
         const std::string analyte = cellOf(row, columns[0]);
         const auto [first, added] = seen.emplace(analyte, row.line);
         if (!added) {
-            return {"the analyte \"" + analyte + "\" has a curve already, on line " + std::to_string(first->second),
-                    row.line};
+            return Status::failureAt(row.line, "the analyte \"" + analyte + "\" has a curve already, on line " +
+                                                   std::to_string(first->second));
         }
         const std::string outcome = cellOf(row, outcomeColumn);
         if (!outcome.empty() && outcome != "fitted" && outcome != "given") {

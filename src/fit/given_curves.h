@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "fit/logistic_curve.h"
 #include "fit/tab_table.h"
 
@@ -36,19 +37,15 @@ struct GivenCurves {
     std::vector<Unusable> unusable;
 };
 
-struct GivenCurvesProblem {
-    std::string reason;  // empty: the table was taken
-    std::size_t line = 0;
-};
-
 // Takes the curves from a table read by readTabTable. Its header must name
 // the columns Analyte, A, B, C, D and F; Model, Weights, Outcome and
 // Statistic are
 // read when present, the other columns ignored. A row is a usable curve
 // when its Outcome (if any) is empty, "fitted" or "given", and its
-// coefficients are numbers with C > 0, F > 0, B != 0 and D != 0. Refused: a
-// header without those columns, an analyte named twice.
-GivenCurvesProblem givenCurvesFromTable(const TabTable& table, GivenCurves& curves);
+// coefficients are numbers with C > 0, F > 0, B != 0 and D != 0. Fails, at
+// the line: an empty table, a header without those columns, an analyte
+// named twice.
+Status givenCurvesFromTable(const TabTable& table, GivenCurves& curves);
 
 }  // namespace luminex
 

@@ -59,15 +59,19 @@ std::string withUnit(const std::string& text, const std::string& unit) {
 
 std::string modelName(const FitChoices& choices) { return choices.model == CurveModel::FiveParameter ? "5PL" : "4PL"; }
 
-// "5PL", "given curve", or empty without a curve.
-std::string curveName(const AnalyteResult& analyte, const FitChoices& choices) {
+// "5PL", "4PL", "5PL F held", "given curve", or empty without a curve.
+std::string curveName(const AnalyteResult& analyte) {
     if (!analyte.inUse.present) {
         return {};
     }
     if (!analyte.inUseIsFit) {
         return analyte.given->model.empty() ? "given curve" : "given " + analyte.given->model;
     }
-    return modelName(choices);
+    // The model the fit ended with, as curves.txt names it, for people: a
+    // five-parameter fit that ran off and was resolved to the 4PL is a 4PL.
+    std::string name = fittedModelText(*analyte.fit);
+    name.replace(1, 2, "PL");
+    return name;
 }
 
 std::string limitsText(const AnalyteResult& analyte, const std::string& unit) {
@@ -209,7 +213,7 @@ void summaryRow(std::string& html, std::size_t at, const AnalyteResult& analyte,
     escaped(html, analyte.analyte);
     html += "</a></td>";
     if (analyte.inUse.present) {
-        cell(html, curveName(analyte, context.choices));
+        cell(html, curveName(analyte));
     } else {
         cell(html, "none: " + analyte.outcome, "fail");
     }
@@ -243,7 +247,7 @@ void analyteSection(std::string& html, std::size_t index, const AnalyteResult& a
     html += "</h2>\n<p>";
     std::string summary;
     if (analyte.inUse.present) {
-        summary = "Curve " + curveName(analyte, context.choices);
+        summary = "Curve " + curveName(analyte);
         if (analyte.rSquared) {
             summary += ", R\xC2\xB2 " + reading(*analyte.rSquared);
         }
@@ -277,10 +281,10 @@ void analyteSection(std::string& html, std::size_t index, const AnalyteResult& a
                 "</figcaption>\n</figure>\n";
     }
     html += "</div>\n";
-    const bool fitted = analyte.fitTried && analyte.fit.outcome == FitOutcome::Fitted;
+    const bool fitted = analyte.fit && analyte.fit->outcome == FitOutcome::Fitted;
     if (fitted && analyte.given) {
         html += "<table>\n<tr><th>Curve</th><th>A</th><th>B</th><th>C</th><th>D</th><th>F</th></tr>\n";
-        coefficientsRow(html, analyte.inUseIsFit ? "fit (in use)" : "fit", analyte.fit.curve);
+        coefficientsRow(html, analyte.inUseIsFit ? "fit (in use)" : "fit", analyte.fit->curve);
         coefficientsRow(html, analyte.inUseIsFit ? "given" : "given (in use)", analyte.given->curve);
         html += "</table>\n";
     }

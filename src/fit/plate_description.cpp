@@ -5,15 +5,15 @@
 
 namespace luminex {
 
-std::string plateDescriptionFromTable(const TabTable& table, PlateDescription& description) {
+Status plateDescriptionFromTable(const TabTable& table, PlateDescription& description) {
     if (table.lines.empty()) {
-        return "it is empty: a header Field, Value is expected";
+        return Status::failure("it is empty: a header Field, Value is expected");
     }
     const TabLine& header = table.lines.front();
     const std::size_t field = columnOf(header, "Field");
     const std::size_t value = columnOf(header, "Value");
     if (field == header.cells.size() || value == header.cells.size()) {
-        return "its header has no Field and Value columns";
+        return Status::failure("its header has no Field and Value columns");
     }
     const std::pair<const char*, std::string*> known[] = {
         {"Plate", &description.plate},

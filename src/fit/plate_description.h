@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/status.h"
 #include "fit/tab_table.h"
 
 namespace luminex {
@@ -28,9 +29,9 @@ struct PlateDescription {
 // cells include `Field` and `Value`, then one row per field. Rows are found
 // by Field name, so that their order does not matter and fields this
 // reader does not know are passed over; of a field listed twice the first
-// is kept. Returns why the table is refused (a header without Field or
-// Value), or an empty string. REQUIRES: `description` as constructed.
-std::string plateDescriptionFromTable(const TabTable& table, PlateDescription& description);
+// is kept. Fails on an empty table or a header without Field or Value.
+// REQUIRES: `description` as constructed.
+Status plateDescriptionFromTable(const TabTable& table, PlateDescription& description);
 
 }  // namespace luminex
 

@@ -246,7 +246,7 @@ void checkCurve(AnalyteResult& result, const CheckThresholds& thresholds) {
 // it. Each such value is named, with how far the concentrations move when the curve
 // is fitted without it (the targets' and controls', else the standards').
 void checkOutweighing(AnalyteResult& result, const PlateWells& wells) {
-    if (!result.inUseIsFit || result.fit.weights != CurveWeights::InverseSquare) {
+    if (!result.inUseIsFit || result.fit->weights != CurveWeights::InverseSquare) {
         return;
     }
     // The weight of the curve's readings above 0, against which each value
@@ -268,7 +268,7 @@ void checkOutweighing(AnalyteResult& result, const PlateWells& wells) {
         }
         std::vector<CurvePoint> without = result.points;
         without.erase(without.begin() + static_cast<std::ptrdiff_t>(index));
-        const CurveFit refit = fitCurve(without, result.fit.model, CurveWeights::InverseSquare);
+        const CurveFit refit = fitCurve(without, result.fit->model, CurveWeights::InverseSquare);
         std::string moved = "no curve without it";
         if (refit.outcome == FitOutcome::Fitted) {
             double largest = 0.0;

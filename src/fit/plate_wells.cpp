@@ -54,7 +54,7 @@ void PlateWells::index() {
     }
 }
 
-std::string PlateWells::addValues(const TabTable& fiFile) {
+Status PlateWells::addValues(const TabTable& fiFile) {
     // Blocks are runs of consecutive lines: the table leaves blank lines out
     // but keeps every line's number.
     std::size_t block = 0;
@@ -68,7 +68,8 @@ std::string PlateWells::addValues(const TabTable& fiFile) {
         }
     }
     if (start == fiFile.lines.size() || !isWellHeader(fiFile.lines[start])) {
-        return "it holds no table of wells after its samples (a header ID, Name, Description and the analytes)";
+        return Status::failure(
+            "it holds no table of wells after its samples (a header ID, Name, Description and the analytes)");
     }
     valueAnalytes_ = analytesOf(fiFile.lines[start]);
     wells_.clear();
@@ -89,9 +90,9 @@ std::string PlateWells::addValues(const TabTable& fiFile) {
     return {};
 }
 
-std::string PlateWells::addCounts(const TabTable& counts) {
+Status PlateWells::addCounts(const TabTable& counts) {
     if (counts.lines.empty() || !isWellHeader(counts.lines[0]) || counts.lines[0].cells[2] != "Well") {
-        return "its header is not ID, Name, Well and the analytes";
+        return Status::failure("its header is not ID, Name, Well and the analytes");
     }
     countAnalytes_ = analytesOf(counts.lines[0]);
     std::unordered_map<std::string, std::size_t> byWell;
@@ -102,7 +103,7 @@ std::string PlateWells::addCounts(const TabTable& counts) {
     for (std::size_t at = 1; at < counts.lines.size(); ++at) {
         const TabLine& line = counts.lines[at];
         if (line.cells.size() < 3) {
-            return "line " + std::to_string(line.line) + " has no well";
+            return Status::failureAt(line.line, "the line has no well");
         }
         if (join) {
             const auto found = byWell.find(line.cells[2]);
@@ -123,9 +124,9 @@ std::string PlateWells::addCounts(const TabTable& counts) {
     return {};
 }
 
-std::string controlRangesFromTable(const TabTable& table, std::vector<ControlRangeRow>& ranges) {
+Status controlRangesFromTable(const TabTable& table, std::vector<ControlRangeRow>& ranges) {
     if (table.lines.empty()) {
-        return "it is empty";
+        return Status::failure("it is empty");
     }
     const TabLine& header = table.lines[0];
     const std::size_t id = columnOf(header, "ID");
@@ -134,7 +135,7 @@ std::string controlRangesFromTable(const TabTable& table, std::vector<ControlRan
     const std::size_t high = columnOf(header, "High");
     const std::size_t width = header.cells.size();
     if (id == width || analyte == width || low == width || high == width) {
-        return "its header lacks one of ID, Analyte, Low and High";
+        return Status::failure("its header lacks one of ID, Analyte, Low and High");
     }
     for (std::size_t at = 1; at < table.lines.size(); ++at) {
         const TabLine& line = table.lines[at];
@@ -147,7 +148,7 @@ std::string controlRangesFromTable(const TabTable& table, std::vector<ControlRan
         range.line = line.line;
         const bool both = readNumber(cell(low), range.low) && readNumber(cell(high), range.high);
         if (both && range.low > range.high) {
-            return "line " + std::to_string(line.line) + ": the range's Low is above its High";
+            return Status::failureAt(line.line, "the range's Low is above its High");
         }
         // Low = High is a single value, as exports write where no range was
         // entered: no range to judge a control by.

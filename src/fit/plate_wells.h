@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/status.h"
 #include "fit/tab_table.h"
 
 namespace luminex {
@@ -38,11 +39,12 @@ public:
     std::size_t countColumn(const std::string& analyte) const;
 
     // Takes the wells of an FI file (its third block of lines: the preamble,
-    // the samples, then the wells). Returns why not, or an empty string.
-    std::string addValues(const TabTable& fiFile);
+    // the samples, then the wells). Fails when it holds no table of wells.
+    Status addValues(const TabTable& fiFile);
     // Takes counts.txt, joined to the FI file's wells by well when both are
-    // there. Returns why not, or an empty string.
-    std::string addCounts(const TabTable& counts);
+    // there. Fails on a header that is not one of wells, or at the first
+    // line without a well.
+    Status addCounts(const TabTable& counts);
 
 private:
     void index();
@@ -63,8 +65,9 @@ struct ControlRangeRow {
     double high = 0;
     std::size_t line = 0;
 };
-// Returns why the table is refused, or an empty string.
-std::string controlRangesFromTable(const TabTable& table, std::vector<ControlRangeRow>& ranges);
+// Fails on an empty table or a header that lacks a column, or at the first
+// line whose Low is above its High.
+Status controlRangesFromTable(const TabTable& table, std::vector<ControlRangeRow>& ranges);
 
 }  // namespace luminex
 

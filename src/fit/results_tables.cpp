@@ -45,10 +45,14 @@ const char* roleText(MeasurementRole role) {
 const std::vector<CurveColumn>& curveColumns() {
     static const std::vector<CurveColumn> columns = {
         {"Analyte", [](const AnalyteResult& a, const FitChoices&, std::string& out) { out += a.analyte; }},
+        // The fit's model where its curve is in use; else the given curve's
+        // model as its file names it; else, with no fit in use and no given
+        // curve (no calibration file, or a fit that found no curve), the
+        // model the settings asked for, as no fit tried says nothing else.
         {"Model",
          [](const AnalyteResult& a, const FitChoices& choices, std::string& out) {
              if (a.inUseIsFit) {
-                 out += fittedModelText(a.fit);
+                 out += fittedModelText(*a.fit);
              } else {
                  out += a.given ? a.given->model : modelText(choices.model);
              }

@@ -63,7 +63,7 @@ std::vector<SampleResult> sampleResults(const AnalyteResult& analyte, const Plat
         }
         members[found->second].push_back(at);
     }
-    const CurveFit* fit = analyte.inUseIsFit ? &analyte.fit : nullptr;
+    const CurveFit* fit = analyte.inUseIsFit ? &*analyte.fit : nullptr;
     std::vector<SampleResult> samples;
     samples.reserve(members.size());
     for (const std::vector<std::size_t>& values : members) {

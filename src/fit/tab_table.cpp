@@ -23,18 +23,19 @@ std::vector<std::string> cellsOf(std::string_view line) {
 
 }  // namespace
 
-TabTableRead readTabTable(const FileSystem& files, const std::string& path, TabTable& table) {
+Status readTabTable(const FileSystem& files, const std::string& path, TabTable& table) {
     ByteBuffer bytes;
     const InputRead read = readInputFile(files, path, bytes);
     switch (read.outcome) {
         case InputRead::Outcome::CannotOpen:
-            return {false, "cannot open it: " + read.reason, 0};
+            return Status::failure("cannot open it: " + read.reason);
         case InputRead::Outcome::ReadFailed:
-            return {false, "cannot read it to its end: " + read.reason, 0};
+            return Status::failure("cannot read it to its end: " + read.reason);
         case InputRead::Outcome::InvalidUtf16:
-            return {false, "the file begins as UTF-16 but is not valid UTF-16 here (" + read.reason + ")", read.line};
+            return Status::failureAt(read.line,
+                                     "the file begins as UTF-16 but is not valid UTF-16 here (" + read.reason + ")");
         case InputRead::Outcome::NotText:
-            return {false, "a NUL byte: this is not a text file", read.line};
+            return Status::failureAt(read.line, "a NUL byte: this is not a text file");
         case InputRead::Outcome::Complete:
             break;
     }

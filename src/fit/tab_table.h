@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "platform/env.h"
 
 namespace luminex {
@@ -20,18 +21,12 @@ struct TabTable {
     std::vector<TabLine> lines;  // blank lines left out; the first is the header
 };
 
-// How reading a tab-separated file ended.
-struct TabTableRead {
-    bool read = true;
-    std::string reason;  // when not read: why, for a person
-    std::size_t line = 0;
-};
-
 // Reads the file `path` through `files` as UTF-8 text (see readInputFile:
 // a byte order mark is skipped, UTF-16 decoded) and splits it into lines at
 // LF or CR LF, and cells at tabs. Lines of blanks only are left out.
-// REQUIRES: `table` is empty.
-TabTableRead readTabTable(const FileSystem& files, const std::string& path, TabTable& table);
+// Fails, at the line where one applies, when the file cannot be opened or
+// read to its end or is no text. REQUIRES: `table` is empty.
+Status readTabTable(const FileSystem& files, const std::string& path, TabTable& table);
 
 // The index of the header cell equal to `name`, or the header's size.
 std::size_t columnOf(const TabLine& header, const char* name);

@@ -157,8 +157,8 @@ std::string summaryNote() {
            "first well";
 }
 
-Problem readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<std::string>& skipped,
-                       const ImportSettings& settings, ExportFile& file) {
+Status readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<std::string>& skipped,
+                      const ImportSettings& settings, ExportFile& file) {
     const bool holdsFiMinusBackground = std::all_of(sheets.begin(), sheets.end(), [](const SheetTables& sheet) {
         return sheet.column(kBioplexFiMinusBackgroundBlock) != kNone;
     });
@@ -166,8 +166,8 @@ Problem readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<std::
     bool summaries = false;
     for (SheetTables& sheet : sheets) {
         if (sheet.column(statistic) == kNone) {
-            return {sheet.headerRow + 1, "the sheet \"" + sheet.sheet->name + "\" has no column \"" + statistic +
-                                             "\" (" + file.statisticReason + ")"};
+            return Status::failureAt(sheet.headerRow + 1, "the sheet \"" + sheet.sheet->name + "\" has no column \"" +
+                                                              statistic + "\" (" + file.statisticReason + ")");
         }
         summaries = keepRawRows(sheet) || summaries;
     }
@@ -189,7 +189,8 @@ Problem readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<std::
         for (const std::size_t row : sheet.rows) {
             const std::string well = wellOf(sheet.cell(row, "Well"));
             if (!seen.insert(well).second) {
-                return {row + 1, "the sheet \"" + sheet.sheet->name + "\" gives the well " + well + " twice"};
+                return Status::failureAt(row + 1,
+                                         "the sheet \"" + sheet.sheet->name + "\" gives the well " + well + " twice");
             }
             const auto [at, added] = wellIndex.emplace(well, plate.wells.size());
             if (added) {
@@ -236,7 +237,7 @@ Problem readPerAnalyte(std::vector<SheetTables>& sheets, const std::vector<std::
     return {};
 }
 
-Problem readPerDataType(std::vector<SheetTables>& sheets, const ImportSettings& settings, ExportFile& file) {
+Status readPerDataType(std::vector<SheetTables>& sheets, const ImportSettings& settings, ExportFile& file) {
     std::map<std::string, SheetTables*> byName;
     std::vector<std::string> names;
     bool summaries = false;
@@ -248,8 +249,8 @@ Problem readPerDataType(std::vector<SheetTables>& sheets, const ImportSettings& 
     const std::string statistic =
         bioplexStatistic(settings.statistic, byName.count(kBioplexFiMinusBackgroundBlock) != 0, file.statisticReason);
     if (byName.count(statistic) == 0) {
-        return {0, "no sheet \"" + statistic + "\" (" + file.statisticReason + "); the sheets of data types are " +
-                       quotedList(names)};
+        return Status::failure("no sheet \"" + statistic + "\" (" + file.statisticReason +
+                               "); the sheets of data types are " + quotedList(names));
     }
     const SheetTables& main = *byName[statistic];
     BioplexPlate plate;
@@ -265,7 +266,7 @@ Problem readPerDataType(std::vector<SheetTables>& sheets, const ImportSettings& 
         plate.analytes.push_back(main.sheet->cell(main.headerRow, column));
     }
     if (plate.analytes.empty()) {
-        return {main.headerRow + 1, "the sheet \"" + statistic + "\" names no analyte column"};
+        return Status::failureAt(main.headerRow + 1, "the sheet \"" + statistic + "\" names no analyte column");
     }
     // A data type's cells of one well, by the analyte names of its header.
     const auto cellsOf = [&](const SheetTables& sheet, std::size_t row) {
@@ -276,18 +277,18 @@ Problem readPerDataType(std::vector<SheetTables>& sheets, const ImportSettings& 
         }
         return cells;
     };
-    const auto rowsByWell = [&](const SheetTables& sheet, std::map<std::string, std::size_t>& rows) -> Problem {
+    const auto rowsByWell = [&](const SheetTables& sheet, std::map<std::string, std::size_t>& rows) -> Status {
         for (const std::size_t row : sheet.rows) {
             if (!rows.emplace(wellOf(sheet.cell(row, "Well")), row).second) {
-                return {row + 1, "the sheet \"" + sheet.sheet->name + "\" gives the well " +
-                                     wellOf(sheet.cell(row, "Well")) + " twice"};
+                return Status::failureAt(row + 1, "the sheet \"" + sheet.sheet->name + "\" gives the well " +
+                                                      wellOf(sheet.cell(row, "Well")) + " twice");
             }
         }
         return {};
     };
     std::map<std::string, std::size_t> mainRows;
-    Problem problem = rowsByWell(main, mainRows);
-    if (!problem.text.empty()) {
+    Status problem = rowsByWell(main, mainRows);
+    if (!problem.ok()) {
         return problem;
     }
     const SheetTables* counts =
@@ -296,7 +297,7 @@ Problem readPerDataType(std::vector<SheetTables>& sheets, const ImportSettings& 
     std::map<std::string, std::size_t> countRows;
     std::map<std::string, std::size_t> expectedRows;
     for (const auto& [sheet, rows] : {std::pair{counts, &countRows}, std::pair{expected, &expectedRows}}) {
-        if (sheet != nullptr && !(problem = rowsByWell(*sheet, *rows)).text.empty()) {
+        if (sheet != nullptr && !(problem = rowsByWell(*sheet, *rows)).ok()) {
             return problem;
         }
     }
@@ -343,7 +344,7 @@ std::string bioplexStatistic(const std::string& statistic, bool holdsFiMinusBack
     return holdsFiMinusBackground ? kBioplexFiMinusBackgroundBlock : kBioplexFiBlock;
 }
 
-Problem readBioplexWorkbook(const Workbook& workbook, const ImportSettings& settings, ExportFile& file) {
+Status readBioplexWorkbook(const Workbook& workbook, const ImportSettings& settings, ExportFile& file) {
     std::vector<SheetTables> perAnalyte;
     std::vector<SheetTables> perDataType;
     std::vector<std::string> skipped;
@@ -366,9 +367,9 @@ Problem readBioplexWorkbook(const Workbook& workbook, const ImportSettings& sett
     if (!perDataType.empty()) {
         return readPerDataType(perDataType, settings, file);
     }
-    return {0,
-            "no sheet holds Bio-Plex Manager's table of wells (a row naming Type and Well): this is not a "
-            "Bio-Plex Manager report workbook"};
+    return Status::failure(
+        "no sheet holds Bio-Plex Manager's table of wells (a row naming Type and Well): this is not a "
+        "Bio-Plex Manager report workbook");
 }
 
 }  // namespace luminex

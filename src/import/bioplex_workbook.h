@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/status.h"
 #include "import/import_settings.h"
 #include "import/plate.h"
 #include "import/workbook.h"
@@ -31,7 +32,7 @@ std::string bioplexStatistic(const std::string& statistic, bool holdsFiMinusBack
 // Raw rows are taken, a summary row of replicates ("G1,H1") only where its
 // wells have no raw row, standing at its first well. Refused: no table, the
 // chosen column or sheet missing, a well twice in one sheet.
-Problem readBioplexWorkbook(const Workbook& workbook, const ImportSettings& settings, ExportFile& file);
+Status readBioplexWorkbook(const Workbook& workbook, const ImportSettings& settings, ExportFile& file);
 
 }  // namespace luminex
 

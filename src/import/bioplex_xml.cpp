@@ -66,7 +66,7 @@ bool startsAsXml(std::string_view text) {
     return first != std::string_view::npos && text[first] == '<';
 }
 
-Problem readBioplexXml(std::string_view text, const ImportSettings& settings, ExportFile& file) {
+Status readBioplexXml(std::string_view text, const ImportSettings& settings, ExportFile& file) {
     std::vector<XmlSample> samples;
     std::vector<XmlWell> wells;
     std::vector<std::pair<std::string, std::string>> analytes;         // region, name; in order of appearance
@@ -155,20 +155,21 @@ Problem readBioplexXml(std::string_view text, const ImportSettings& settings, Ex
     };
     const std::string problem = parseXml(text, handler);
     if (!problem.empty()) {
-        return {0, problem};
+        return Status::failure(problem);
     }
     if (!overflowing.empty()) {
-        return {0, overflowing + ", a number beyond the range of a double"};
+        return Status::failure(overflowing + ", a number beyond the range of a double");
     }
     if (!bioplex) {
-        return {0, "an XML document, but not Bio-Plex Manager's document export (no BioPlexManager element)"};
+        return Status::failure(
+            "an XML document, but not Bio-Plex Manager's document export (no BioPlexManager element)");
     }
     if (bioplexStatistic(settings.statistic, false, file.statisticReason) != kBioplexFiBlock) {
-        return {0, "Bio-Plex Manager's XML export holds each well's reading (FI) only, not \"" + settings.statistic +
-                       "\": import it without --statistic"};
+        return Status::failure("Bio-Plex Manager's XML export holds each well's reading (FI) only, not \"" +
+                               settings.statistic + "\": import it without --statistic");
     }
     if (wells.empty()) {
-        return {0, "the XML export names no member well of any sample, so no values of any well"};
+        return Status::failure("the XML export names no member well of any sample, so no values of any well");
     }
     std::stable_sort(wells.begin(), wells.end(),
                      [](const XmlWell& a, const XmlWell& b) { return a.number < b.number; });

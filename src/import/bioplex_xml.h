@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "base/status.h"
 #include "import/import_settings.h"
 #include "import/plate.h"
 #include "import/xponent_export.h"
@@ -22,7 +23,7 @@ bool startsAsXml(std::string_view text);
 // them, "AnalyteName (region)"; wells are in the plate's order. The
 // readings are FI only, so any other --statistic is refused, as is a file
 // that is not such an export or does not parse.
-Problem readBioplexXml(std::string_view text, const ImportSettings& settings, ExportFile& file);
+Status readBioplexXml(std::string_view text, const ImportSettings& settings, ExportFile& file);
 
 }  // namespace luminex
 

@@ -7,14 +7,14 @@ namespace luminex {
 bool readConcentrationsStage(ImportJob& job, const Reporter& report) {
     const std::string& name = job.settings.concentrationsFile;
     if (!name.empty()) {
-        if (const auto problem = readImportText(job.files, name, job.concentrationsText)) {
-            explainProblem(report, name, *problem);
+        if (const Status read = readImportText(job.files, name, job.concentrationsText); !read.ok()) {
+            report.explain(name, read);
             return false;
         }
         ByteBuffer& text = job.concentrationsText.bytes;
         CsvReader reader(text.data(), text.size(), '\t');
-        if (const auto problem = readConcentrationsFile(reader, job.plate, job.concentrations)) {
-            explainProblem(report, name, *problem);
+        if (const Status taken = readConcentrationsFile(reader, job.plate, job.concentrations); !taken.ok()) {
+            report.explain(name, taken);
             return false;
         }
         job.concentrationsSource = name;
@@ -32,9 +32,10 @@ bool readConcentrationsStage(ImportJob& job, const Reporter& report) {
             }
         }
     } else if (const ExportBlock* block = job.exportFile.block(kConcentrationBlock)) {
-        if (const auto problem = concentrationsFromBlock(*block, job.plate, job.imported.ids, job.concentrations,
-                                                         job.concentrationWarnings)) {
-            explainProblem(report, job.settings.exportFile, *problem);
+        if (const Status taken = concentrationsFromBlock(*block, job.plate, job.imported.ids, job.concentrations,
+                                                         job.concentrationWarnings);
+            !taken.ok()) {
+            report.explain(job.settings.exportFile, taken);
             return false;
         }
         job.concentrationsSource = job.settings.exportFile;

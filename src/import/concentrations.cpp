@@ -50,11 +50,10 @@ bool offByAThousand(double ratio) { return (ratio > 333 && ratio < 3000) || (rat
 
 }  // namespace
 
-std::optional<Problem> concentrationsFromBlock(const ExportBlock& block, const Plate& plate,
-                                               const std::vector<std::string>& ids,
-                                               ExpectedConcentrations& concentrations, std::vector<Problem>& warnings) {
+Status concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const std::vector<std::string>& ids,
+                               ExpectedConcentrations& concentrations, std::vector<Problem>& warnings) {
     if (block.rows() == 0) {
-        return std::nullopt;
+        return {};
     }
     std::vector<std::string_view> header;
     for (std::size_t column = 0; column < block.width(0); ++column) {
@@ -88,24 +87,24 @@ std::optional<Problem> concentrationsFromBlock(const ExportBlock& block, const P
                 rowOf(block.lineOf(row), columns, [&](std::size_t column) { return block.cell(row, column); });
             for (const std::string_view value : values.values) {
                 if (breaksTableCell(value)) {
-                    return Problem{values.line, "the expected concentration " + quoted(value) +
-                                                    " holds a tab or a line break, which a tab-separated table "
-                                                    "cannot hold"};
+                    return Status::failureAt(values.line,
+                                             "the expected concentration " + quoted(value) +
+                                                 " holds a tab or a line break, which a tab-separated table "
+                                                 "cannot hold");
                 }
             }
             concentrations.byId.emplace(ids[sample], std::move(values));
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& plate,
-                                              ExpectedConcentrations& concentrations) {
+Status readConcentrationsFile(CsvReader& reader, const Plate& plate, ExpectedConcentrations& concentrations) {
     CsvRecord header;
     while (reader.next(header) && header.empty()) {
     }
     if (header.empty()) {
-        return Problem{0, "the concentrations file has no header row (an ID column, then one column per analyte)"};
+        return Status::failure("the concentrations file has no header row (an ID column, then one column per analyte)");
     }
     std::unordered_set<std::string> plateAnalytes;
     for (const std::string_view analyte : plate.analytes) {
@@ -115,16 +114,16 @@ std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& pl
     for (std::size_t column = 1; column < header.fields.size(); ++column) {
         const std::string name(header.fields[column]);
         if (plateAnalytes.count(name) == 0) {
-            return Problem{header.line, "the analyte " + quoted(name) + " of column " + std::to_string(column + 1) +
-                                            " is not one of the export's"};
+            return Status::failureAt(header.line, "the analyte " + quoted(name) + " of column " +
+                                                      std::to_string(column + 1) + " is not one of the export's");
         }
         if (!named.insert(name).second) {
-            return Problem{header.line, "the analyte " + quoted(name) + " is named twice"};
+            return Status::failureAt(header.line, "the analyte " + quoted(name) + " is named twice");
         }
     }
     for (const std::string_view analyte : plate.analytes) {
         if (named.count(std::string(analyte)) == 0) {
-            return Problem{header.line, "the export's analyte " + quoted(analyte) + " has no column here"};
+            return Status::failureAt(header.line, "the export's analyte " + quoted(analyte) + " has no column here");
         }
     }
     const std::vector<std::size_t> columns = analyteColumns(header.fields, plate.analytes);
@@ -135,28 +134,29 @@ std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& pl
             continue;
         }
         if (record.fields.size() > header.fields.size()) {
-            return Problem{record.line, "this row has more fields than the header names"};
+            return Status::failureAt(record.line, "this row has more fields than the header names");
         }
         if (breaksTableCell(record.field(0))) {
-            return Problem{record.line, "the ID holds a line break, which a tab-separated table cannot hold"};
+            return Status::failureAt(record.line, "the ID holds a line break, which a tab-separated table cannot hold");
         }
         for (const std::string_view value : record.fields) {
             if (breaksTableCell(value)) {
-                return Problem{record.line, "a value holds a line break, which a tab-separated table cannot hold"};
+                return Status::failureAt(record.line,
+                                         "a value holds a line break, which a tab-separated table cannot hold");
             }
         }
         const auto [known, added] = concentrations.byId.emplace(
             std::string(record.field(0)),
             rowOf(record.line, columns, [&](std::size_t column) { return record.field(column); }));
         if (!added) {
-            return Problem{record.line, "the standard " + quoted(record.field(0)) + " has a row on line " +
-                                            std::to_string(known->second.line) + " already"};
+            return Status::failureAt(record.line, "the standard " + quoted(record.field(0)) + " has a row on line " +
+                                                      std::to_string(known->second.line) + " already");
         }
     }
     if (reader.unclosedQuoteLine() != 0) {
-        return Problem{reader.unclosedQuoteLine(), "a quote opened here is never closed"};
+        return Status::failureAt(reader.unclosedQuoteLine(), "a quote opened here is never closed");
     }
-    return std::nullopt;
+    return {};
 }
 
 void checkSeries(const std::vector<std::string>& standards, const std::vector<double>& dilutions, const Plate& plate,

@@ -2,12 +2,12 @@
 #define LUMINEX_PREP_IMPORT_CONCENTRATIONS_H
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "base/status.h"
 #include "import/csv_reader.h"
 #include "import/plate.h"
 #include "import/problem.h"
@@ -34,15 +34,13 @@ struct ExpectedConcentrations {
 // columns the analytes. An analyte the block lacks is a warning, and so is
 // a row with cells past the header (they are ignored).
 // Refused: a standard's value that a tab-separated table cannot hold.
-std::optional<Problem> concentrationsFromBlock(const ExportBlock& block, const Plate& plate,
-                                               const std::vector<std::string>& ids,
-                                               ExpectedConcentrations& concentrations, std::vector<Problem>& warnings);
+Status concentrationsFromBlock(const ExportBlock& block, const Plate& plate, const std::vector<std::string>& ids,
+                               ExpectedConcentrations& concentrations, std::vector<Problem>& warnings);
 
 // Reads a concentrations file: a header row (an ID column, then the
 // analytes by name), then one row per standard ID. Its analytes must be
 // exactly the plate's as the tables name them, in any order.
-std::optional<Problem> readConcentrationsFile(CsvReader& reader, const Plate& plate,
-                                              ExpectedConcentrations& concentrations);
+Status readConcentrationsFile(CsvReader& reader, const Plate& plate, ExpectedConcentrations& concentrations);
 
 // Warns of an analyte's expected concentrations that break the falling
 // series of the standards by a factor near 1000, as a decimal point lost in

@@ -163,35 +163,34 @@ bool applyLayoutStage(ImportJob& job, const Reporter& report) {
                     ", the layout beside the export by its name (give --layout FILE to take another)"});
     }
     // A layout taken by its name alone says so when it is refused.
-    const auto refuse = [&](std::size_t line, const std::string& text) {
-        explainProblem(report, name,
-                       {line, text + (beside ? "; it was taken as the layout beside the export by its name: "
-                                               "correct it, rename it, or give --layout FILE"
-                                             : "")});
+    const std::string takenBeside = beside ? "; it was taken as the layout beside the export by its name: "
+                                             "correct it, rename it, or give --layout FILE"
+                                           : "";
+    const auto refuse = [&](const Status& failure) {
+        report.explain(name, Status::failureAt(failure.line(), failure.reason() + takenBeside));
         return false;
     };
     const ExportFormat format = exportFormatOf(job.files, name);
     char separator = '\t';
     if (format == ExportFormat::Text) {
-        if (const auto problem = readImportText(job.files, name, job.layoutText)) {
-            return refuse(problem->line, problem->text);
+        if (const Status read = readImportText(job.files, name, job.layoutText); !read.ok()) {
+            return refuse(read);
         }
         separator = detectSeparator(job.layoutText.bytes.view());
     } else {
         Workbook workbook;
-        const std::string problem = readWorkbookFile(job.files, name, format, workbook);
-        if (!problem.empty()) {
-            return refuse(0, problem);
+        if (const Status read = readWorkbookFile(job.files, name, format, workbook); !read.ok()) {
+            return refuse(read);
         }
         if (workbook.sheets.empty()) {
-            return refuse(0, "the workbook has no sheet, so no layout");
+            return refuse(Status::failure("the workbook has no sheet, so no layout"));
         }
         sheetAsText(workbook.sheets.front(), job.layoutText.bytes);
     }
     ByteBuffer& text = job.layoutText.bytes;
     CsvReader reader(text.data(), text.size(), separator);
-    if (const LayoutProblem problem = readPlateLayout(reader, job.layout); !problem.text.empty()) {
-        return refuse(problem.line, problem.text);
+    if (const Status read = readPlateLayout(reader, job.layout); !read.ok()) {
+        return refuse(read);
     }
     Plate& plate = job.plate;
     std::unordered_map<std::string, std::size_t> wellIndex;
@@ -268,9 +267,9 @@ bool applyNamePatternsStage(ImportJob& job, const Reporter& report) {
         {SampleRole::Target, &settings.targetsPattern},
     };
     for (const auto& [role, text] : given) {
-        const std::string problem = job.patterns.add(role, *text);
-        if (!problem.empty()) {
-            report.explain(problem);
+        const Status added = job.patterns.add(role, *text);
+        if (!added.ok()) {
+            report.explain(added.reason());
             return false;
         }
     }
@@ -347,9 +346,9 @@ bool applyNamePatternsStage(ImportJob& job, const Reporter& report) {
         }
         const char* option =
             kind == 0 ? (settings.standardsPattern.empty() ? "--layout" : "--standards") : "--controls";
-        const std::string problem = numberLevels(levelled[kind], option);
-        if (!problem.empty()) {
-            report.explain(problem);
+        const Status numbered = numberLevels(levelled[kind], option);
+        if (!numbered.ok()) {
+            report.explain(numbered.reason());
             return false;
         }
         for (std::size_t at = 0; at < levelled[kind].size(); ++at) {
@@ -386,9 +385,9 @@ bool deriveSeriesConcentrationsStage(ImportJob& job, const Reporter& report) {
     const char* option = settings.relativeUnits ? "--relative-units" : "--top-concentration";
     TopConcentration top;
     if (!settings.relativeUnits) {
-        const std::string problem = parseTopConcentration(settings.topConcentration, top);
-        if (!problem.empty()) {
-            report.explain(problem);
+        const Status parsed = parseTopConcentration(settings.topConcentration, top);
+        if (!parsed.ok()) {
+            report.explain(parsed.reason());
             return false;
         }
     }
@@ -405,10 +404,10 @@ bool deriveSeriesConcentrationsStage(ImportJob& job, const Reporter& report) {
         byStandard.push_back(dilutions[imported.standardSamples[level]]);
     }
     std::vector<double> factors;
-    const std::string problem = seriesConcentrations(byStandard, 1, settings.relativeUnits, factors);
-    if (!problem.empty()) {
+    const Status series = seriesConcentrations(byStandard, 1, settings.relativeUnits, factors);
+    if (!series.ok()) {
         report.explain(settings.exportFile,
-                       std::string(option) + ": the standards cannot form a dilution series: " + problem +
+                       std::string(option) + ": the standards cannot form a dilution series: " + series.reason() +
                            " (the dilutions come from the export's Dilution Factor block, a layout, or names such "
                            "as \"1/50\"); give the dilutions with --layout");
         return false;

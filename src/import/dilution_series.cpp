@@ -54,11 +54,11 @@ double TopConcentration::of(std::string_view analyte) const {
     return value;
 }
 
-std::string parseTopConcentration(std::string_view text, TopConcentration& top) {
+Status parseTopConcentration(std::string_view text, TopConcentration& top) {
     const std::string form = "--top-concentration takes VALUE[:ANALYTE=VALUE...], with positive numbers";
     std::size_t colon = text.find(':');
     if (!parsePositive(text.substr(0, colon), top.value)) {
-        return form + "; " + std::string(text.substr(0, colon)) + " is not one";
+        return Status::failure(form + "; " + std::string(text.substr(0, colon)) + " is not one");
     }
     while (colon != std::string_view::npos) {
         const std::size_t start = colon + 1;
@@ -67,21 +67,22 @@ std::string parseTopConcentration(std::string_view text, TopConcentration& top) 
         const std::size_t equals = part.rfind('=');
         double value = 0;
         if (equals == std::string_view::npos || equals == 0 || !parsePositive(part.substr(equals + 1), value)) {
-            return form + "; \"" + std::string(part) + "\" is not ANALYTE=VALUE";
+            return Status::failure(form + "; \"" + std::string(part) + "\" is not ANALYTE=VALUE");
         }
         top.byAnalyte.emplace_back(std::string(part.substr(0, equals)), value);
     }
     return {};
 }
 
-std::string seriesConcentrations(const std::vector<double>& dilutions, double top, bool relativeUnits,
-                                 std::vector<double>& concentrations) {
+Status seriesConcentrations(const std::vector<double>& dilutions, double top, bool relativeUnits,
+                            std::vector<double>& concentrations) {
     if (std::find(dilutions.begin(), dilutions.end(), 0.0) != dilutions.end()) {
-        return "the dilution of a standard is not known";
+        return Status::failure("the dilution of a standard is not known");
     }
     const auto [least, most] = std::minmax_element(dilutions.begin(), dilutions.end());
     if (dilutions.size() > 1 && *least == *most) {
-        return "every standard has the same dilution, " + shortestDecimal(*least) + ", so they form no series";
+        return Status::failure("every standard has the same dilution, " + shortestDecimal(*least) +
+                               ", so they form no series");
     }
     concentrations.clear();
     for (const double dilution : dilutions) {

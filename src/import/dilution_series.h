@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/status.h"
+
 namespace luminex {
 
 // A dilution as labs write it in a cell: a factor ("100", "6400", "2.5"),
@@ -26,17 +28,17 @@ struct TopConcentration {
 
     double of(std::string_view analyte) const;
 };
-// Returns why `text` is not of that form, or an empty string.
-std::string parseTopConcentration(std::string_view text, TopConcentration& top);
+// Fails, saying why, when `text` is not of that form.
+Status parseTopConcentration(std::string_view text, TopConcentration& top);
 
 // Each standard's expected concentration in a dilution series: `top`
 // divided by its dilution relative to the least diluted standard
 // (`relativeUnits` false), or 1/dilution (`relativeUnits` true).
-// `dilutions` holds one factor per standard, 0 where it is unknown. Returns
-// why the standards cannot form a series (a dilution unknown, all equal),
-// or an empty string. REQUIRES: !dilutions.empty()
-std::string seriesConcentrations(const std::vector<double>& dilutions, double top, bool relativeUnits,
-                                 std::vector<double>& concentrations);
+// `dilutions` holds one factor per standard, 0 where it is unknown. Fails
+// when the standards cannot form a series (a dilution unknown, all equal).
+// REQUIRES: !dilutions.empty()
+Status seriesConcentrations(const std::vector<double>& dilutions, double top, bool relativeUnits,
+                            std::vector<double>& concentrations);
 
 }  // namespace luminex
 

@@ -85,19 +85,19 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
     // The reader is chosen by the file's content: a workbook by its first
     // bytes, the text formats once the file is read as text.
     const ExportFormat format = exportFormatOf(job.files, name);
-    Problem problem;
+    Status read;
     char separator = ',';
     if (format != ExportFormat::Text) {
-        problem = readWorkbookExport(job.files, job.settings, format, exportFile, job.exportWarnings);
+        read = readWorkbookExport(job.files, job.settings, format, exportFile, job.exportWarnings);
     } else {
         // Text is read whole; an XML export comes nowhere near the bytes a
         // workbook's parts may unpack to, so a larger one is refused unread.
-        if (const std::string beyond = xmlBeyondBound(job.files, name, kMostUnpacked); !beyond.empty()) {
-            report.explain(name, beyond);
+        if (const Status bounded = xmlBeyondBound(job.files, name, kMostUnpacked); !bounded.ok()) {
+            report.explain(name, bounded);
             return false;
         }
-        if (const auto unreadable = readImportText(job.files, name, job.exportText)) {
-            explainProblem(report, name, *unreadable);
+        if (const Status unreadable = readImportText(job.files, name, job.exportText); !unreadable.ok()) {
+            report.explain(name, unreadable);
             return false;
         }
         ByteBuffer& text = job.exportText.bytes;
@@ -106,10 +106,10 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
             return false;
         }
         separator = job.settings.separator != 0 ? job.settings.separator : detectSeparator(text.view());
-        problem = readTextExport(text, job.settings, separator, exportFile);
+        read = readTextExport(text, job.settings, separator, exportFile);
     }
-    if (!problem.text.empty()) {
-        explainProblem(report, name, problem);
+    if (!read.ok()) {
+        report.explain(name, read);
         return false;
     }
     if (exportFile.resultsLine == 0) {
@@ -129,8 +129,8 @@ bool readExportStage(ImportJob& job, const Reporter& report) {
         }
         return false;
     }
-    if (const auto problem = readPlate(*block, job.plate)) {
-        explainProblem(report, name, *problem);
+    if (const Status taken = readPlate(*block, job.plate); !taken.ok()) {
+        report.explain(name, taken);
         return false;
     }
     job.separator = separator;

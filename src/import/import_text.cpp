@@ -79,21 +79,21 @@ bool decodeMixed(ByteBuffer& text, std::size_t& firstInvalidLine) {
 
 }  // namespace
 
-std::optional<Problem> readImportText(const FileSystem& files, const std::string& name, ImportText& text) {
+Status readImportText(const FileSystem& files, const std::string& name, ImportText& text) {
     const InputRead read = readInputFile(files, name, text.bytes, true);
     if (read.outcome != InputRead::Outcome::Complete) {
-        return Problem{read.line, describeInputRead(read)};
+        return Status::failureAt(read.line, describeInputRead(read));
     }
     text.encoding = TextEncoding::Utf8;
     text.firstInvalidLine = 0;
     if (read.utf8) {
-        return std::nullopt;
+        return {};
     }
     // Without any UTF-8 beyond ASCII this is the whole file decoded as
     // Windows-1252, byte by byte.
     const bool mixed = decodeMixed(text.bytes, text.firstInvalidLine);
     text.encoding = mixed ? TextEncoding::Mixed : TextEncoding::Windows1252;
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace luminex

@@ -2,9 +2,9 @@
 #define LUMINEX_PREP_IMPORT_IMPORT_TEXT_H
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
+#include "base/status.h"
 #include "import/problem.h"
 #include "io/byte_buffer.h"
 #include "platform/env.h"
@@ -27,8 +27,9 @@ struct ImportText {
 // Reads a text file of the import (the export, a roles or a concentrations
 // file) whole and brings it to UTF-8: a byte order mark is skipped, UTF-16
 // decoded, and bytes that are not UTF-8 taken as Windows-1252 (see
-// TextEncoding). The problem, when it cannot be had as text.
-std::optional<Problem> readImportText(const FileSystem& files, const std::string& name, ImportText& text);
+// TextEncoding). Fails, at the line where one applies, when it cannot be
+// had as text.
+Status readImportText(const FileSystem& files, const std::string& name, ImportText& text);
 
 }  // namespace luminex
 

@@ -131,7 +131,7 @@ std::string intelliflexStatistic(const std::string& statistic) {
     return upper(statistic);
 }
 
-Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& settings, ExportFile& file) {
+Status readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& settings, ExportFile& file) {
     const char separator = settings.separator != 0 ? settings.separator : detectSeparator(std::string_view(text, size));
     CsvReader reader(text, size, separator);
     CsvRecord header;
@@ -156,8 +156,9 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
             const bool label = record.field(0).find(':') != std::string_view::npos;
             inSignature = record.field(0).rfind("Data Signature:", 0) == 0 || (inSignature && !label);
             if (!label && !(inSignature && record.fields.size() <= 2)) {
-                return {record.line, "a row after the document-signature footer (line " + std::to_string(footerFirst) +
-                                         "), where only the signature's lines belong"};
+                return Status::failureAt(record.line, "a row after the document-signature footer (line " +
+                                                          std::to_string(footerFirst) +
+                                                          "), where only the signature's lines belong");
             }
             footerLast = record.line;
             continue;
@@ -165,8 +166,8 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
         rows.push_back(record);
     }
     if (reader.unclosedQuoteLine() != 0) {
-        return {reader.unclosedQuoteLine(),
-                "a quote opened here is never closed, so the rest of the file would be one cell"};
+        return Status::failureAt(reader.unclosedQuoteLine(),
+                                 "a quote opened here is never closed, so the rest of the file would be one cell");
     }
     const std::size_t wellColumn = columnNamed(header, "WELL LOCATION");
     const std::size_t sampleColumn = columnNamed(header, "SAMPLE ID");
@@ -184,18 +185,21 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
         }
     }
     if (wellColumn == header.fields.size()) {
-        return {header.line, "no WELL LOCATION column: this INTELLIFLEX export cannot say which well a row is"};
+        return Status::failureAt(header.line,
+                                 "no WELL LOCATION column: this INTELLIFLEX export cannot say which well a row is");
     }
     if (sampleColumn == header.fields.size()) {
-        return {header.line, "no SAMPLE ID column: this INTELLIFLEX export cannot say which sample a well holds"};
+        return Status::failureAt(header.line,
+                                 "no SAMPLE ID column: this INTELLIFLEX export cannot say which sample a well holds");
     }
     if (rows.empty()) {
-        return {header.line, "the export holds no well rows, only its header"};
+        return Status::failureAt(header.line, "the export holds no well rows, only its header");
     }
     for (const CsvRecord& row : rows) {
         if (normalisedWell(row.field(wellColumn)).empty()) {
-            return {row.line, "the WELL LOCATION \"" + std::string(row.field(wellColumn)) +
-                                  "\" is not a well of a plate (A1 to P24): check this row of the export"};
+            return Status::failureAt(row.line,
+                                     "the WELL LOCATION \"" + std::string(row.field(wellColumn)) +
+                                         "\" is not a well of a plate (A1 to P24): check this row of the export");
         }
     }
     // The flat export holds no analysis of the instrument's, so no block
@@ -222,15 +226,17 @@ Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& 
         return list;
     };
     if (reporters.count(settings.reporter) == 0) {
-        return {header.line, "no column of the reporter channel " + settings.reporter +
-                                 (reporters.empty() ? std::string(" (no R<region>: RP<n> column at all)")
-                                                    : "; the export has: " + listOf(reporters))};
+        return Status::failureAt(header.line,
+                                 "no column of the reporter channel " + settings.reporter +
+                                     (reporters.empty() ? std::string(" (no R<region>: RP<n> column at all)")
+                                                        : "; the export has: " + listOf(reporters)));
     }
     if (statistics.count(statistic) == 0) {
-        return {header.line, "no " + statistic + " columns of " + settings.reporter +
-                                 (settings.statistic.empty() ? std::string(" (the default, Median)")
-                                                             : " (for --statistic \"" + settings.statistic + "\")") +
-                                 "; the export has: " + listOf(statistics)};
+        return Status::failureAt(
+            header.line, "no " + statistic + " columns of " + settings.reporter +
+                             (settings.statistic.empty() ? std::string(" (the default, Median)")
+                                                         : " (for --statistic \"" + settings.statistic + "\")") +
+                             "; the export has: " + listOf(statistics));
     }
     const auto columnOf = [&](const std::string& region, const std::string& stat) {
         for (const StatColumn& column : stats) {

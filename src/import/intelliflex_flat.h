@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/status.h"
 #include "import/import_settings.h"
 #include "import/plate.h"
 #include "import/xponent_export.h"
@@ -34,7 +35,7 @@ std::string intelliflexStatistic(const std::string& statistic);
 // `text` (of `size` bytes) must outlive `file`. Refused: no well row, a
 // statistic or channel the export lacks, a row after the footer that is
 // not a signature's "Label: value" line.
-Problem readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& settings, ExportFile& file);
+Status readIntelliflexFlat(char* text, std::size_t size, const ImportSettings& settings, ExportFile& file);
 
 }  // namespace luminex
 

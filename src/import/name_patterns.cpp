@@ -29,7 +29,7 @@ const char* patternOptionOf(SampleRole role) {
     return "--targets";
 }
 
-std::string RolePatterns::add(SampleRole role, const std::string& text) {
+Status RolePatterns::add(SampleRole role, const std::string& text) {
     if (text.empty()) {
         return {};
     }
@@ -41,16 +41,18 @@ std::string RolePatterns::add(SampleRole role, const std::string& text) {
     try {
         expression.assign(text, std::regex::ECMAScript | std::regex::icase);
     } catch (const std::regex_error& error) {
-        return option + " " + text + ": not a regular expression (" + error.what() + ")";
+        return Status::failure(option + " " + text + ": not a regular expression (" + error.what() + ")");
     }
     const std::size_t groups = expression.mark_count();
     if (groups > 1) {
-        return option + " " + text + ": " + std::to_string(groups) +
-               " capture groups; at most one may give the level number (write (?:...) for a group that does not)";
+        return Status::failure(
+            option + " " + text + ": " + std::to_string(groups) +
+            " capture groups; at most one may give the level number (write (?:...) for a group that does not)");
     }
     const bool levelled = role == SampleRole::Standard || role == SampleRole::Control;
     if (groups == 1 && !levelled) {
-        return option + " " + text + ": a capture group gives a level number, which only standards and controls have";
+        return Status::failure(option + " " + text +
+                               ": a capture group gives a level number, which only standards and controls have");
     }
     patterns_.push_back({role, option, text, std::move(compiled), groups == 1});
     return {};

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/status.h"
 #include "import/sample_ids.h"
 
 namespace luminex {
@@ -17,10 +18,10 @@ namespace luminex {
 // controls a first capture group gives the level number.
 class RolePatterns {
 public:
-    // Adds the pattern for `role`; an empty `text` adds nothing. Returns why
-    // the pattern is refused (not a valid expression, more than one capture
-    // group, a group for a role that has no levels), or an empty string.
-    std::string add(SampleRole role, const std::string& text);
+    // Adds the pattern for `role`; an empty `text` adds nothing. Fails, and
+    // adds nothing, when the pattern is refused (not a valid expression,
+    // more than one capture group, a group for a role that has no levels).
+    Status add(SampleRole role, const std::string& text);
 
     bool empty() const { return patterns_.empty(); }
 

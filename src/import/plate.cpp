@@ -47,11 +47,11 @@ bool parseLocation(std::string_view location, std::string_view& plateNumber, std
     return isAllDigits(location.substr(0, open)) && isAllDigits(plateNumber) && isWellName(well);
 }
 
-std::optional<Problem> readPlate(const ExportBlock& block, Plate& plate) {
+Status readPlate(const ExportBlock& block, Plate& plate) {
     plate = Plate();
     plate.block = &block;
     if (block.rows() == 0) {
-        return Problem{block.line(), "the \"" + block.name() + "\" block has no rows"};
+        return Status::failureAt(block.line(), "the \"" + block.name() + "\" block has no rows");
     }
     const std::size_t width = block.width(0);
     const std::size_t headerLine = block.lineOf(0);
@@ -65,11 +65,11 @@ std::optional<Problem> readPlate(const ExportBlock& block, Plate& plate) {
         }
     }
     if (locationColumn == width) {
-        return Problem{headerLine,
-                       "the \"" + block.name() + "\" block has no Location column, so it is not a block of wells"};
+        return Status::failureAt(
+            headerLine, "the \"" + block.name() + "\" block has no Location column, so it is not a block of wells");
     }
     if (sampleColumn == width || sampleColumn < locationColumn) {
-        return Problem{headerLine, "the \"" + block.name() + "\" block has no Sample column after Location"};
+        return Status::failureAt(headerLine, "the \"" + block.name() + "\" block has no Sample column after Location");
     }
     plate.sampleColumn = sampleColumn;
     for (std::size_t column = sampleColumn + 1; column < width; ++column) {
@@ -78,18 +78,20 @@ std::optional<Problem> readPlate(const ExportBlock& block, Plate& plate) {
             continue;
         }
         if (name.empty()) {
-            return Problem{headerLine, "column " + std::to_string(column + 1) + " of the block's header has no name"};
+            return Status::failureAt(headerLine,
+                                     "column " + std::to_string(column + 1) + " of the block's header has no name");
         }
         if (breaksTableCell(name)) {
-            return Problem{headerLine, "the analyte name in column " + std::to_string(column + 1) +
-                                           " holds a tab or a line break, which a tab-separated table cannot hold"};
+            return Status::failureAt(headerLine,
+                                     "the analyte name in column " + std::to_string(column + 1) +
+                                         " holds a tab or a line break, which a tab-separated table cannot hold");
         }
         plate.analyteColumns.push_back(column);
         plate.analytes.push_back(name);
         plate.exportAnalytes.push_back(name);
     }
     if (plate.analytes.empty()) {
-        return Problem{headerLine, "the \"" + block.name() + "\" block names no analyte"};
+        return Status::failureAt(headerLine, "the \"" + block.name() + "\" block names no analyte");
     }
 
     std::unordered_map<std::string_view, std::size_t> wellRows;
@@ -100,32 +102,35 @@ std::optional<Problem> readPlate(const ExportBlock& block, Plate& plate) {
     for (std::size_t row = 1; row < block.rows(); ++row) {
         const std::size_t line = block.lineOf(row);
         if (block.width(row) > width) {
-            return Problem{line, "this row has " + std::to_string(block.width(row)) + " fields, more than the " +
-                                     std::to_string(width) + " the block's header names"};
+            return Status::failureAt(line, "this row has " + std::to_string(block.width(row)) +
+                                               " fields, more than the " + std::to_string(width) +
+                                               " the block's header names");
         }
         const std::string_view location = block.cell(row, locationColumn);
         std::string_view plateNumber;
         std::string_view well;
         std::string_view plateAndWell;
         if (!parseLocation(location, plateNumber, well, plateAndWell)) {
-            return Problem{line, quoted(location) + " is not a well location of the form N(P,Well), such as 1(1,A1)"};
+            return Status::failureAt(
+                line, quoted(location) + " is not a well location of the form N(P,Well), such as 1(1,A1)");
         }
         const auto [seen, added] = wellRows.emplace(plateAndWell, row);
         if (!added) {
-            return Problem{line, "well " + std::string(well) + " of plate " + std::string(plateNumber) +
-                                     " is here a second time (first on line " +
-                                     std::to_string(block.lineOf(seen->second)) + ")"};
+            return Status::failureAt(line, "well " + std::string(well) + " of plate " + std::string(plateNumber) +
+                                               " is here a second time (first on line " +
+                                               std::to_string(block.lineOf(seen->second)) + ")");
         }
         severalPlates = severalPlates || plateNumber != "1";
         const std::string_view sample = block.cell(row, sampleColumn);
         if (breaksTableCell(sample)) {
-            return Problem{line,
-                           "the sample name holds a tab or a line break, which a tab-separated table cannot hold"};
+            return Status::failureAt(
+                line, "the sample name holds a tab or a line break, which a tab-separated table cannot hold");
         }
         for (const std::size_t column : plate.analyteColumns) {
             if (breaksTableCell(block.cell(row, column))) {
-                return Problem{line, "the value " + quoted(block.cell(row, column)) +
-                                         " holds a tab or a line break, which a tab-separated table cannot hold"};
+                return Status::failureAt(line,
+                                         "the value " + quoted(block.cell(row, column)) +
+                                             " holds a tab or a line break, which a tab-separated table cannot hold");
             }
         }
         const auto [index, isNew] = sampleIndexes.emplace(sample, plate.samples.size());
@@ -136,7 +141,7 @@ std::optional<Problem> readPlate(const ExportBlock& block, Plate& plate) {
         plate.wells.push_back(PlateWell{row, location, well, sample, index->second});
     }
     if (plate.wells.empty()) {
-        return Problem{headerLine, "the \"" + block.name() + "\" block has no wells"};
+        return Status::failureAt(headerLine, "the \"" + block.name() + "\" block has no wells");
     }
     if (severalPlates) {
         // A batch of several plates: the well alone would name two wells.
@@ -146,7 +151,7 @@ std::optional<Problem> readPlate(const ExportBlock& block, Plate& plate) {
             parseLocation(well.location, plateNumber, name, well.well);
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace luminex

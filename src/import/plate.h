@@ -2,11 +2,11 @@
 #define LUMINEX_PREP_IMPORT_PLATE_H
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/status.h"
 #include "import/problem.h"
 #include "import/xponent_export.h"
 
@@ -52,9 +52,9 @@ struct Plate {
 // (never derived from N, the acquisition order). Refused: a block without
 // Location or Sample, a location of another form, a well given twice, a row
 // wider than the header, a block without wells, cells that a tab-separated
-// table cannot hold (tabs, line breaks). `block` must outlive `plate`.
-// Returns why it refused, if it did.
-std::optional<Problem> readPlate(const ExportBlock& block, Plate& plate);
+// table cannot hold (tabs, line breaks), each at its line. `block` must
+// outlive `plate`.
+Status readPlate(const ExportBlock& block, Plate& plate);
 
 // The parts of a location "N(P,Well)": the plate number P, the well, and
 // "P,Well" together; false when `location` has another form.

@@ -55,9 +55,9 @@ class GridReader {
 public:
     GridReader(CsvReader& reader, PlateLayout& layout) : reader_(reader), layout_(layout) {}
 
-    LayoutProblem read(const CsvRecord& header) {
-        LayoutProblem problem = readColumns(header);
-        if (!problem.text.empty()) {
+    Status read(const CsvRecord& header) {
+        Status problem = readColumns(header);
+        if (!problem.ok()) {
             return problem;
         }
         CsvRecord record;
@@ -75,17 +75,17 @@ public:
                 row = 0;
                 if (record.fields.size() > 1) {
                     problem = readColumns(record);  // "Dilution" stands in the corner
-                    if (!problem.text.empty()) {
+                    if (!problem.ok()) {
                         return problem;
                     }
-                } else if (!reader_.next(record) || !(problem = readColumns(record)).text.empty()) {
-                    return problem.text.empty() ? LayoutProblem{record.line, "the \"Dilution\" grid has no header"}
-                                                : problem;
+                } else if (!reader_.next(record) || !(problem = readColumns(record)).ok()) {
+                    return problem.ok() ? Status::failureAt(record.line, "the \"Dilution\" grid has no header")
+                                        : problem;
                 }
                 continue;
             }
             problem = readRow(record, row, dilutions);
-            if (!problem.text.empty()) {
+            if (!problem.ok()) {
                 return problem;
             }
             ++row;
@@ -99,47 +99,50 @@ public:
 private:
     static std::size_t kRowsOf(std::size_t columns) { return columns == 24 ? 16 : 8; }
 
-    LayoutProblem rowsEnded(std::size_t line, std::size_t row) const {
+    Status rowsEnded(std::size_t line, std::size_t row) const {
         if (row == 0) {
-            return {line, "the grid has a header but no rows"};
+            return Status::failureAt(line, "the grid has a header but no rows");
         }
-        return {line, "the grid ends after row " + std::string(1, static_cast<char>('A' + row - 1)) + "; a plate of " +
-                          std::to_string(columns_) + " columns has rows A to " +
-                          std::string(1, static_cast<char>('A' + kRowsOf(columns_) - 1))};
+        return Status::failureAt(line, "the grid ends after row " + std::string(1, static_cast<char>('A' + row - 1)) +
+                                           "; a plate of " + std::to_string(columns_) + " columns has rows A to " +
+                                           std::string(1, static_cast<char>('A' + kRowsOf(columns_) - 1)));
     }
 
-    LayoutProblem readColumns(const CsvRecord& header) {
+    Status readColumns(const CsvRecord& header) {
         const std::size_t columns = header.fields.size() - 1;
         if (columns != 12 && columns != 24) {
-            return {header.line, "a grid's header holds the column numbers 1 to 12 or 1 to 24; this one has " +
-                                     std::to_string(columns) + " columns"};
+            return Status::failureAt(header.line,
+                                     "a grid's header holds the column numbers 1 to 12 or 1 to 24; this one has " +
+                                         std::to_string(columns) + " columns");
         }
         for (std::size_t column = 1; column <= columns; ++column) {
             if (trimmed(header.fields[column]) != std::to_string(column)) {
-                return {header.line, "column " + std::to_string(column + 1) + " of the grid's header is " +
-                                         quoted(header.fields[column]) + " where " + std::to_string(column) +
-                                         " belongs"};
+                return Status::failureAt(header.line, "column " + std::to_string(column + 1) +
+                                                          " of the grid's header is " + quoted(header.fields[column]) +
+                                                          " where " + std::to_string(column) + " belongs");
             }
         }
         if (columns_ != 0 && columns != columns_) {
-            return {header.line, "the \"Dilution\" grid has " + std::to_string(columns) +
-                                     " columns, the layout's grid " + std::to_string(columns_)};
+            return Status::failureAt(header.line, "the \"Dilution\" grid has " + std::to_string(columns) +
+                                                      " columns, the layout's grid " + std::to_string(columns_));
         }
         columns_ = columns;
         return {};
     }
 
-    LayoutProblem readRow(const CsvRecord& record, std::size_t row, bool dilutions) {
+    Status readRow(const CsvRecord& record, std::size_t row, bool dilutions) {
         const std::string letter(1, static_cast<char>('A' + row));
         if (row >= kRowsOf(columns_)) {
-            return {record.line, "the grid has more rows than a plate of " + std::to_string(columns_) + " columns (" +
-                                     quoted(record.field(0)) + ")"};
+            return Status::failureAt(record.line, "the grid has more rows than a plate of " + std::to_string(columns_) +
+                                                      " columns (" + quoted(record.field(0)) + ")");
         }
         if (!sameWord(trimmed(record.field(0)), letter)) {
-            return {record.line, "the grid's row " + letter + " is missing: this row is " + quoted(record.field(0))};
+            return Status::failureAt(
+                record.line, "the grid's row " + letter + " is missing: this row is " + quoted(record.field(0)));
         }
         if (record.fields.size() > columns_ + 1) {
-            return {record.line, "row " + letter + " has cells past column " + std::to_string(columns_)};
+            return Status::failureAt(record.line,
+                                     "row " + letter + " has cells past column " + std::to_string(columns_));
         }
         for (std::size_t column = 1; column <= columns_; ++column) {
             const std::string cell = trimmed(record.field(column));
@@ -151,7 +154,8 @@ private:
             if (dilutions) {
                 double factor = 0;
                 if (!parseDilution(cell, factor)) {
-                    return {record.line, "the dilution of " + well + ", " + quoted(cell) + ", is not a number"};
+                    return Status::failureAt(record.line,
+                                             "the dilution of " + well + ", " + quoted(cell) + ", is not a number");
                 }
                 entry.dilution = cell;
             } else if (isRoleCode(cell)) {
@@ -182,7 +186,7 @@ private:
     std::unordered_map<std::string, std::size_t> index_;
 };
 
-LayoutProblem readList(CsvReader& reader, const CsvRecord& header, PlateLayout& layout) {
+Status readList(CsvReader& reader, const CsvRecord& header, PlateLayout& layout) {
     enum Column { kWell, kSample, kRole, kId, kDilution, kColumns };
     static const char* const kNames[kColumns] = {"Well", "Sample", "Role", "ID", "Dilution"};
     std::size_t at[kColumns];
@@ -209,28 +213,28 @@ LayoutProblem readList(CsvReader& reader, const CsvRecord& header, PlateLayout& 
         entry.line = record.line;
         entry.well = normalisedWell(cell(kWell));
         if (entry.well.empty()) {
-            return {record.line, quoted(cell(kWell)) + " is not a well (such as A1 or P24)"};
+            return Status::failureAt(record.line, quoted(cell(kWell)) + " is not a well (such as A1 or P24)");
         }
         const auto [earlier, added] = lineOfWell.emplace(entry.well, record.line);
         if (!added) {
-            return {record.line, "the well " + entry.well + " is given again (first on line " +
-                                     std::to_string(earlier->second) + ")"};
+            return Status::failureAt(record.line, "the well " + entry.well + " is given again (first on line " +
+                                                      std::to_string(earlier->second) + ")");
         }
         entry.name = cell(kSample);
         entry.id = cell(kId);
         if (!entry.id.empty() && !isRoleCode(entry.id)) {
-            return {record.line,
-                    "the ID " + quoted(entry.id) + " of " + entry.well + " is not a role code (B, S<n>, C<n> or X<n>)"};
+            return Status::failureAt(record.line, "the ID " + quoted(entry.id) + " of " + entry.well +
+                                                      " is not a role code (B, S<n>, C<n> or X<n>)");
         }
         const std::string role = cell(kRole);
         char code = 0;
         if (!role.empty() && !roleWordCode(role, code) && !(isRoleCode(role) && (code = upper(role[0])) != 0)) {
-            return {record.line, "the role " + quoted(role) + " of " + entry.well +
-                                     " is none of standard, control, background and target"};
+            return Status::failureAt(record.line, "the role " + quoted(role) + " of " + entry.well +
+                                                      " is none of standard, control, background and target");
         }
         if (code != 0 && !entry.id.empty() && upper(entry.id[0]) != code) {
-            return {record.line,
-                    "the well " + entry.well + " has the role " + quoted(role) + " but the ID " + quoted(entry.id)};
+            return Status::failureAt(record.line, "the well " + entry.well + " has the role " + quoted(role) +
+                                                      " but the ID " + quoted(entry.id));
         }
         if (code != 0 && entry.id.empty()) {
             entry.id = isRoleCode(role) ? role : std::string(1, code);
@@ -238,7 +242,8 @@ LayoutProblem readList(CsvReader& reader, const CsvRecord& header, PlateLayout& 
         entry.dilution = cell(kDilution);
         double factor = 0;
         if (!entry.dilution.empty() && !parseDilution(entry.dilution, factor)) {
-            return {record.line, "the dilution of " + entry.well + ", " + quoted(entry.dilution) + ", is not a number"};
+            return Status::failureAt(
+                record.line, "the dilution of " + entry.well + ", " + quoted(entry.dilution) + ", is not a number");
         }
         layout.wells.push_back(std::move(entry));
     }
@@ -271,16 +276,16 @@ bool isRoleCode(std::string_view text) {
            isAllDigits(text.substr(1)) && text.size() <= 10;
 }
 
-LayoutProblem readPlateLayout(CsvReader& reader, PlateLayout& layout) {
+Status readPlateLayout(CsvReader& reader, PlateLayout& layout) {
     CsvRecord header;
     do {
         if (!reader.next(header)) {
-            return {reader.unclosedQuoteLine(), reader.unclosedQuoteLine() != 0
-                                                    ? "a quote opened here is never closed"
-                                                    : "the layout holds no grid and no list of wells"};
+            return Status::failureAt(reader.unclosedQuoteLine(), reader.unclosedQuoteLine() != 0
+                                                                     ? "a quote opened here is never closed"
+                                                                     : "the layout holds no grid and no list of wells");
         }
     } while (header.empty());
-    LayoutProblem problem;
+    Status problem;
     if (header.fields.size() > 1 && trimmed(header.field(1)) == "1") {
         layout.grid = true;
         problem = GridReader(reader, layout).read(header);
@@ -290,14 +295,15 @@ LayoutProblem readPlateLayout(CsvReader& reader, PlateLayout& layout) {
             hasWell = hasWell || sameWord(trimmed(field), "Well");
         }
         if (!hasWell) {
-            return {header.line,
-                    "the first row is neither a grid's header (an empty cell, then the column numbers 1 to 12 or "
-                    "24) nor a list's (Well, and some of Sample, Role, ID and Dilution)"};
+            return Status::failureAt(
+                header.line,
+                "the first row is neither a grid's header (an empty cell, then the column numbers 1 to 12 or "
+                "24) nor a list's (Well, and some of Sample, Role, ID and Dilution)");
         }
         problem = readList(reader, header, layout);
     }
-    if (problem.text.empty() && reader.unclosedQuoteLine() != 0) {
-        problem = {reader.unclosedQuoteLine(), "a quote opened here is never closed"};
+    if (problem.ok() && reader.unclosedQuoteLine() != 0) {
+        problem = Status::failureAt(reader.unclosedQuoteLine(), "a quote opened here is never closed");
     }
     return problem;
 }

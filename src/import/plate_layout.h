@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/status.h"
 #include "import/csv_reader.h"
 
 namespace luminex {
@@ -35,18 +36,11 @@ struct PlateLayout {
     bool grid = false;
 };
 
-// A problem of a layout at a line (0: no line applies); none when `text`
-// is empty.
-struct LayoutProblem {
-    std::size_t line = 0;
-    std::string text;
-};
-
 // Reads a layout whose records `reader` yields (CSV or tab-separated).
-// Refused: a header of neither form, a grid with a row letter or a column
+// Fails, at the line of the record to blame: a header of neither form, a grid with a row letter or a column
 // number missing or out of order, a cell or well given twice, a dilution
 // that is not a number, a role or ID that is not a role code.
-LayoutProblem readPlateLayout(CsvReader& reader, PlateLayout& layout);
+Status readPlateLayout(CsvReader& reader, PlateLayout& layout);
 
 // The well as the export writes it, upper-cased and without leading zeros
 // ("a01" → "A1"); empty when `text` is not a well of a plate of up to

@@ -11,8 +11,9 @@
 
 namespace luminex {
 
-// A refusal, a warning or a note about one of the import's files, with the
-// line it concerns (0: none applies). Warnings and notes carry their
+// A warning or a note about one of the import's files, with the line it
+// concerns (0: none applies), kept to be told once the import is done (a
+// refusal is a Status, told at once). Warnings and notes carry their
 // "warning: " or "note: " in `text`; a warning makes the import end in
 // status 2, a note does not.
 struct Problem {

@@ -1,6 +1,7 @@
 #include "import/read_any_export.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "import/bioplex_workbook.h"
 #include "import/bioplex_xml.h"
@@ -108,7 +109,7 @@ bool startsAsUtf16Xml(std::string_view start) {
 
 }  // namespace
 
-std::string xmlBeyondBound(const FileSystem& files, const std::string& name, std::uint64_t most) {
+Status xmlBeyondBound(const FileSystem& files, const std::string& name, std::uint64_t most) {
     FileHandle handle = kNoFile;
     if (!files.openForReading(name, handle).ok()) {
         return {};
@@ -121,29 +122,25 @@ std::string xmlBeyondBound(const FileSystem& files, const std::string& name, std
     if (size <= most || !(startsAsXml(text) || startsAsUtf16Xml(text))) {
         return {};
     }
-    return "the XML document is larger than " + std::to_string(most >> 20) +
-           " MiB, more than a plate's export holds: it is not read";
+    return Status::failure("the XML document is larger than " + std::to_string(most >> 20) +
+                           " MiB, more than a plate's export holds: it is not read");
 }
 
-std::string readWorkbookFile(const FileSystem& files, const std::string& name, ExportFormat format,
-                             Workbook& workbook) {
-    if (format != ExportFormat::Xlsx) {
-        return readXlsWorkbook(name, workbook);
-    }
-    ByteBuffer bytes;
+Status readWorkbookFile(const FileSystem& files, const std::string& name, ExportFormat format, Workbook& workbook) {
     std::string problem;
-    if (!readBytes(files, name, bytes, problem)) {
-        return problem;
+    if (format != ExportFormat::Xlsx) {
+        problem = readXlsWorkbook(name, workbook);
+    } else if (ByteBuffer bytes; readBytes(files, name, bytes, problem)) {
+        problem = readXlsxWorkbook(bytes.data(), bytes.size(), workbook);
     }
-    return readXlsxWorkbook(bytes.data(), bytes.size(), workbook);
+    return problem.empty() ? Status() : Status::failure(std::move(problem));
 }
 
-Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
-                           ExportFile& file, std::vector<Problem>& warnings) {
+Status readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
+                          ExportFile& file, std::vector<Problem>& warnings) {
     Workbook workbook;
-    const std::string problem = readWorkbookFile(files, settings.exportFile, format, workbook);
-    if (!problem.empty()) {
-        return {0, problem};
+    if (Status read = readWorkbookFile(files, settings.exportFile, format, workbook); !read.ok()) {
+        return read;
     }
     for (std::string& warning : workbook.warnings) {
         warnings.push_back({0, std::move(warning)});
@@ -151,7 +148,7 @@ Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settin
     return readBioplexWorkbook(workbook, settings, file);
 }
 
-Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char separator, ExportFile& file) {
+Status readTextExport(ByteBuffer& text, const ImportSettings& settings, char separator, ExportFile& file) {
     if (isIntelliflexFlatHeader(text.view())) {
         return readIntelliflexFlat(text.data(), text.size(), settings, file);
     }
@@ -175,15 +172,16 @@ Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char se
         held = {kMedianBlock, kNetMfiBlock};
     }
     if (!readExport(reader, wanted, file, held)) {
-        return {reader.unclosedQuoteLine(),
-                "a quote opened here is never closed, so the rest of the file would be one cell"};
+        return Status::failureAt(reader.unclosedQuoteLine(),
+                                 "a quote opened here is never closed, so the rest of the file would be one cell");
     }
     if (file.secondExportLine != 0) {
-        return {file.secondExportLine,
-                "a second export begins here, after the results of the first (from line " +
-                    std::to_string(file.resultsLine) +
-                    "): the file holds several plates one after the other; split it here and import each "
-                    "export on its own, so that no plate's wells are lost or taken for another's"};
+        return Status::failureAt(
+            file.secondExportLine,
+            "a second export begins here, after the results of the first (from line " +
+                std::to_string(file.resultsLine) +
+                "): the file holds several plates one after the other; split it here and import each "
+                "export on its own, so that no plate's wells are lost or taken for another's");
     }
     const auto takenByDefault = [&](const ExportBlock& block) {
         return std::find(held.begin(), held.end(), block.name()) != held.end();

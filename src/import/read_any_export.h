@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "import/import_settings.h"
 #include "import/plate.h"
 #include "import/sample_ids.h"
@@ -26,29 +27,29 @@ enum class ExportFormat {
 // opened or read is Text, for the text reader to explain.
 ExportFormat exportFormatOf(const FileSystem& files, const std::string& name);
 
-// Why the file `name` is refused before it is read whole, or "": a file
+// Fails when the file `name` is refused before it is read whole: a file
 // that begins as XML (after a byte order mark of UTF-8 or UTF-16, and white
 // space) and is larger than `most` bytes, more than a plate's XML export
 // holds. What the file is otherwise is for the readers to tell.
-std::string xmlBeyondBound(const FileSystem& files, const std::string& name, std::uint64_t most);
+Status xmlBeyondBound(const FileSystem& files, const std::string& name, std::uint64_t most);
 
-// Reads the workbook `name` (Xlsx or Xls). Returns "" on success, else why
-// not, for a person to read.
-std::string readWorkbookFile(const FileSystem& files, const std::string& name, ExportFormat format, Workbook& workbook);
+// Reads the workbook `name` (Xlsx or Xls). Fails, with why for a person to
+// read, when it cannot be opened or read or is no workbook.
+Status readWorkbookFile(const FileSystem& files, const std::string& name, ExportFormat format, Workbook& workbook);
 
 // Reads a workbook export (Xlsx or Xls) into `file`: Bio-Plex Manager's
-// report with one sheet per analyte. Problems have line 0 or a sheet row.
-// What the workbook's reader warns of is added to `warnings`.
-Problem readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
-                           ExportFile& file, std::vector<Problem>& warnings);
+// report with one sheet per analyte. A failure's line is a sheet's row, or
+// 0. What the workbook's reader warns of is added to `warnings`.
+Status readWorkbookExport(const FileSystem& files, const ImportSettings& settings, ExportFormat format,
+                          ExportFile& file, std::vector<Problem>& warnings);
 
 // Reads a text export, already UTF-8, into `file`: INTELLIFLEX's flat CSV
 // when its first line is that format's header, Bio-Plex Manager's XML
 // document export when it is XML, else xPONENT's CSV (blocks
 // the import uses, the instrument's curves taken from theirs). `text` must
-// outlive `file`. A problem's line 0: no line applies.
+// outlive `file`. A failure's line is 0 where no line applies.
 // `separator` is the CSV's field separator.
-Problem readTextExport(ByteBuffer& text, const ImportSettings& settings, char separator, ExportFile& file);
+Status readTextExport(ByteBuffer& text, const ImportSettings& settings, char separator, ExportFile& file);
 
 // Overrides `ids` (per sample of `plate`, from the names) with the IDs the
 // export gives itself, except for samples a roles file names.

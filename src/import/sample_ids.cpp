@@ -152,7 +152,7 @@ unsigned long long levelOf(std::string_view id) {
                                                                  : std::numeric_limits<unsigned long long>::max();
 }
 
-std::optional<Problem> readRoles(CsvReader& reader, RolesFile& roles) {
+Status readRoles(CsvReader& reader, RolesFile& roles) {
     CsvRecord record;
     bool first = true;
     while (reader.next(record)) {
@@ -165,27 +165,29 @@ std::optional<Problem> readRoles(CsvReader& reader, RolesFile& roles) {
             continue;
         }
         if (record.fields.size() != 2 || record.fields[0].empty()) {
-            return Problem{record.line, "a line of a roles file holds a sample name and its ID, separated by a tab"};
+            return Status::failureAt(record.line,
+                                     "a line of a roles file holds a sample name and its ID, separated by a tab");
         }
         const std::string_view name = record.fields[0];
         const std::string id(record.fields[1]);
         if (breaksTableCell(id) || breaksTableCell(name)) {
-            return Problem{record.line, "a name or an ID holds a line break, which a tab-separated table cannot hold"};
+            return Status::failureAt(record.line,
+                                     "a name or an ID holds a line break, which a tab-separated table cannot hold");
         }
         if (id.find_first_not_of(' ') == std::string::npos) {
-            return Problem{record.line, "the ID of " + quoted(name) + " is blank"};
+            return Status::failureAt(record.line, "the ID of " + quoted(name) + " is blank");
         }
         const auto [known, added] = roles.emplace(name, RoleMapping{id, record.line});
         if (!added && known->second.id != id) {
-            return Problem{record.line, "the sample " + quoted(name) + " is given the ID " + quoted(id) + " here and " +
-                                            quoted(known->second.id) + " on line " +
-                                            std::to_string(known->second.line)};
+            return Status::failureAt(record.line, "the sample " + quoted(name) + " is given the ID " + quoted(id) +
+                                                      " here and " + quoted(known->second.id) + " on line " +
+                                                      std::to_string(known->second.line));
         }
     }
     if (reader.unclosedQuoteLine() != 0) {
-        return Problem{reader.unclosedQuoteLine(), "a quote opened here is never closed"};
+        return Status::failureAt(reader.unclosedQuoteLine(), "a quote opened here is never closed");
     }
-    return std::nullopt;
+    return {};
 }
 
 std::vector<std::string_view> nearestSampleNames(const Plate& plate, std::string_view name) {
@@ -218,8 +220,8 @@ std::vector<std::string_view> nearestSampleNames(const Plate& plate, std::string
     return nearest;
 }
 
-std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids,
-                            std::vector<Problem>& warnings) {
+Status assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids,
+                       std::vector<Problem>& warnings) {
     struct Naming {
         SampleRole byName = SampleRole::Target;  // the role the name itself says
         bool fromRoles = false;
@@ -275,13 +277,15 @@ std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<st
         if (a.fromRoles != b.fromRoles) {
             const std::size_t mapped = a.fromRoles ? other : sample;
             const std::size_t byDefault = a.fromRoles ? sample : other;
-            return "the roles file gives " + quoted(plate.samples[mapped].name) + " the ID " + quoted(ids[sample]) +
-                   ", which " + quoted(plate.samples[byDefault].name) + " has by its name";
+            return Status::failure("the roles file gives " + quoted(plate.samples[mapped].name) + " the ID " +
+                                   quoted(ids[sample]) + ", which " + quoted(plate.samples[byDefault].name) +
+                                   " has by its name");
         }
         if (a.fromRoles && a.byName != b.byName) {
-            return "the roles file gives one ID, " + quoted(ids[sample]) + ", to " + quoted(plate.samples[other].name) +
-                   " (" + roleWord(a.byName) + " by its name) and to " + quoted(plate.samples[sample].name) + " (" +
-                   roleWord(b.byName) + " by its name)";
+            return Status::failure("the roles file gives one ID, " + quoted(ids[sample]) + ", to " +
+                                   quoted(plate.samples[other].name) + " (" + roleWord(a.byName) +
+                                   " by its name) and to " + quoted(plate.samples[sample].name) + " (" +
+                                   roleWord(b.byName) + " by its name)");
         }
         if (!a.fromRoles && a.byName == SampleRole::Background && b.byName == SampleRole::Background) {
             continue;

@@ -2,12 +2,12 @@
 #define LUMINEX_PREP_IMPORT_SAMPLE_IDS_H
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "base/status.h"
 #include "import/csv_reader.h"
 #include "import/plate.h"
 #include "import/problem.h"
@@ -36,7 +36,7 @@ using RolesFile = std::unordered_map<std::string_view, RoleMapping>;
 // Reads the records of a roles file, whose text must outlive `roles`.
 // Refused: a line that is not a name and an ID, a blank ID, and a name
 // given two IDs.
-std::optional<Problem> readRoles(CsvReader& reader, RolesFile& roles);
+Status readRoles(CsvReader& reader, RolesFile& roles);
 
 // The ID of every sample of `plate`, by index. The instrument's default
 // names give Standard<n> the ID S<n>, Control<n> C<n>, Background<n> B and
@@ -51,8 +51,8 @@ std::optional<Problem> readRoles(CsvReader& reader, RolesFile& roles);
 // for backgrounds by name, whose wells are meant to be pooled. A
 // default name's number beyond 18 digits makes it a typed name. On success
 // the used entries of `roles` are marked.
-std::string assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids,
-                            std::vector<Problem>& warnings);
+Status assignSampleIds(const Plate& plate, RolesFile& roles, std::vector<std::string>& ids,
+                       std::vector<Problem>& warnings);
 
 // The sample names of `plate` nearest to `name`, for a name that matches
 // none: those equal to it once case and surrounding spaces are ignored; else

@@ -126,13 +126,13 @@ bool readRolesStage(ImportJob& job, const Reporter& report) {
     if (name.empty()) {
         return true;
     }
-    if (const auto problem = readImportText(job.files, name, job.rolesText)) {
-        explainProblem(report, name, *problem);
+    if (const Status read = readImportText(job.files, name, job.rolesText); !read.ok()) {
+        report.explain(name, read);
         return false;
     }
     CsvReader reader(job.rolesText.bytes.data(), job.rolesText.bytes.size(), '\t');
-    if (const auto problem = readRoles(reader, job.roles)) {
-        explainProblem(report, name, *problem);
+    if (const Status taken = readRoles(reader, job.roles); !taken.ok()) {
+        report.explain(name, taken);
         return false;
     }
     if (job.rolesText.encoding == TextEncoding::Mixed) {
@@ -146,9 +146,9 @@ bool assignIdsStage(ImportJob& job, const Reporter& report) {
     ImportedPlate& imported = job.imported;
     imported.exportFile = &job.exportFile;
     imported.plate = &plate;
-    const std::string conflict = assignSampleIds(plate, job.roles, imported.ids, job.exportWarnings);
-    if (!conflict.empty()) {
-        report.explain(job.settings.rolesFile, conflict);
+    const Status assigned = assignSampleIds(plate, job.roles, imported.ids, job.exportWarnings);
+    if (!assigned.ok()) {
+        report.explain(job.settings.rolesFile, assigned);
         return false;
     }
     // In the file's order, so that the warnings read down the file.

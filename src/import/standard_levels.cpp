@@ -33,7 +33,7 @@ bool numberBy(std::vector<LevelCandidate>& candidates, Key key, bool falling, st
 
 }  // namespace
 
-std::string numberLevels(std::vector<LevelCandidate>& candidates, const std::string& option) {
+Status numberLevels(std::vector<LevelCandidate>& candidates, const std::string& option) {
     bool allGrouped = !candidates.empty();
     for (LevelCandidate& candidate : candidates) {
         if (!candidate.hasLevelText) {
@@ -42,8 +42,8 @@ std::string numberLevels(std::vector<LevelCandidate>& candidates, const std::str
         }
         if (!isAllDigits(candidate.levelText) || candidate.levelText.size() > 9 ||
             !readCount(candidate.levelText, candidate.level)) {
-            return option + " gives " + quoted(candidate.name) + " the level " + quoted(candidate.levelText) +
-                   ", which is not a level number";
+            return Status::failure(option + " gives " + quoted(candidate.name) + " the level " +
+                                   quoted(candidate.levelText) + ", which is not a level number");
         }
     }
     if (allGrouped) {
@@ -59,21 +59,22 @@ std::string numberLevels(std::vector<LevelCandidate>& candidates, const std::str
                 candidates, [](const LevelCandidate& c) { return c.concentration; }, true, tie)) {
             return {};
         }
-        return option + " has no capture group for the level, and " + tie +
-               " have the same expected concentration, so their order is not known";
+        return Status::failure(option + " has no capture group for the level, and " + tie +
+                               " have the same expected concentration, so their order is not known");
     }
     if (allKnown(&LevelCandidate::dilution)) {
         if (numberBy(
                 candidates, [](const LevelCandidate& c) { return c.dilution; }, false, tie)) {
             return {};
         }
-        return option + " has no capture group for the level, and " + tie +
-               " have the same dilution, so their order is not known";
+        return Status::failure(option + " has no capture group for the level, and " + tie +
+                               " have the same dilution, so their order is not known");
     }
-    return option +
-           " has no capture group for the level number, and neither the expected concentrations nor the dilutions "
-           "of all its standards are known to order them; add a group, as in 'Standard(\\d+)', or give a layout "
-           "with their dilutions";
+    return Status::failure(
+        option +
+        " has no capture group for the level number, and neither the expected concentrations nor the dilutions "
+        "of all its standards are known to order them; add a group, as in 'Standard(\\d+)', or give a layout "
+        "with their dilutions");
 }
 
 }  // namespace luminex

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/status.h"
+
 namespace luminex {
 
 // A sample that a name pattern made a standard (or a control), with what is
@@ -22,11 +24,10 @@ struct LevelCandidate {
 // Numbers `candidates` (distinct names): a capture group's digits give the
 // level as written; without one, levels count from 1 by falling
 // concentration where every candidate's is known, else by rising dilution
-// where every candidate's is known. Returns why no levels can be given
-// (a group that matched no number, neither known for every candidate, two
-// candidates at one concentration or dilution), naming `option`; or an
-// empty string.
-std::string numberLevels(std::vector<LevelCandidate>& candidates, const std::string& option);
+// where every candidate's is known. Fails, naming `option`, when no levels
+// can be given (a group that matched no number, neither known for every
+// candidate, two candidates at one concentration or dilution).
+Status numberLevels(std::vector<LevelCandidate>& candidates, const std::string& option);
 
 }  // namespace luminex
 

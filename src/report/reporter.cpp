@@ -19,6 +19,14 @@ void Reporter::explain(std::string_view file, std::string_view text) const {
 
 void Reporter::explain(std::string_view text) const { writeExplanation(std::string(text)); }
 
+void Reporter::explain(std::string_view file, const Status& failure) const {
+    if (failure.line() == 0) {
+        explain(file, failure.reason());
+    } else {
+        explain(file, failure.line(), failure.reason());
+    }
+}
+
 void Reporter::writeExplanation(const std::string& text) const {
     console_.out.flush();
     console_.err << shownSafely(programName_ + ": " + text) << '\n';

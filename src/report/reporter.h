@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/status.h"
 #include "report/console.h"
 
 namespace luminex {
@@ -36,6 +37,9 @@ public:
     void explain(std::string_view file, std::size_t line, std::string_view text) const;
     void explain(std::string_view file, std::string_view text) const;
     void explain(std::string_view text) const;
+    // A failure about `file`: at its line, or without one where its line
+    // is 0. REQUIRES: !failure.ok()
+    void explain(std::string_view file, const Status& failure) const;
 
 private:
     void writeExplanation(const std::string& text) const;

@@ -49,15 +49,11 @@ bool chooseAnalytes(const FitSettings& settings, const std::vector<AnalyteOnDisk
 
 // Reads a table the run needs whole; false, after saying why, when it cannot.
 bool readWholeTable(const FileSystem& files, const std::string& path, TabTable& table, const Reporter& report) {
-    const TabTableRead read = readTabTable(files, path, table);
-    if (!read.read) {
-        if (read.line == 0) {
-            report.explain(path, read.reason);
-        } else {
-            report.explain(path, read.line, read.reason);
-        }
+    const Status read = readTabTable(files, path, table);
+    if (!read.ok()) {
+        report.explain(path, read);
     }
-    return read.read;
+    return read.ok();
 }
 
 // Ranges with Low = High, or without both numbers, are no ranges: their
@@ -147,9 +143,9 @@ bool readDilutionsStage(FitJob& job, const Reporter& report) {
         if (!readWholeTable(files, path, table, report)) {
             return false;
         }
-        const DilutionProblem problem = dilutionsFromTable(table, job.dilutions);
-        if (!problem.reason.empty()) {
-            report.explain(path, problem.line, problem.reason);
+        const Status taken = dilutionsFromTable(table, job.dilutions);
+        if (!taken.ok()) {
+            report.explain(path, taken);
             return false;
         }
         job.haveDilutions = true;
@@ -175,9 +171,9 @@ bool readGivenCurvesStage(FitJob& job, const Reporter& report) {
     if (!readWholeTable(files, settings.curvesFile, table, report)) {
         return false;
     }
-    const GivenCurvesProblem problem = givenCurvesFromTable(table, job.given);
-    if (!problem.reason.empty()) {
-        report.explain(settings.curvesFile, problem.line, problem.reason);
+    const Status taken = givenCurvesFromTable(table, job.given);
+    if (!taken.ok()) {
+        report.explain(settings.curvesFile, taken);
         return false;
     }
     for (const auto& [analyte, curve] : job.given.byAnalyte) {
@@ -223,9 +219,9 @@ bool readPlateTablesStage(FitJob& job, const Reporter& report) {
         if (!readWholeTable(files, *path, table, report)) {
             return false;
         }
-        const std::string problem = (job.wells.*add)(table);
-        if (!problem.empty()) {
-            report.explain(*path, problem);
+        const Status taken = (job.wells.*add)(table);
+        if (!taken.ok()) {
+            report.explain(*path, taken);
             return false;
         }
     }
@@ -234,9 +230,9 @@ bool readPlateTablesStage(FitJob& job, const Reporter& report) {
         if (!readWholeTable(files, controlsPath, table, report)) {
             return false;
         }
-        const std::string problem = controlRangesFromTable(table, job.controlRanges);
-        if (!problem.empty()) {
-            report.explain(controlsPath, problem);
+        const Status taken = controlRangesFromTable(table, job.controlRanges);
+        if (!taken.ok()) {
+            report.explain(controlsPath, taken);
             return false;
         }
         noteRangesThatAreNone(job.controlRanges, controlsPath, job.notes);
@@ -258,24 +254,25 @@ bool describePlateStage(FitJob& job, const Reporter&) {
     const std::string concentrationPath = pathInFolder(settings.inputFolder, kConcentrationFileName);
     if (files.exists(concentrationPath)) {
         TabTable table;
-        const TabTableRead read = readTabTable(files, concentrationPath, table);
-        if (read.read) {
+        const Status read = readTabTable(files, concentrationPath, table);
+        if (read.ok()) {
             job.units = unitsFromConcentrationTable(table);
         } else {
-            job.notes.push_back({FitNote::Kind::Note, concentrationPath, read.line,
-                                 read.reason + ": the units of its units row are not shown"});
+            job.notes.push_back({FitNote::Kind::Note, concentrationPath, read.line(),
+                                 read.reason() + ": the units of its units row are not shown"});
         }
     }
     PlateDescription& plate = job.plate;
     const std::string platePath = pathInFolder(settings.inputFolder, kPlateFileName);
     if (files.exists(platePath)) {
         TabTable table;
-        const TabTableRead read = readTabTable(files, platePath, table);
-        const std::string problem = read.read ? plateDescriptionFromTable(table, plate) : read.reason;
-        if (!problem.empty()) {
+        const Status read = readTabTable(files, platePath, table);
+        const Status taken = read.ok() ? plateDescriptionFromTable(table, plate) : read;
+        if (!taken.ok()) {
             plate = PlateDescription();
-            job.notes.push_back({FitNote::Kind::Note, platePath, read.line,
-                                 problem + ": the report does not name the plate, and qc.txt names readings FI"});
+            job.notes.push_back(
+                {FitNote::Kind::Note, platePath, taken.line(),
+                 taken.reason() + ": the report does not name the plate, and qc.txt names readings FI"});
         }
     }
     // Values read off a curve fitted on another statistic are off by the

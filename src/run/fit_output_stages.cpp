@@ -168,8 +168,8 @@ bool writeAnalyte(FitJob& job, AnalyteInFlight& done, const Reporter& report) {
     job.notes.insert(job.notes.end(), done.notesBefore.begin(), done.notesBefore.end());
     job.notes.insert(job.notes.end(), done.notes.begin(), done.notes.end());
     job.targetsWithoutDilution += done.withoutDilution;
-    if (done.targetsUndiluted) {
-        for (const MeasuredRow& row : done.result.target.rows) {
+    if (done.targetsUndiluted && done.result.target) {
+        for (const MeasuredRow& row : done.result.target->rows) {
             job.targetsWithoutDilution += row.values.size();
         }
     }

@@ -31,11 +31,15 @@ void countResult(FitCounts& counts, const AnalyteResult& analyte, const AnalyteU
     if (hasRelativeUnits(units, analyte.analyte)) {
         counts.relative.push_back(analyte.analyte);
     }
-    for (const MeasuredRow& row : analyte.calibration.rows) {
-        counts.standards.insert(row.id);
+    if (analyte.calibration) {
+        for (const MeasuredRow& row : analyte.calibration->rows) {
+            counts.standards.insert(row.id);
+        }
     }
-    for (const MeasuredRow& row : analyte.target.rows) {
-        counts.targets.insert(row.id);
+    if (analyte.target) {
+        for (const MeasuredRow& row : analyte.target->rows) {
+            counts.targets.insert(row.id);
+        }
     }
     for (const MeasuredRow& row : analyte.controls.rows) {
         counts.controls.insert(row.id);

@@ -108,17 +108,14 @@ std::string guideSetText(const std::vector<GuideEntry>& guides) {
     return text;
 }
 
-bool readGuideSet(const FileSystem& files, const std::string& path, std::vector<GuideEntry>& guides,
-                  std::string& reason) {
+Status readGuideSet(const FileSystem& files, const std::string& path, std::vector<GuideEntry>& guides) {
     TabTable table;
-    const TabTableRead read = readTabTable(files, path, table);
-    if (!read.read) {
-        reason = read.reason;
-        return false;
+    const Status read = readTabTable(files, path, table);
+    if (!read.ok()) {
+        return read;
     }
     if (table.lines.empty()) {
-        reason = "the file is empty";
-        return false;
+        return Status::failure("the file is empty");
     }
     const TabLine& header = table.lines[0];
     const char* const kColumns[] = {"Analyte", "Metric", "Mean", "SD"};
@@ -126,8 +123,7 @@ bool readGuideSet(const FileSystem& files, const std::string& path, std::vector<
     for (std::size_t k = 0; k < 4; ++k) {
         at[k] = columnOf(header, kColumns[k]);
         if (at[k] == header.cells.size()) {
-            reason = std::string("no column \"") + kColumns[k] + "\"";
-            return false;
+            return Status::failure(std::string("no column \"") + kColumns[k] + "\"");
         }
     }
     const std::size_t platesColumn = columnOf(header, "Plates");
@@ -138,8 +134,7 @@ bool readGuideSet(const FileSystem& files, const std::string& path, std::vector<
         };
         GuideEntry guide{cell(at[0]), cell(at[1]), kNoNumber, kNoNumber, 0};
         if (!readNumber(cell(at[2]), guide.mean) || (!cell(at[3]).empty() && !readNumber(cell(at[3]), guide.sd))) {
-            reason = "line " + std::to_string(line.line) + ": the mean or the SD is not a number";
-            return false;
+            return Status::failureAt(line.line, "the mean or the SD is not a number");
         }
         double plates = 0;
         if (platesColumn < header.cells.size() && readNumber(cell(platesColumn), plates) && plates >= 0) {
@@ -147,7 +142,7 @@ bool readGuideSet(const FileSystem& files, const std::string& path, std::vector<
         }
         guides.push_back(std::move(guide));
     }
-    return true;
+    return {};
 }
 
 }  // namespace luminex

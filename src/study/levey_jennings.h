@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "platform/env.h"
 #include "study/plate_metrics.h"
 #include "study/westgard_rules.h"
@@ -58,10 +59,9 @@ const char* verdictOf(bool guided, unsigned rules);
 // plates), a row per entry.
 std::string guideSetText(const std::vector<GuideEntry>& guides);
 
-// Reads a guide_set.txt; false, with `reason`, when it cannot be read or
-// lacks a column or holds a cell that is not a number.
-bool readGuideSet(const FileSystem& files, const std::string& path, std::vector<GuideEntry>& guides,
-                  std::string& reason);
+// Reads a guide_set.txt. Fails when it cannot be read, is empty or lacks a
+// column, and at the first line whose mean or SD is not a number.
+Status readGuideSet(const FileSystem& files, const std::string& path, std::vector<GuideEntry>& guides);
 
 }  // namespace luminex
 

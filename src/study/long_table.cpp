@@ -60,9 +60,8 @@ bool LongTableWriter::isResult(const std::string& key, std::size_t plate) const 
 
 bool LongTableWriter::addPlate(const StudyPlate& plate, std::size_t index, std::vector<StudySampleResult>& samples) {
     PlateResults results;
-    std::string reason;
-    if (!readPlateResults(files_, plate.folder, results, reason)) {
-        report_.explain("warning: " + replacedEverywhere(reason, pathInFolder(plate.folder, ""),
+    if (const Status read = readPlateResults(files_, plate.folder, results); !read.ok()) {
+        report_.explain("warning: " + replacedEverywhere(read.reason(), pathInFolder(plate.folder, ""),
                                                          pathInFolder(plate.shownFolder, "")));
         return false;
     }

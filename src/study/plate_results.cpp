@@ -23,7 +23,7 @@ const std::string& cellOf(const TabLine& line, std::size_t column) {
 // analyte. Its header and rows, in fi.txt's order; none without the file.
 std::vector<TabLine> wellTable(const FileSystem& files, const std::string& folder) {
     TabTable fi;
-    if (!readTabTable(files, pathInFolder(folder, "fi.txt"), fi).read) {
+    if (!readTabTable(files, pathInFolder(folder, "fi.txt"), fi).ok()) {
         return {};
     }
     std::size_t header = fi.lines.size();
@@ -76,7 +76,7 @@ std::map<std::string, std::vector<PlateValue>> backgroundsByAnalyte(const std::v
 std::map<std::string, std::string> dilutionsById(const FileSystem& files, const std::string& folder) {
     std::map<std::string, std::string> dilutions;
     TabTable table;
-    if (!readTabTable(files, pathInFolder(folder, "dilutions.txt"), table).read || table.lines.empty()) {
+    if (!readTabTable(files, pathInFolder(folder, "dilutions.txt"), table).ok() || table.lines.empty()) {
         return dilutions;
     }
     const std::size_t id = columnOf(table.lines[0], "ID");
@@ -87,17 +87,16 @@ std::map<std::string, std::string> dilutionsById(const FileSystem& files, const 
     return dilutions;
 }
 
-bool readTable(const FileSystem& files, const std::string& path, TabTable& table, std::string& reason) {
-    const TabTableRead read = readTabTable(files, path, table);
-    if (!read.read) {
-        reason = path + ": " + read.reason;
-        return false;
+// The reason names the file: the results are several files of one folder.
+Status readTable(const FileSystem& files, const std::string& path, TabTable& table) {
+    const Status read = readTabTable(files, path, table);
+    if (!read.ok()) {
+        return Status::failure(path + ": " + read.reason());
     }
     if (table.lines.empty()) {
-        reason = path + ": the file is empty";
-        return false;
+        return Status::failure(path + ": the file is empty");
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -107,18 +106,17 @@ std::string PlateCurve::cell(const std::string& column) const {
     return found == cells.end() ? std::string() : found->second;
 }
 
-bool readPlateResults(const FileSystem& files, const std::string& folder, PlateResults& results, std::string& reason) {
+Status readPlateResults(const FileSystem& files, const std::string& folder, PlateResults& results) {
     TabTable concentrations;
     const std::string concentrationsPath = pathInFolder(folder, "concentrations.txt");
-    if (!readTable(files, concentrationsPath, concentrations, reason)) {
-        return false;
+    if (Status read = readTable(files, concentrationsPath, concentrations); !read.ok()) {
+        return read;
     }
     const TabLine& header = concentrations.lines[0];
     const char* const kNeeded[] = {"Analyte", "Role", "ID", "Name", "Value", "Dilution", "Concentration", "Flag", "QC"};
     for (const char* column : kNeeded) {
         if (columnOf(header, column) == header.cells.size()) {
-            reason = concentrationsPath + ": no column \"" + column + "\"";
-            return false;
+            return Status::failure(concentrationsPath + ": no column \"" + column + "\"");
         }
     }
     const auto column = [&](const char* name) { return columnOf(header, name); };
@@ -186,8 +184,8 @@ bool readPlateResults(const FileSystem& files, const std::string& folder, PlateR
     }
 
     TabTable curves;
-    if (!readTable(files, pathInFolder(folder, "curves.txt"), curves, reason)) {
-        return false;
+    if (Status read = readTable(files, pathInFolder(folder, "curves.txt"), curves); !read.ok()) {
+        return read;
     }
     const std::size_t curveAnalyte = columnOf(curves.lines[0], "Analyte");
     for (std::size_t k = 1; k < curves.lines.size(); ++k) {
@@ -200,7 +198,7 @@ bool readPlateResults(const FileSystem& files, const std::string& folder, PlateR
     }
 
     TabTable qcTable;
-    if (readTabTable(files, pathInFolder(folder, "qc.txt"), qcTable).read && !qcTable.lines.empty()) {
+    if (readTabTable(files, pathInFolder(folder, "qc.txt"), qcTable).ok() && !qcTable.lines.empty()) {
         const std::size_t qcAnalyte = columnOf(qcTable.lines[0], "Analyte");
         const std::size_t verdict = columnOf(qcTable.lines[0], "Verdict");
         for (std::size_t k = 1; k < qcTable.lines.size(); ++k) {
@@ -217,7 +215,7 @@ bool readPlateResults(const FileSystem& files, const std::string& folder, PlateR
     if (readInputFile(files, pathInFolder(folder, "plate.txt"), plate).outcome == InputRead::Outcome::Complete) {
         results.statistic = plateField(std::string(plate.data(), plate.size()), "Statistic");
     }
-    return true;
+    return {};
 }
 
 }  // namespace luminex

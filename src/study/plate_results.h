@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "platform/env.h"
 
 namespace luminex {
@@ -53,10 +54,10 @@ struct PlateResults {
 // Reads concentrations.txt, curves.txt and qc.txt (and, for the wells, the
 // backgrounds and the standards' dilutions, fi.txt and dilutions.txt, each
 // when there) of
-// `folder`, going by the header's column names. Returns false, with
-// `reason`, when concentrations.txt or curves.txt cannot be read or lacks a
-// column the study needs.
-bool readPlateResults(const FileSystem& files, const std::string& folder, PlateResults& results, std::string& reason);
+// `folder`, going by the header's column names. Fails when
+// concentrations.txt or curves.txt cannot be read or lacks a column the
+// study needs; the reason begins with the file's path.
+Status readPlateResults(const FileSystem& files, const std::string& folder, PlateResults& results);
 
 }  // namespace luminex
 

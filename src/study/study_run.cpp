@@ -106,9 +106,9 @@ void summarise(const FileSystem& files, StudyPlate& plate, PlateSummary& summary
         return;
     }
     PlateResults results;
-    if (!readPlateResults(files, plate.folder, results, summary.unread)) {
+    if (const Status read = readPlateResults(files, plate.folder, results); !read.ok()) {
         summary.unread =
-            replacedEverywhere(summary.unread, pathInFolder(plate.folder, ""), pathInFolder(plate.shownFolder, ""));
+            replacedEverywhere(read.reason(), pathInFolder(plate.folder, ""), pathInFolder(plate.shownFolder, ""));
         return;
     }
     plate.hasResults = true;
@@ -259,8 +259,14 @@ void judgePlates(StudyData& study) {
 
 }  // namespace
 
-int runStudy(const StudySettings& settings, const std::string& programName, Console& console, const FileSystem& files) {
+int runStudy(const StudySettings& settings, const std::string& programName, Console& console, const FileSystem& files,
+             const StudyProgress& progress) {
     const Reporter report(console, programName);
+    const auto say = [&progress](StudyStep::Kind kind, std::size_t number, std::size_t count, const std::string& name) {
+        if (progress) {
+            progress(StudyStep{kind, number, count, name});
+        }
+    };
     bool needsAPerson = false;
     const std::vector<std::string> exports = findExports(files, settings.exports);
     if (exports.empty()) {
@@ -270,9 +276,8 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     }
     std::vector<GuideEntry> givenGuide;
     if (!settings.guideSetFile.empty()) {
-        std::string reason;
-        if (!readGuideSet(files, settings.guideSetFile, givenGuide, reason)) {
-            report.explain(settings.guideSetFile, reason);
+        if (const Status read = readGuideSet(files, settings.guideSetFile, givenGuide); !read.ok()) {
+            report.explain(settings.guideSetFile, read);
             return kStudyRefused;
         }
     }
@@ -300,6 +305,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     // What each export says of its plate, to name and order the plates.
     std::vector<PlateProbe> probes(exports.size());
     forEachPlate(exports.size(), settings.jobs, [&](std::size_t k) {
+        say(StudyStep::Kind::Reading, k + 1, exports.size(), exports[k]);
         try {
             probes[k] = probePlate(settings.import, exports[k], files);
         } catch (const std::bad_alloc&) {
@@ -342,6 +348,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
         if (!plate.outcome.reason.empty()) {
             return;
         }
+        say(StudyStep::Kind::Running, p + 1, study.plates.size(), plate.name);
         try {
             plate.outcome = runPlate(settings, plate.exportPath, plate.folder, plate.shownFolder, files);
             summarise(files, plate, summaries[p]);
@@ -396,6 +403,7 @@ int runStudy(const StudySettings& settings, const std::string& programName, Cons
     summaries.clear();
 
     // The plate-to-plate checks.
+    say(StudyStep::Kind::Tables, 0, 0, std::string());
     study.series = collectSeries(metrics);
     study.guides = settings.guideSetFile.empty()
                        ? guideFromPlates(study.series, guidePlates(settings, study, report, needsAPerson))

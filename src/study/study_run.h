@@ -5,6 +5,7 @@
 
 #include "platform/env.h"
 #include "report/console.h"
+#include "study/study_progress.h"
 #include "study/study_settings.h"
 
 namespace luminex {
@@ -19,9 +20,11 @@ namespace luminex {
 // `console.err` as "PROGRAM: FILE:LINE: message". Returns kStudyDone,
 // kStudyNeedsAPerson (written, but a plate was not imported or fitted, a
 // plate is to be repeated, a rule was broken or a plate's run needs a
-// person) or kStudyRefused (nothing could be written).
+// person) or kStudyRefused (nothing could be written). `progress`, when
+// set, hears each step as it begins (see StudyStep).
 // What may run at once: one study per output folder.
-int runStudy(const StudySettings& settings, const std::string& programName, Console& console, const FileSystem& files);
+int runStudy(const StudySettings& settings, const std::string& programName, Console& console, const FileSystem& files,
+             const StudyProgress& progress = {});
 
 }  // namespace luminex
 

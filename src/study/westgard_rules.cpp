@@ -50,7 +50,7 @@ bool lastPointsAll(const std::vector<double>& points, std::size_t last, std::siz
 
 }  // namespace
 
-std::string parseRules(const std::string& text, unsigned& rules) {
+Status parseRules(const std::string& text, unsigned& rules) {
     unsigned chosen = 0;
     std::size_t from = 0;
     while (from <= text.size()) {
@@ -69,7 +69,8 @@ std::string parseRules(const std::string& text, unsigned& rules) {
             }
         }
         if (!known) {
-            return "'" + item + "' is not a rule; the rules are 1-2s, 1-3s, 2-2s, R-4s, 4-1s, 10-x and all";
+            return Status::failure("'" + item +
+                                   "' is not a rule; the rules are 1-2s, 1-3s, 2-2s, R-4s, 4-1s, 10-x and all");
         }
         if (comma == std::string::npos) {
             break;

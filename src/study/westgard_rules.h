@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
+
 namespace luminex {
 
 // The Westgard rules a study judges each metric's series of plates by, as
@@ -21,9 +23,9 @@ constexpr unsigned kEveryRule = kRule1_2s | kRule1_3s | kRule2_2s | kRuleR_4s | 
 constexpr unsigned kRejectingRules = kEveryRule & ~kRule1_2s;
 
 // Reads a comma-separated list of rule names ("1-2s,1-3s,2-2s,R-4s,4-1s,10-x",
-// in any case, or "all") into `rules`. Returns the empty string, or what is
-// wrong with the text, for a usage error.
-std::string parseRules(const std::string& text, unsigned& rules);
+// in any case, or "all") into `rules`. Fails, leaving `rules` as it was,
+// with what is wrong with the text, for a usage error.
+Status parseRules(const std::string& text, unsigned& rules);
 
 // The names of the rules set in `rules`, in the order above, separated by
 // ", "; empty when none is.

@@ -12,6 +12,7 @@
 #include "fit/back_calculation.h"
 #include "fit/dilution_table.h"
 #include "fit/given_curves.h"
+#include "fit/plate_wells.h"
 #include "fit/sha256.h"
 #include "fit/tab_table.h"
 #include "numbers/number_text.h"
@@ -207,8 +208,7 @@ TEST(DilutionTable, AFactorThatCannotBeTakenMarksItsId) {
     };
     for (const Case& c : cases) {
         DilutionTable dilutions;
-        const DilutionProblem problem = dilutionsFromTable(tableOfLines(c.lines), dilutions);
-        EXPECT_EQ(!problem.reason.empty(), c.refused) << c.what;
+        EXPECT_EQ(!dilutionsFromTable(tableOfLines(c.lines), dilutions).ok(), c.refused) << c.what;
         if (c.refused) {
             continue;
         }
@@ -216,6 +216,21 @@ TEST(DilutionTable, AFactorThatCannotBeTakenMarksItsId) {
         EXPECT_EQ(unreadable == dilutions.unreadable.end() ? 0 : unreadable->second.line, c.unreadableLine) << c.what;
         EXPECT_EQ(dilutions.byId.count("X1"), c.unreadableLine == 0 ? 1u : 0u) << c.what;
     }
+}
+
+TEST(PlateTables, ARefusedRowIsToldAtItsLine) {
+    PlateWells wells;
+    const Status counts = wells.addCounts(
+        tableOfLines({{"ID", "Name", "Well", "IL-6"}, {"S1", "Standard1", "A1", "50"}, {"S1", "Standard1"}}));
+    ASSERT_FALSE(counts.ok());
+    EXPECT_EQ(counts.line(), 3u) << counts.reason();
+    std::vector<ControlRangeRow> ranges;
+    const Status controls = controlRangesFromTable(
+        tableOfLines({{"ID", "Analyte", "Low", "High"}, {"C1", "IL-6", "5", "9"}, {"C1", "TNF", "9", "5"}}), ranges);
+    ASSERT_FALSE(controls.ok());
+    EXPECT_EQ(controls.line(), 3u) << controls.reason();
+    EXPECT_EQ(controlRangesFromTable(tableOfLines({{"ID", "Analyte", "Low"}}), ranges).line(), 0u)
+        << "a header is the file's fault, no line's";
 }
 
 TEST(DilutionTable, ADescriptionIsADilutionOnlyWhenItSaysOne) {
@@ -246,14 +261,14 @@ TEST(DilutionTable, ADescriptionIsADilutionOnlyWhenItSaysOne) {
 
 TEST(GivenCurves, TakesUsableRowsAndNotesTheOthers) {
     GivenCurves curves;
-    const GivenCurvesProblem problem =
+    const Status taken =
         givenCurvesFromTable(tableOfLines({{"Analyte", "Model", "A", "B", "C", "D", "F", "Outcome"},
                                            {"IL-6", "5pl", "10", "20000", "300", "-1.2", "0.7", "fitted"},
                                            {"TNF", "5pl", "", "", "", "", "", "too few levels"},
                                            {"IL-8", "5pl", "10", "20000", "-3", "1", "1", ""},
                                            {"IL-10", "4pl", "10", "20000", "3", "1", "1"}}),
                              curves);
-    ASSERT_TRUE(problem.reason.empty()) << problem.reason;
+    ASSERT_TRUE(taken.ok()) << taken.reason();
     ASSERT_EQ(curves.byAnalyte.size(), 2u);
     EXPECT_EQ(curves.byAnalyte.at("IL-6").curve.d, -1.2);
     EXPECT_EQ(curves.byAnalyte.at("IL-10").model, "4pl");
@@ -266,7 +281,7 @@ TEST(GivenCurves, TakesUsableRowsAndNotesTheOthers) {
                                                  {"X", "1", "2", "3", "4", "5"},
                                                  {"X", "1", "2", "3", "4", "5"}}),
                                    twice)
-                  .line,
+                  .line(),
               3u);
 }
 

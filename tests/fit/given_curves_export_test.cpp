@@ -125,7 +125,7 @@ TEST(GivenCurvesOnAnExport, GiveBackTheInstrumentsResultForEveryWell) {
         }
     }
     TabTable concentrations;
-    ASSERT_TRUE(readTabTable(systemFileSystem(), "concentrations.txt", concentrations).read);
+    ASSERT_TRUE(readTabTable(systemFileSystem(), "concentrations.txt", concentrations).ok());
     const TabLine& header = concentrations.lines.front();
     const std::size_t analyteColumn = columnOf(header, "Analyte");
     const std::size_t idColumn = columnOf(header, "ID");

@@ -28,16 +28,16 @@ TabTable tableOf(const std::vector<std::vector<std::string>>& rows) {
 
 TEST(PlateDescription, RowsAreFoundByFieldNameInAnyOrderAndUnknownFieldsArePassedOver) {
     PlateDescription plate;
-    EXPECT_EQ(plateDescriptionFromTable(tableOf({{"Value", "Field"},
-                                                 {"Net MFI", "Statistic"},
-                                                 {"lab 2", "Location"},
-                                                 {"P7", "Plate"},
-                                                 {"P8", "Plate"},
-                                                 {"", "Operator"},
-                                                 {"FM3D", "Instrument"},
-                                                 {"Serial"}}),
-                                        plate),
-              "");
+    EXPECT_TRUE(plateDescriptionFromTable(tableOf({{"Value", "Field"},
+                                                   {"Net MFI", "Statistic"},
+                                                   {"lab 2", "Location"},
+                                                   {"P7", "Plate"},
+                                                   {"P8", "Plate"},
+                                                   {"", "Operator"},
+                                                   {"FM3D", "Instrument"},
+                                                   {"Serial"}}),
+                                          plate)
+                    .ok());
     EXPECT_TRUE(plate.present);
     EXPECT_EQ(plate.plate, "P7") << "the first of a field listed twice";
     EXPECT_EQ(plate.statistic, "Net MFI");
@@ -50,7 +50,7 @@ TEST(PlateDescription, RowsAreFoundByFieldNameInAnyOrderAndUnknownFieldsArePasse
 TEST(PlateDescription, ATableWithoutFieldAndValueIsRefused) {
     for (const TabTable& table : {tableOf({}), tableOf({{"Field", "Text"}, {"Plate", "P7"}})}) {
         PlateDescription plate;
-        EXPECT_NE(plateDescriptionFromTable(table, plate), "");
+        EXPECT_FALSE(plateDescriptionFromTable(table, plate).ok());
         EXPECT_FALSE(plate.present);
     }
 }

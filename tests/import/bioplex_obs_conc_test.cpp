@@ -78,7 +78,7 @@ TEST_P(ObsConc, IsTheInverseOfTheWrittenCurveWithinThePrintedDigits) {
     const Workbook workbook = workbookOf(GetParam());
     ImportSettings settings;
     ExportFile file;
-    ASSERT_EQ(readBioplexWorkbook(workbook, settings, file).text, "");
+    ASSERT_TRUE(readBioplexWorkbook(workbook, settings, file).ok());
     std::size_t checked = 0;
     for (const InstrumentCurve& curve : file.curves) {
         SCOPED_TRACE(curve.analyte);

@@ -18,8 +18,8 @@ namespace {
 
 TEST(NamePatterns, MatchWholeNamesIgnoringCaseAndTakeTheGroupAsLevel) {
     RolePatterns patterns;
-    ASSERT_EQ(patterns.add(SampleRole::Standard, R"(African-Mix-Standard(\d+))"), "");
-    ASSERT_EQ(patterns.add(SampleRole::Background, "background\\d*"), "");
+    ASSERT_TRUE(patterns.add(SampleRole::Standard, R"(African-Mix-Standard(\d+))").ok());
+    ASSERT_TRUE(patterns.add(SampleRole::Background, "background\\d*").ok());
     const RolePatterns::Match standard = patterns.match("african-mix-standard07");
     EXPECT_TRUE(standard.matched);
     EXPECT_EQ(standard.role, SampleRole::Standard);
@@ -44,39 +44,41 @@ TEST(NamePatterns, RefuseWhatCannotGiveOneLevel) {
     };
     for (const Case& c : cases) {
         RolePatterns patterns;
-        const std::string problem = patterns.add(c.role, c.pattern);
-        EXPECT_NE(problem.find(c.says), std::string::npos) << c.pattern << ": " << problem;
+        const Status added = patterns.add(c.role, c.pattern);
+        ASSERT_FALSE(added.ok()) << c.pattern;
+        EXPECT_NE(added.reason().find(c.says), std::string::npos) << c.pattern << ": " << added.reason();
         EXPECT_TRUE(patterns.empty());
     }
     RolePatterns nonCapturing;
-    EXPECT_EQ(nonCapturing.add(SampleRole::Standard, R"((?:STD|Standard) (\d+))"), "");
+    EXPECT_TRUE(nonCapturing.add(SampleRole::Standard, R"((?:STD|Standard) (\d+))").ok());
 }
 
 TEST(StandardLevels, ComeFromTheGroupOrFromTheSeries) {
     std::vector<LevelCandidate> grouped = {{"Std 3", true, "3"}, {"Std 1", true, "01"}};
-    EXPECT_EQ(numberLevels(grouped, "--standards"), "");
+    EXPECT_TRUE(numberLevels(grouped, "--standards").ok());
     EXPECT_EQ(grouped[0].level, 3u);
     EXPECT_EQ(grouped[1].level, 1u);
 
     // By falling concentration first, then by rising dilution.
     std::vector<LevelCandidate> byConcentration = {{"a", false, "", 400, 10}, {"b", false, "", 100, 40}};
-    EXPECT_EQ(numberLevels(byConcentration, "--standards"), "");
+    EXPECT_TRUE(numberLevels(byConcentration, "--standards").ok());
     EXPECT_EQ(byConcentration[0].level, 2u);
     EXPECT_EQ(byConcentration[1].level, 1u);
     std::vector<LevelCandidate> byDilution = {
         {"1/200", false, "", 200}, {"1/50", false, "", 50}, {"1/100", false, "", 100}};
-    EXPECT_EQ(numberLevels(byDilution, "--standards"), "");
+    EXPECT_TRUE(numberLevels(byDilution, "--standards").ok());
     EXPECT_EQ(byDilution[0].level, 3u);
     EXPECT_EQ(byDilution[1].level, 1u);
     EXPECT_EQ(byDilution[2].level, 2u);
 
     std::vector<LevelCandidate> unknown = {{"S", false, ""}, {"S", false, ""}};
-    EXPECT_NE(numberLevels(unknown, "--standards").find("neither the expected concentrations nor the dilutions"),
-              std::string::npos);
+    EXPECT_NE(
+        numberLevels(unknown, "--standards").reason().find("neither the expected concentrations nor the dilutions"),
+        std::string::npos);
     std::vector<LevelCandidate> tied = {{"x", false, "", 100}, {"y", false, "", 100}};
-    EXPECT_NE(numberLevels(tied, "--standards").find("the same dilution"), std::string::npos);
+    EXPECT_NE(numberLevels(tied, "--standards").reason().find("the same dilution"), std::string::npos);
     std::vector<LevelCandidate> notANumber = {{"Std A", true, "A"}};
-    EXPECT_NE(numberLevels(notANumber, "--standards").find("not a level number"), std::string::npos);
+    EXPECT_NE(numberLevels(notANumber, "--standards").reason().find("not a level number"), std::string::npos);
 }
 
 TEST(DilutionSeries, DilutionsAsLabsWriteThem) {
@@ -105,22 +107,23 @@ TEST(DilutionSeries, DilutionsAsLabsWriteThem) {
 
 TEST(DilutionSeries, ConcentrationsFromTheTopStandardOrAsRelativeUnits) {
     std::vector<double> concentrations;
-    ASSERT_EQ(seriesConcentrations({100, 200, 400, 6400}, 1000, false, concentrations), "");
+    ASSERT_TRUE(seriesConcentrations({100, 200, 400, 6400}, 1000, false, concentrations).ok());
     EXPECT_EQ(concentrations, (std::vector<double>{1000, 500, 250, 15.625}));
-    ASSERT_EQ(seriesConcentrations({100, 200}, 0, true, concentrations), "");
+    ASSERT_TRUE(seriesConcentrations({100, 200}, 0, true, concentrations).ok());
     EXPECT_EQ(shortestDecimal(concentrations[0]), "0.01");
     EXPECT_EQ(shortestDecimal(concentrations[1]), "0.005");
-    EXPECT_NE(seriesConcentrations({1, 1, 1}, 0, true, concentrations).find("the same dilution"), std::string::npos);
-    EXPECT_NE(seriesConcentrations({100, 0}, 10, false, concentrations).find("not known"), std::string::npos);
+    EXPECT_NE(seriesConcentrations({1, 1, 1}, 0, true, concentrations).reason().find("the same dilution"),
+              std::string::npos);
+    EXPECT_NE(seriesConcentrations({100, 0}, 10, false, concentrations).reason().find("not known"), std::string::npos);
 
     TopConcentration top;
-    ASSERT_EQ(parseTopConcentration("1000:IL-6=250:TNF-a=2e3", top), "");
+    ASSERT_TRUE(parseTopConcentration("1000:IL-6=250:TNF-a=2e3", top).ok());
     EXPECT_EQ(top.of("IL-6"), 250);
     EXPECT_EQ(top.of("TNF-a"), 2000);
     EXPECT_EQ(top.of("IFN-g"), 1000);
     for (const char* bad : {"", "abc", "1000:IL-6", "1000:=5", "-5", "1000:IL-6=x"}) {
         TopConcentration refused;
-        EXPECT_NE(parseTopConcentration(bad, refused), "") << bad;
+        EXPECT_FALSE(parseTopConcentration(bad, refused).ok()) << bad;
     }
     for (const double value : {62.5, 0.1, 1.0 / 3, 1e-7, 123456789012.0}) {
         EXPECT_EQ(std::stod(shortestDecimal(value)), value);
@@ -131,7 +134,7 @@ TEST(DilutionSeries, ConcentrationsFromTheTopStandardOrAsRelativeUnits) {
     EXPECT_EQ(shortestDecimal(2.5e20), "2.5e+20");
 }
 
-LayoutProblem readLayout(std::string text, PlateLayout& layout) {
+Status readLayout(std::string text, PlateLayout& layout) {
     static std::vector<std::string> kept;  // the records are views into the text
     kept.push_back(std::move(text));
     std::string& stored = kept.back();
@@ -151,7 +154,7 @@ TEST(PlateLayout, GridGivesNamesRoleCodesAndDilutions) {
     PlateLayout layout;
     const std::string text = grid96({",B,1/100,Serum 7,S3", ",,1/200", "", "", "", "", "", ",,,,,,,,,,,,X9"}) +
                              "\nDilution,1,2,3,4,5,6,7,8,9,10,11,12\n" + "A,,,400\nB\nC\nD\nE\nF\nG\nH\n";
-    ASSERT_EQ(readLayout(text, layout).text, "");
+    ASSERT_TRUE(readLayout(text, layout).ok());
     EXPECT_TRUE(layout.grid);
     ASSERT_EQ(layout.wells.size(), 6u);
     EXPECT_EQ(layout.wells[0].well, "A1");
@@ -177,14 +180,13 @@ TEST(PlateLayout, A384WellGridAndATabSeparatedList) {
         text += std::string(1, row) + (row == 'P' ? "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tS1" : "") + "\n";
     }
     PlateLayout grid;
-    ASSERT_EQ(readLayout(text, grid).text, "");
+    ASSERT_TRUE(readLayout(text, grid).ok());
     ASSERT_EQ(grid.wells.size(), 1u);
     EXPECT_EQ(grid.wells[0].well, "P24");
 
     PlateLayout list;
-    ASSERT_EQ(
-        readLayout("Well\tSample\tRole\tDilution\na01\tPool\tstandard\t1:50\nB1\tDonor 3\t\t\nC1\t\tB\n", list).text,
-        "");
+    ASSERT_TRUE(
+        readLayout("Well\tSample\tRole\tDilution\na01\tPool\tstandard\t1:50\nB1\tDonor 3\t\t\nC1\t\tB\n", list).ok());
     ASSERT_EQ(list.wells.size(), 3u);
     EXPECT_EQ(list.wells[0].well, "A1");
     EXPECT_EQ(list.wells[0].id, "S");
@@ -213,10 +215,11 @@ TEST(PlateLayout, RefusesWhatItCannotPlace) {
     };
     for (const Case& c : cases) {
         PlateLayout layout;
-        const LayoutProblem problem = readLayout(c.text, layout);
-        EXPECT_NE(problem.text.find(c.says), std::string::npos) << c.text << "\n-> " << problem.text;
+        const Status problem = readLayout(c.text, layout);
+        ASSERT_FALSE(problem.ok()) << c.text;
+        EXPECT_NE(problem.reason().find(c.says), std::string::npos) << c.text << "\n-> " << problem.reason();
         if (c.line != 0) {
-            EXPECT_EQ(problem.line, c.line) << c.text;
+            EXPECT_EQ(problem.line(), c.line) << c.text;
         }
     }
 }

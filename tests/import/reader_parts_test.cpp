@@ -95,11 +95,10 @@ TEST(XmlBound, RefusesOnlyXmlLargerThanTheBound) {
     for (const auto& [bytes, refused] : cases) {
         MemoryFileSystem files;
         files.put("export", bytes);
-        const std::string reason = xmlBeyondBound(files, "export", 100);
-        EXPECT_EQ(!reason.empty(), refused) << bytes.substr(0, 20);
+        EXPECT_EQ(!xmlBeyondBound(files, "export", 100).ok(), refused) << bytes.substr(0, 20);
     }
     MemoryFileSystem files;
-    EXPECT_EQ(xmlBeyondBound(files, "missing", 0), "");  // for the text reader to explain
+    EXPECT_TRUE(xmlBeyondBound(files, "missing", 0).ok());  // for the text reader to explain
 }
 
 }  // namespace

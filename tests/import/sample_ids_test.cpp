@@ -48,7 +48,7 @@ std::vector<std::string> idsOf(const std::vector<std::string>& names, std::size_
     RolesFile roles;
     std::vector<std::string> ids;
     std::vector<Problem> problems;
-    EXPECT_EQ(assignSampleIds(named.plate, roles, ids, problems), "");
+    EXPECT_TRUE(assignSampleIds(named.plate, roles, ids, problems).ok());
     warnings = problems.size();
     return ids;
 }

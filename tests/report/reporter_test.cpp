@@ -20,5 +20,16 @@ TEST(Reporter, WritesExplanationsInTheCompilerFormWithControlBytesShown) {
               "luminex-prep: no file\n");
 }
 
+TEST(Reporter, PlacesAFailureAtItsLineOrAtItsFileAlone) {
+    testing::CapturedConsole console;
+    console.report.explain("layout.csv", Status::failureAt(7, "row D is missing"));
+    console.report.explain("layout.csv", Status::failureAt(0, "no line applies"));
+    console.report.explain("dilutions.txt", Status::failure("cannot open it"));
+    EXPECT_EQ(console.err.str(),
+              "luminex-prep: layout.csv:7: row D is missing\n"
+              "luminex-prep: layout.csv: no line applies\n"
+              "luminex-prep: dilutions.txt: cannot open it\n");
+}
+
 }  // namespace
 }  // namespace luminex

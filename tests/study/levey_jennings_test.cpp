@@ -49,8 +49,8 @@ TEST(LeveyJennings, AGuideSetReadsBackAsItWasWritten) {
     testing::TempDir folder;
     testing::writeFile(folder / "guide_set.txt", guideSetText(written));
     std::vector<GuideEntry> read;
-    std::string reason;
-    ASSERT_TRUE(readGuideSet(systemFileSystem(), (folder / "guide_set.txt").string(), read, reason)) << reason;
+    const Status taken = readGuideSet(systemFileSystem(), (folder / "guide_set.txt").string(), read);
+    ASSERT_TRUE(taken.ok()) << taken.reason();
     ASSERT_EQ(read.size(), 2u);
     for (std::size_t k = 0; k < read.size(); ++k) {
         EXPECT_EQ(read[k].analyte, written[k].analyte);
@@ -60,8 +60,9 @@ TEST(LeveyJennings, AGuideSetReadsBackAsItWasWritten) {
         EXPECT_EQ(read[k].plates, written[k].plates);
     }
     testing::writeFile(folder / "bad.txt", "Analyte\tMetric\tMean\tSD\nIL-6\tEC50\tabc\t1\n");
-    EXPECT_FALSE(readGuideSet(systemFileSystem(), (folder / "bad.txt").string(), read, reason));
-    EXPECT_NE(reason.find("line 2"), std::string::npos) << reason;
+    const Status refused = readGuideSet(systemFileSystem(), (folder / "bad.txt").string(), read);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.line(), 2u) << refused.reason();
 }
 
 }  // namespace

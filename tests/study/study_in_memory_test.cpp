@@ -1,6 +1,6 @@
-// The study run on a file system held in memory, as the web page runs it:
-// the same console and the same files, byte for byte, as the recorded case
-// of the program run on a disk.
+// The study run on a file system held in memory, as the web page runs it
+// (with its progress heard): the same console and the same files, byte for
+// byte, as the recorded case of the program run on a disk.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,7 +65,26 @@ TEST(StudyInMemory, WritesWhatTheProgramWritesOnADisk) {
     std::ostringstream out;
     std::ostringstream err;
     Console console{out, err};
-    const int status = luminexPrepStudyMain(arguments, console, memory);
+    std::vector<std::string> steps;
+    const StudyProgress progress = [&steps](const StudyStep& step) {
+        const char* kinds[] = {"reading", "running", "tables"};
+        steps.push_back(std::string(kinds[static_cast<int>(step.kind)]) + " " + std::to_string(step.number) + "/" +
+                        std::to_string(step.count) + " " + step.name);
+    };
+    const int status = luminexPrepStudyMain(arguments, console, memory, progress);
+
+    // Each export read, in the order found (numbers in names by value); each
+    // plate that was imported run, in run order (plate11's file is no
+    // export); then the study's tables.
+    std::vector<std::string> expectedSteps;
+    for (int k = 1; k <= 11; ++k) {
+        expectedSteps.push_back("reading " + std::to_string(k) + "/11 exports/plate" + std::to_string(k) + ".csv");
+    }
+    for (int p = 1; p <= 10; ++p) {
+        expectedSteps.push_back("running " + std::to_string(p) + "/11 plate" + std::to_string(p));
+    }
+    expectedSteps.push_back("tables 0/0 ");
+    EXPECT_EQ(steps, expectedSteps);
 
     EXPECT_EQ(std::to_string(status) + "\n", readFile(kCase / "expected" / "status"));
     EXPECT_EQ(out.str(), readFile(kCase / "expected" / "stdout"));

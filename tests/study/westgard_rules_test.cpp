@@ -53,15 +53,15 @@ TEST(WestgardRules, OnlyTheChosenRulesAreJudged) {
 
 TEST(WestgardRules, RuleListsAreReadInAnyCaseAndNamedInOneOrder) {
     unsigned rules = 0;
-    EXPECT_EQ(parseRules("r-4s, 1-3S,10-x", rules), "");
+    EXPECT_TRUE(parseRules("r-4s, 1-3S,10-x", rules).ok());
     EXPECT_EQ(rules, kRuleR_4s | kRule1_3s | kRule10_x);
     EXPECT_EQ(ruleNames(rules), "1-3s, R-4s, 10-x");
-    EXPECT_EQ(parseRules("all", rules), "");
+    EXPECT_TRUE(parseRules("all", rules).ok());
     EXPECT_EQ(rules, kEveryRule);
     rules = kRule1_2s;
-    EXPECT_NE(parseRules("1-3s,2-3s", rules), "");
+    EXPECT_FALSE(parseRules("1-3s,2-3s", rules).ok());
     EXPECT_EQ(rules, kRule1_2s) << "a list with an unknown rule changes nothing";
-    EXPECT_NE(parseRules("", rules), "");
+    EXPECT_FALSE(parseRules("", rules).ok());
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
 // Reading the fitter's files for drawing: the curves (one row per analyte),
-// a value's place on its curve and the bead counts, by their column names, so
-// that a column added later does not move the others. The concentrations and
-// the QC findings are read as they are (readHeaded).
+// a value's place on its curve, the points a fitted curve is drawn through
+// and the bead counts, by their column names, so that a column added later
+// does not move the others. The concentrations and the QC findings are read
+// as they are (readHeaded).
+import { readCalibration } from './calibration.js';
 import { readHeaded } from './tables.js';
 
 const number = (text) => (text === undefined || text === '' ? NaN : Number(text));
-
-// The fitted curve y = A + B / (1 + (x/C)^D)^F at x > 0.
-export function curveValue(curve, x) {
-  return curve.A + curve.B / (1 + (x / curve.C) ** curve.D) ** curve.F;
-}
+// The points a curve is drawn through.
+const CURVE_STEPS = 160;
 
 // The analytes' curves by analyte name: the parameters, limits and outcome.
 export function readCurves(text) {
@@ -33,6 +32,44 @@ export function placeOnCurve(row) {
   const dilution = row.Dilution === undefined || row.Dilution === '' ? 1 : number(row.Dilution);
   const x = concentration / dilution;
   return Number.isFinite(value) && value > 0 && Number.isFinite(x) && x > 0 ? { x, y: value } : null;
+}
+
+// The concentrations a fitted curve is drawn at: evenly spaced on the log
+// axis from half the least to twice the greatest concentration the chart
+// shows (the standards of the calibration file's text `calibration`, the
+// targets of the analyte's concentrations rows `rows` placed on the curve);
+// none when the chart shows no value.
+export function curveConcentrations(calibration, rows) {
+  const xs = [...readCalibration(calibration).standards.flatMap((s) => s.points.map((p) => p.x)),
+    ...rows.filter((row) => row.Role !== 'standard').map(placeOnCurve).filter(Boolean).map((p) => p.x)]
+    .filter((x) => Number.isFinite(x) && x > 0);
+  if (xs.length === 0) return [];
+  const low = Math.min(...xs) / 2;
+  const high = Math.max(...xs) * 2;
+  return Array.from({ length: CURVE_STEPS + 1 }, (_, i) => low * (high / low) ** (i / CURVE_STEPS));
+}
+
+// The points each fitted curve of curves.txt's text is drawn through, by
+// analyte: { analyte: [{ x, y }] }, those whose value is a number above zero
+// (the axes are logarithmic); no entry for an analyte without a fitted curve
+// or without a value to draw. `calibrationOf(analyte)` is its calibration
+// file's text; `valuesAt(curve, xs)` the curve's values at `xs` as the
+// fitter computes them (the page holds no rule of the curve's form).
+export function fittedCurvePoints(curvesText, concentrationsText, calibrationOf, valuesAt) {
+  const rowsOf = new Map();
+  for (const row of readHeaded(concentrationsText).rows) {
+    if (!rowsOf.has(row.Analyte)) rowsOf.set(row.Analyte, []);
+    rowsOf.get(row.Analyte).push(row);
+  }
+  const points = {};
+  for (const [analyte, curve] of readCurves(curvesText)) {
+    if (!curve.fitted) continue;
+    const xs = curveConcentrations(calibrationOf(analyte), rowsOf.get(analyte) ?? []);
+    if (xs.length === 0) continue;
+    const ys = valuesAt(curve, xs);
+    points[analyte] = xs.map((x, i) => ({ x, y: ys[i] })).filter(({ y }) => Number.isFinite(y) && y > 0);
+  }
+  return points;
 }
 
 // Bead counts by well, by analyte, from counts.txt (ID, Name, Well, then one

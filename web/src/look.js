@@ -5,7 +5,7 @@ import {
   Chart, Legend, LinearScale, LineController, LineElement, LogarithmicScale, PointElement, ScatterController, Tooltip,
 } from 'chart.js';
 import { readCalibration } from './calibration.js';
-import { curveValue, placeOnCurve } from './fit_results.js';
+import { placeOnCurve } from './fit_results.js';
 import { roleOf } from './tables.js';
 
 Chart.register(ScatterController, LineController, LinearScale, LogarithmicScale, PointElement, LineElement, Tooltip,
@@ -61,9 +61,13 @@ const logRange = (values) => {
 };
 
 // Draws `analyte`: `calibration` is its calibration file's text, `curve` its
-// row of curves.txt (or undefined), `rows` its rows of concentrations.txt.
-// Returns { chart: whether anything was drawn, note: the values not drawn }.
-export function drawAnalyte(canvas, analyte, calibration, curve, rows, statistic) {
+// row of curves.txt (or undefined), `rows` its rows of concentrations.txt,
+// `curvePoints` the points its fitted curve is drawn through, as the module
+// computed them (fittedCurvePoints; undefined when there are none). Returns
+// { chart: whether anything was drawn, note: the values not drawn }. The
+// canvas's `drawnCurve` holds the curve's points as drawn (none: empty), for
+// whoever reads the page's state, as its tests do.
+export function drawAnalyte(canvas, analyte, calibration, curve, rows, statistic, curvePoints) {
   if (chart) chart.destroy();
   chart = null;
   const { standards, undrawn } = readCalibration(calibration);
@@ -74,17 +78,11 @@ export function drawAnalyte(canvas, analyte, calibration, curve, rows, statistic
     label: 'standards', data: standardPoints, backgroundColor: COLOURS.standard, borderColor: COLOURS.standard,
     pointRadius: 3.5,
   }];
-  const xs = [...standardPoints.map((p) => p.x), ...targets.map((t) => t.point.x)];
   const ys = [...standardPoints.map((p) => p.y), ...targets.map((t) => t.point.y)];
-  const xRange = logRange(xs);
-  if (curve?.fitted && xRange) {
-    const [low, high] = [xRange[0] / 2, xRange[1] * 2];
-    const line = [];
-    for (let i = 0; i <= 160; i += 1) {
-      const x = low * (high / low) ** (i / 160);
-      const y = curveValue(curve, x);
-      if (Number.isFinite(y) && y > 0) line.push({ x, y, label: 'fitted curve' });
-    }
+  canvas.drawnCurve = [];
+  if (curve?.fitted && curvePoints) {
+    const line = curvePoints.map(({ x, y }) => ({ x, y, label: 'fitted curve' }));
+    canvas.drawnCurve = curvePoints;
     datasets.push({ label: `fitted ${curve.Model ?? ''} curve`.replace('  ', ' '), data: line, showLine: true,
       pointRadius: 0, borderColor: COLOURS.curve, borderWidth: 1.5 });
   }

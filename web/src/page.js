@@ -62,6 +62,7 @@ const state = {
   sort: { column: '', descending: false },
   takenAt: null,
   refusals: {},
+  curvePoints: {},  // the fitted curves' points of the last run, by analyte (the worker's)
 };
 
 // Files by name, as text: a run's, or a folder's with its shares' tables.
@@ -569,14 +570,16 @@ async function run() {
       showOutcome(steps[index].program, results[index]);
     },
     folder: ({ files }) => startShares(files, steps.find((step) => step.program === 'fit').arguments),
-    done: ({ files, refusals }) => {
+    done: ({ files, refusals, curvePoints }) => {
       pool?.forget();
       early = null;
       state.refusals = refusals;
+      state.curvePoints = curvePoints ?? {};
       finished(files, null);
     },
     failed: ({ message }) => {
       state.refusals = {};
+      state.curvePoints = {};
       finished([], message);
     },
   };
@@ -659,7 +662,8 @@ function readEarly(current) {
     if (current.analytes.includes(previous)) select.value = previous;
   }
   current.unread = false;
-  looked = readFitted(sourceOf([...current.folder, ...merged]));
+  looked = readFitted(sourceOf([...current.folder, ...merged]),
+    Object.assign({}, ...ended.map((share) => share.curvePoints ?? {})));
   looked.pending = new Set(current.analytes.filter((analyte) => !fitted.has(analyte)));
 }
 
@@ -708,7 +712,7 @@ function afterRun(failure, seconds) {
     const previous = select.value;
     select.replaceChildren(...analytes.map((analyte) => new Option(analyte, analyte)));
     if (analytes.includes(previous)) select.value = previous;
-    looked = readFitted(sourceOf(state.produced));
+    looked = readFitted(sourceOf(state.produced), state.curvePoints);
     look({ tableLater: true });
   }
   // The tables of the import and the files to take after the curve is on
@@ -1040,8 +1044,10 @@ function fittedTable(source, name) {
   };
 }
 
-// The fitter's files of `source` as read for looking, once per run.
-function readFitted(source) {
+// The fitter's files of `source` as read for looking, once per run, with
+// `curvePoints`, the points its fitted curves are drawn through (the
+// worker's, by analyte).
+function readFitted(source, curvePoints) {
   const concentrations = fittedTable(source, FIT_FILES.concentrations);
   const qc = fittedTable(source, FIT_FILES.qc);
   const tables = new Map([FIT_FILES.concentrations, FIT_FILES.samples, FIT_FILES.wide]
@@ -1049,6 +1055,7 @@ function readFitted(source) {
   return {
     source,
     curves: source.has(FIT_FILES.curves) ? readCurves(source.text(FIT_FILES.curves)) : new Map(),
+    curvePoints: new Map(Object.entries(curvePoints ?? {})),
     // The table chosen to be shown, whole.
     tableOf: (name) => tables.get(name)?.whole() ?? null,
     get qc() {
@@ -1080,7 +1087,7 @@ function look({ tableLater = false } = {}) {
   const statistic = state.chosen.export ? state.blockRead || element('statistic').value : '';
   element('plate-identity').textContent = plateIdentity(source);
   const drawn = drawAnalyte(element('chart'), analyte, source.text(`${analyte}${state.capabilities.suffixes[0]}`), curve,
-    rows, statistic);
+    rows, statistic, looked.curvePoints.get(analyte));
   element('chart-box').hidden = !drawn.chart;
   element('no-chart').hidden = drawn.chart;
   element('no-chart').textContent = drawn.chart ? '' : `Nothing to draw for ${analyte}: no standard value and no target `

@@ -81,7 +81,7 @@ export class SharePool {
       worker.terminate();
       const { busy } = worker;
       this.workers[at] = this.start(at);
-      busy?.({ files: [] });
+      busy?.({ files: [], curvePoints: {} });
       // The scanner's questions go to the last worker: a lost one is
       // answered as taken, and the run itself says the rest.
       if (at === this.size - 1) this.usageWaiting.splice(0).forEach((resolve) => resolve(''));
@@ -99,7 +99,7 @@ export class SharePool {
     } else if ((data.type === 'done' || data.type === 'failed') && data.tag === worker.tag) {
       const { busy } = worker;
       worker.busy = null;
-      busy?.({ files: data.files ?? [] });
+      busy?.({ files: data.files ?? [], curvePoints: data.curvePoints ?? {} });
     }
   }
 
@@ -111,9 +111,11 @@ export class SharePool {
   }
 
   // Fits `analytes` in shares on a copy each of `files` (the folder, { name,
-  // bytes }) with the fitter's `args`; `onShare({ index, analytes, files })`
-  // for each share as it ends (files: the share's tables, none when it was
-  // refused). A later call leaves the earlier one's shares unheard.
+  // bytes }) with the fitter's `args`; `onShare({ index, analytes, files,
+  // curvePoints })` for each share as it ends (files: the share's tables,
+  // none when it was refused; curvePoints: its fitted curves' points, as the
+  // worker's 'done' has them). A later call leaves the earlier one's shares
+  // unheard.
   fit(files, args, analytes, onShare) {
     this.tag += 1;
     const tag = this.tag;
@@ -121,8 +123,8 @@ export class SharePool {
     shares.forEach((share, index) => {
       const worker = this.workers[index];
       worker.tag = tag;
-      worker.busy = ({ files: made }) => {
-        if (tag === this.tag) onShare({ index, analytes: share, files: made });
+      worker.busy = ({ files: made, curvePoints }) => {
+        if (tag === this.tag) onShare({ index, analytes: share, files: made, curvePoints });
       };
       const inputs = files.map((file) => ({ name: file.name, bytes: file.bytes.slice().buffer }));
       worker.postMessage({

@@ -17,6 +17,40 @@ const element = (id) => document.getElementById(id);
 
 const chosen = { files: new Map(), guide: null };
 let running = false;
+// The last study's outcome in words, for the page's bar, until the plates
+// chosen change.
+let outcomeWords = '';
+const START_WORDS = 'A study: drop several plates\' exports below, or choose them.';
+
+// The page's bar while the study is in view: what to do next, or how far
+// the study has got (`progress`: { value, max }, an empty object for a bar
+// that only moves).
+function studyNext(text, progress = null) {
+  element('next-study-text').textContent = text;
+  const bar = element('next-study-progress');
+  bar.hidden = !progress;
+  for (const [at, value] of [['value', progress?.value], ['max', progress?.max]]) {
+    if (value === undefined) bar.removeAttribute(at);
+    else bar.setAttribute(at, String(value));
+  }
+}
+
+// Where the study is, from the worker's 'study-progress': said beside the
+// study's Run button and on the page's bar. Reading the exports is quick;
+// the plates' runs take the time, so the bar counts those.
+function showProgress({ kind, number, count, name }) {
+  const [text, progress] = kind === 'reading' ? [`Reading the exports: ${number} of ${count} (${name})`, {}]
+    : kind === 'running' ? [`Plate ${number} of ${count}, ${name}: importing, converting and fitting`,
+      { value: number - 1, max: count }]
+      : ['Every plate run: checking the plates against each other and writing the study\'s tables', { value: 1, max: 1 }];
+  element('study-stage').textContent = text;
+  const inSection = element('study-progress');
+  for (const [at, value] of [['value', progress.value], ['max', progress.max]]) {
+    if (value === undefined) inSection.removeAttribute(at);
+    else inSection.setAttribute(at, String(value));
+  }
+  studyNext(text, progress);
+}
 
 // A name the study's folder cannot hold as given: the programs would read
 // it as a path elsewhere, or as nothing.
@@ -37,6 +71,11 @@ function showChosen() {
   element('study-guide-zone').classList.toggle('taken', Boolean(chosen.guide));
   element('study-guide-remove').hidden = !chosen.guide;
   element('study-run').disabled = running || exports.length === 0;
+  element('next-study-run').disabled = element('study-run').disabled;
+  if (!running) {
+    studyNext(outcomeWords || (exports.length === 0 ? START_WORDS
+      : `A study of ${exports.length} export${exports.length === 1 ? '' : 's'}: set its choices below, then run it.`));
+  }
 }
 
 // Adds the files dropped or chosen to the study's; a file named like one
@@ -61,6 +100,7 @@ function take(files) {
     && name.replace(/\.[^.]*$/, '').toLowerCase() === layout.replace(LAYOUT_NAME, '').toLowerCase()));
   if (alone.length > 0) notes.push(`No export taken has the name of the layout ${alone.join(', ')}.`);
   element('study-note').textContent = notes.join(' ');
+  outcomeWords = '';
   showChosen();
 }
 
@@ -107,6 +147,7 @@ function showOutcome(status, seconds, failure) {
   outcome.className = `outcome ${kind}`;
   outcome.dataset.status = failure ? 'failed' : String(status);
   outcome.textContent = failure ? words : `${words} (${seconds.toFixed(1)} s)`;
+  outcomeWords = `${outcome.textContent}.`;
 }
 
 async function run(workerUrl) {
@@ -121,6 +162,9 @@ async function run(workerUrl) {
   element('study-console').replaceChildren();
   element('study-outcome').textContent = '';
   element('study-progress').hidden = false;
+  element('study-progress').removeAttribute('value');
+  element('study-stage').textContent = 'Starting the study';
+  studyNext('Starting the study', {});
   // The guide set keeps its own name unless an export or layout has it.
   const guideName = chosen.guide ? (unusable(chosen.guide.name) || chosen.files.has(chosen.guide.name)
     || chosen.guide.name.startsWith('-') ? GUIDE_SET : chosen.guide.name) : '';
@@ -134,6 +178,7 @@ async function run(workerUrl) {
     worker.terminate();
     running = false;
     element('study-progress').hidden = true;
+    element('study-stage').textContent = '';
     showOutcome(status, seconds, failure);
     showStudy(files, commandText(args), workerUrl);
     showChosen();
@@ -141,6 +186,7 @@ async function run(workerUrl) {
   };
   worker.onmessage = ({ data }) => {
     if (data.type === 'study-line') appendLine(data.stream, data.text);
+    else if (data.type === 'study-progress') showProgress(data);
     else if (data.type === 'study-done') finished(data.files, data.status, data.seconds, null);
     else if (data.type === 'failed') finished([], null, 0, data.message);
   };
@@ -151,6 +197,31 @@ async function run(workerUrl) {
   worker.postMessage({ type: 'study', inputs, arguments: args }, inputs.map((input) => input.bytes));
 }
 
+// The page's bar speaks of the study (body's data-view "study") once the
+// one plate's sections above the study fill at most a third of the view
+// below the bar, else of the one plate ("plate"): a page too short to
+// scroll the study up to the bar still reaches it. Judged once a frame at
+// most, as the page scrolls, is resized or its sections are shown or hidden.
+function watchView() {
+  const section = element('study-step');
+  let queued = false;
+  const judge = () => {
+    queued = false;
+    const top = element('next').getBoundingClientRect().bottom;
+    const above = section.getBoundingClientRect().top - top;
+    document.body.dataset.view = above <= (window.innerHeight - top) / 3 ? 'study' : 'plate';
+  };
+  const soon = () => {
+    if (queued) return;
+    queued = true;
+    requestAnimationFrame(judge);
+  };
+  window.addEventListener('scroll', soon, { passive: true });
+  window.addEventListener('resize', soon);
+  new ResizeObserver(soon).observe(document.body);
+  judge();
+}
+
 // Wires the study's section; `workerUrl` is the page's worker, which holds
 // the programs.
 export function setUpStudy(workerUrl) {
@@ -159,6 +230,7 @@ export function setUpStudy(workerUrl) {
     event.preventDefault();
     chosen.files.clear();
     element('study-note').textContent = '';
+    outcomeWords = '';
     showChosen();
   });
   const guide = element('study-guide-file');
@@ -181,5 +253,7 @@ export function setUpStudy(workerUrl) {
     showChosen();
   });
   element('study-run').addEventListener('click', () => run(workerUrl));
+  element('next-study-run').addEventListener('click', () => run(workerUrl));
   showChosen();
+  watchView();
 }

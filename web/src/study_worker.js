@@ -10,6 +10,9 @@
 //       folder under their names
 // Messages out:
 //   { type: 'study-line', stream: 'out' | 'err', text }
+//   { type: 'study-progress', kind: 'reading' | 'running' | 'tables', number, count, name }
+//       a step of the study begins: the export read (number of count, its
+//       path), the plate run (in run order, its name), or the tables
 //   { type: 'study-done', status, seconds, files: [{ name, bytes }] }   names as "study/..."
 import createLuminexPrep from 'luminex-prep-wasm';
 import './worker.js';
@@ -18,6 +21,8 @@ import { commandLine, withBytesIn } from './module_memory.js';
 // An .xls workbook (an OLE2 compound file) is opened by FreeXL by its name,
 // in Emscripten's file system, not the study's.
 const OLE2 = [0xd0, 0xcf, 0x11, 0xe0];
+// The study's steps, by the number study_entry.cpp gives each.
+const STEPS = ['reading', 'running', 'tables'];
 
 function fileOf(module, name) {
   const size = module.ccall('luminex_prep_study_file_size', 'number', ['string'], [name]);
@@ -34,6 +39,8 @@ async function study({ inputs, arguments: args }) {
   const module = await createLuminexPrep({
     print: (text) => post({ type: 'study-line', stream: 'out', text }),
     printErr: (text) => post({ type: 'study-line', stream: 'err', text }),
+    onStudyProgress: (kind, number, count, name) => post({ type: 'study-progress', kind: STEPS[kind], number, count,
+      name }),
   });
   const { FS } = module;
   FS.mkdir('/study-run');

@@ -25,9 +25,11 @@
 //   { type: 'step', index }                       a step begins
 //   { type: 'line', index, stream: 'out' | 'err', text }
 //   { type: 'step-done', index, status, seconds, written: [name] }
-//   { type: 'done', files: [{ name, bytes }], refusals: { name: why }, tag }
+//   { type: 'done', files: [{ name, bytes }], refusals: { name: why }, curvePoints, tag }
 //       every file the steps wrote; why Windows cannot hold a name, for
-//       those of the files and of `names` it cannot
+//       those of the files and of `names` it cannot; where the fitter wrote
+//       curves.txt, the points each fitted curve is drawn through, computed
+//       by the fitter's own curve (fittedCurvePoints)
 //   { type: 'zip-progress', done, total }        bytes compressed so far
 //   { type: 'zipped', bytes }
 //   { type: 'failed', message }
@@ -35,7 +37,10 @@ import createLuminexPrep from 'luminex-prep-wasm';
 import { Zip, ZipDeflate } from 'fflate';
 import { WARM_UP_EXPORT, warmUpExport } from './warm_up.js';
 import { commandLine, withBytesIn } from './module_memory.js';
+import { fittedCurvePoints } from './fit_results.js';
 
+const CURVES = 'curves.txt';
+const CONCENTRATIONS = 'concentrations.txt';
 const ENTRIES = { import: 'luminex_prep_import', convert: 'luminex_prep_convert', fit: 'luminex_prep_fit' };
 // A step that ends in a usage error or a refusal leaves nothing for the next.
 const STOPS = new Set([1, 255]);
@@ -77,15 +82,16 @@ async function capabilities() {
 }
 
 // The three programs once on a small plate, in an instance of their own that
-// is then let go, its lines unheard: the browser compiles WebAssembly code
-// as it first runs, and keeps it for the instances made after.
+// is then let go, its lines unheard, and its curves' points read: the
+// browser compiles WebAssembly code, and JavaScript's, as it first runs, and
+// keeps it for the instances made after.
 // A warm-up that fails leaves the code as cold as it was, and nothing else:
 // it says 'warmed' either way, and no 'failed', which a run under way would
 // take for its own.
 async function warmUp() {
   try {
     const module = await createLuminexPrep({ print: () => {}, printErr: () => {} });
-    const bytes = warmUpExport();
+    const bytes = warmUpExport((curve, xs) => curveValues(module, curve, xs));
     withBytesIn(module, bytes, (pointer) => module.ccall('luminex_prep_put_file', null, ['string', 'number', 'number'],
       [WARM_UP_EXPORT, pointer, bytes.length]));
     for (const [entry, args] of [[ENTRIES.import, ['luminex-prep-import', WARM_UP_EXPORT]],
@@ -94,6 +100,8 @@ async function warmUp() {
       module.ccall(entry, 'number', ['number', 'number'], [args.length, argv]);
       release();
     }
+    // And the fitted curves' points, as a run's end reads them.
+    curvePointsOf(module);
   } catch {
     // The run that follows says what fails for it.
   }
@@ -144,6 +152,30 @@ async function fitUsage({ arguments: args }) {
   post({ type: 'fit-usage', arguments: args, said });
 }
 
+// The values of the fitted `curve` (curves.txt's A to F) at the
+// concentrations `xs`, by the fitter's own curveValue in the module.
+function curveValues(module, curve, xs) {
+  const bytes = 8 * xs.length;
+  const at = module._malloc(2 * bytes);
+  try {
+    new Float64Array(module.HEAPU8.buffer, at, xs.length).set(xs);
+    module.ccall('luminex_prep_curve_values', null, Array(8).fill('number'),
+      [curve.A, curve.B, curve.C, curve.D, curve.F, at, at + bytes, xs.length]);
+    return Array.from(new Float64Array(module.HEAPU8.buffer, at + bytes, xs.length));
+  } finally {
+    module._free(at);
+  }
+}
+
+// The points the fitted curves of the folder's curves.txt are drawn
+// through, over the concentrations the page's chart of each analyte shows.
+function curvePointsOf(module) {
+  const text = (name) => new TextDecoder().decode(fileOf(module, name) ?? new Uint8Array());
+  const calibrationSuffix = lines(module, 'luminex_prep_analyte_file_suffixes')[0];
+  return fittedCurvePoints(text(CURVES), text(CONCENTRATIONS), (analyte) => text(`${analyte}${calibrationSuffix}`),
+    (curve, xs) => curveValues(module, curve, xs));
+}
+
 async function run({ inputs, steps, names: moreNames, handOver, tag, only }) {
   const module = await takeModule();
   const { FS } = module;
@@ -188,7 +220,8 @@ async function run({ inputs, steps, names: moreNames, handOver, tag, only }) {
     const why = module.ccall('luminex_prep_windows_name_refusal', 'string', ['string'], [name]);
     if (why) refusals[name] = why;
   }
-  post({ type: 'done', files, refusals, tag }, files.map((file) => file.bytes.buffer));
+  const curvePoints = written.includes(CURVES) ? curvePointsOf(module) : {};
+  post({ type: 'done', files, refusals, curvePoints, tag }, files.map((file) => file.bytes.buffer));
   spare = freshModule();
 }
 

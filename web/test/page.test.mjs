@@ -155,6 +155,25 @@ async function outcomesTellTheTruth(page, steps, results) {
   }
 }
 
+// The fitted curve drawn for the chosen analyte is the fitter's own: each
+// point lies on curves.txt's curve y = A + B / (1 + (x/C)^D)^F (computed
+// here, as the test's own check, in JavaScript's arithmetic: to 1e-12), and
+// the points span half the least to twice the greatest concentration drawn.
+async function drawnCurveIsTheFits(page, curvesText) {
+  const analyte = await page.$eval('#analyte', (select) => select.value);
+  const lines = curvesText.split('\r\n').filter(Boolean).map((line) => line.split('\t'));
+  const row = Object.fromEntries(lines[0].map((column, at) => [column, lines.find((l) => l[0] === analyte)[at]]));
+  assert.equal(row.Outcome, 'fitted', analyte);
+  const [A, B, C, D, F] = ['A', 'B', 'C', 'D', 'F'].map((column) => Number(row[column]));
+  const drawn = await page.$eval('#chart', (canvas) => canvas.drawnCurve);
+  assert.equal(drawn.length, 161, analyte);
+  for (const { x, y } of drawn) {
+    const expected = A + B / (1 + (x / C) ** D) ** F;
+    assert.ok(Math.abs(y - expected) <= 1e-12 * Math.abs(expected), `${analyte} at ${x}: ${y}, not ${expected}`);
+  }
+  for (let i = 1; i < drawn.length; i += 1) assert.ok(drawn[i].x > drawn[i - 1].x);
+}
+
 describe('the prepared tables', () => {
   const TABLES = [
     { title: 'the example plate', folder: path.join(repository, 'examples'), status: 0 },
@@ -181,6 +200,9 @@ describe('the prepared tables', () => {
         sameFiles(entries, expected.files, [COMMANDS]);
         assert.equal(new TextDecoder().decode(entries[COMMANDS]),
           `luminex-prep\r\n${hasFitter ? 'luminex-prep-fit\r\n' : ''}`);
+        if (hasFitter && testCase.title === 'the example plate') {
+          await drawnCurveIsTheFits(page, expected.files.get('curves.txt').toString('utf8'));
+        }
       }
       await finish();
     });

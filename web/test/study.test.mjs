@@ -93,6 +93,43 @@ async function pageStudy(page, inputs, { fields = {}, rulesOff = [], guide = nul
   await page.waitForSelector('body[data-study="done"]', { timeout: 300000 });
 }
 
+// The page's bar speaks of the part in view: the one plate's steps at the
+// top, the study's once its section fills the view. Then every text the
+// study's progress and the bar take is kept, in order, for
+// progressWasShown.
+async function watchProgress(page) {
+  const view = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(
+    () => resolve({ view: document.body.dataset.view, plate: document.getElementById('next-text').offsetParent !== null,
+      study: document.getElementById('next-study-text').offsetParent !== null })))));
+  assert.deepEqual(await view(), { view: 'plate', plate: true, study: false });
+  await page.evaluate(() => document.getElementById('study-step').scrollIntoView());
+  assert.deepEqual(await view(), { view: 'study', plate: false, study: true });
+  await page.evaluate(() => {
+    window.seen = { stage: [], bar: [] };
+    for (const [id, list] of [['study-stage', window.seen.stage], ['next-study-text', window.seen.bar]]) {
+      new MutationObserver((records) => {
+        for (const record of records) for (const node of record.addedNodes) list.push(node.textContent);
+      }).observe(document.getElementById(id), { childList: true });
+    }
+  });
+}
+
+// Each export read (`exports`, in the order given) and each plate run (in
+// run order), n of N, named as the study names them, beside the study's
+// button and on the bar; the bar ends with the study's outcome.
+async function progressWasShown(page, exports) {
+  const { stage, bar } = await page.evaluate(() => window.seen);
+  const expected = ['Starting the study'];
+  exports.forEach((name, k) => expected.push(`Reading the exports: ${k + 1} of 11 (${name})`));
+  for (let p = 1; p <= 10; p += 1) expected.push(`Plate ${p} of 11, plate${p}: importing, converting and fitting`);
+  expected.push('Every plate run: checking the plates against each other and writing the study\'s tables');
+  assert.deepEqual(stage, expected);
+  assert.equal(bar[0], 'A study of 11 exports: set its choices below, then run it.');
+  const started = bar.indexOf(expected[0]);
+  assert.deepEqual(bar.slice(started, started + expected.length), expected);
+  assert.equal(bar.at(-1), `${await page.$eval('#study-outcome', (outcome) => outcome.textContent)}.`);
+}
+
 const CASES = [
   {
     title: 'eleven plates against an earlier guide set, one of them no export',
@@ -137,7 +174,9 @@ describe('the page\'s study', () => {
       assert.ok(native.files.has('study/study.html'));
 
       const { page, downloads, finish } = await openPage();
+      if (testCase === CASES[0]) await watchProgress(page);
       await pageStudy(page, inputs, testCase);
+      if (testCase === CASES[0]) await progressWasShown(page, exports);
       const shown = await shownConsole(page);
       assert.equal(shown.stdout, native.stdout);
       assert.equal(shown.stderr, native.stderr);
