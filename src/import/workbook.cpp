@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <set>
+#include <unordered_map>
 
 #include "import/workbook_bounds.h"
 #include "import/xml_reader.h"
@@ -79,27 +79,34 @@ public:
     }
     bool opened() const { return zip_ != nullptr; }
 
-    // The names the archive holds more than once, in the archive's order.
-    std::vector<std::string> namesTwice() {
-        std::set<std::string> seen;
+    // Lists the archive's directory once: where each name's first entry
+    // lies, so that reading a part does not scan the directory again.
+    // Returns the names the archive holds more than once, in the archive's
+    // order. A directory listed only in part (damaged, or longer than any
+    // workbook's) leaves the parts not listed to minizip's own search.
+    std::vector<std::string> indexParts() {
         std::vector<std::string> twice;
-        for (int at = unzGoToFirstFile(zip_); at == UNZ_OK && seen.size() <= kMostSheets * 4;
-             at = unzGoToNextFile(zip_)) {
+        int at = unzGoToFirstFile(zip_);
+        for (; at == UNZ_OK && parts_.size() <= kMostSheets * 4; at = unzGoToNextFile(zip_)) {
             char name[1024];
-            if (unzGetCurrentFileInfo(zip_, nullptr, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            unz64_file_pos position;
+            if (unzGetCurrentFileInfo(zip_, nullptr, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+                unzGetFilePos64(zip_, &position) != UNZ_OK) {
+                at = UNZ_ERRNO;
                 break;
             }
-            if (!seen.insert(name).second && std::find(twice.begin(), twice.end(), name) == twice.end()) {
+            if (!parts_.emplace(name, position).second && std::find(twice.begin(), twice.end(), name) == twice.end()) {
                 twice.emplace_back(name);
             }
         }
+        wholeIndex_ = at == UNZ_END_OF_LIST_OF_FILE;
         return twice;
     }
 
     // Reads the part `name` whole into `contents`; "" or why not. All parts
     // read together unpack to at most kMostUnpacked bytes.
     std::string read(const std::string& name, std::string& contents) {
-        if (unzLocateFile(zip_, name.c_str(), 1) != UNZ_OK) {
+        if (!goTo(name)) {
             return "the part " + name + " is not in the archive";
         }
         unz_file_info info;
@@ -117,18 +124,23 @@ public:
             unzCloseCurrentFile(zip_);
             return tooLarge(name);
         }
-        contents.clear();
-        contents.reserve(info.uncompressed_size);
-        char buffer[1 << 15];
+        // Unpacked straight into `contents`, then one more read that must
+        // find the end: a part longer than its entry says is damaged.
+        contents.resize(info.uncompressed_size);
+        std::size_t filled = 0;
         int count = 0;
-        while ((count = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
-            contents.append(buffer, static_cast<std::size_t>(count));
-            if (contents.size() > info.uncompressed_size) {
+        for (;;) {
+            char beyond[1];
+            const std::size_t room = std::min<std::size_t>(contents.size() - filled, 1u << 30);
+            count = room == 0 ? unzReadCurrentFile(zip_, beyond, sizeof beyond)
+                              : unzReadCurrentFile(zip_, contents.data() + filled, static_cast<unsigned>(room));
+            if (count <= 0 || room == 0) {
                 break;
             }
+            filled += static_cast<std::size_t>(count);
         }
         const int closed = unzCloseCurrentFile(zip_);
-        if (count < 0 || closed != UNZ_OK || contents.size() != info.uncompressed_size) {
+        if (count != 0 || closed != UNZ_OK || filled != info.uncompressed_size) {
             return "the part " + name + " does not unpack whole: the archive is damaged (cut short?)";
         }
         unpacked_ += info.uncompressed_size;
@@ -136,6 +148,15 @@ public:
     }
 
 private:
+    // Makes the part `name`'s first entry the current one.
+    bool goTo(const std::string& name) {
+        const auto found = parts_.find(name);
+        if (found != parts_.end()) {
+            return unzGoToFilePos64(zip_, &found->second) == UNZ_OK;
+        }
+        return !wholeIndex_ && unzLocateFile(zip_, name.c_str(), 1) == UNZ_OK;
+    }
+
     static std::string tooLarge(const std::string& name) {
         return "the part " + name + " would unpack to more than " + std::to_string(kLargestPart >> 20) +
                " MiB, or the workbook's parts to more than " + std::to_string(kMostUnpacked >> 20) +
@@ -145,6 +166,8 @@ private:
     MemoryArchive archive_;
     unzFile zip_ = nullptr;
     unsigned long unpacked_ = 0;
+    std::unordered_map<std::string, unz64_file_pos> parts_;  // each name's first entry
+    bool wholeIndex_ = false;                                // every entry is in parts_
 };
 
 // The cells and rows a workbook's sheets hold so far, bounded by kMostCells.
@@ -272,7 +295,7 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
     handler.start = [&](std::string_view name, const XmlAttributes& attributes) -> std::string {
         if (name == "row") {
             const std::string_view number = attributeOf(attributes, "r");
-            row = number.empty() ? row + 1 : rowOfReference("A" + std::string(number));
+            row = number.empty() ? row + 1 : rowOfReference(number);
             column = -1;
         } else if (name == "c") {
             const std::string_view reference = attributeOf(attributes, "r");
@@ -286,7 +309,7 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
                 }
             }
             badReference = badReference || row < 0 || column < 0 || row > (1l << 20) || column > (1l << 14);
-            type = std::string(attributeOf(attributes, "t"));
+            type.assign(attributeOf(attributes, "t"));
             value.clear();
             inlineText.clear();
         }
@@ -294,7 +317,7 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
     };
     handler.end = [&](std::string_view name, std::string_view text) -> std::string {
         if (name == "v") {
-            value = std::string(text);
+            value.assign(text);  // keeps its room from cell to cell
         } else if (name == "t") {
             inlineText += text;
         } else if (name == "c" && !badReference) {
@@ -330,6 +353,20 @@ std::string readSheetXml(const std::string& xml, const std::vector<std::string>&
             }
         }
         return {};
+    };
+    // Read in one pass: should the plain reader give up partway, the sheet
+    // starts again for Expat.
+    const CellCount counted = count;
+    handler.forget = [&] {
+        row = -1;
+        column = -1;
+        type.clear();
+        value.clear();
+        inlineText.clear();
+        badReference = false;
+        overflowing.clear();
+        sheet.rows.clear();
+        count = counted;
     };
     const std::string problem = parseXml(xml, handler);
     if (problem.empty() && badReference) {
@@ -372,7 +409,7 @@ std::string readXlsxWorkbook(const char* bytes, std::size_t size, Workbook& work
     if (!zip.opened()) {
         return "the zip archive's directory cannot be read: the file is damaged or cut short";
     }
-    for (const std::string& name : zip.namesTwice()) {
+    for (const std::string& name : zip.indexParts()) {
         workbook.warnings.push_back("warning: the archive holds the part " + name +
                                     " more than once; the first is read");
     }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "import/plain_xml.h"
+
 namespace luminex {
 
 namespace {
@@ -12,8 +14,9 @@ struct ParseState {
     XML_Parser parser;
     const XmlHandler* handler;
     std::vector<std::string> texts;  // the text of each open element
-    std::string stopped;             // why a callback stopped the parse
-    XmlAttributes attributes;        // the open element's, kept to reuse its room
+    std::size_t stoppedLine = 0;     // where a callback stopped the parse, and why
+    std::string stopped;
+    XmlAttributes attributes;  // the open element's, kept to reuse its room
 };
 
 std::string_view localName(const XML_Char* name) {
@@ -23,7 +26,8 @@ std::string_view localName(const XML_Char* name) {
 }
 
 void stop(ParseState& state, std::string reason) {
-    state.stopped = "line " + std::to_string(XML_GetCurrentLineNumber(state.parser)) + ": " + std::move(reason);
+    state.stoppedLine = XML_GetCurrentLineNumber(state.parser);
+    state.stopped = std::move(reason);
     XML_StopParser(state.parser, XML_FALSE);
 }
 
@@ -76,12 +80,26 @@ std::string_view attributeOf(const XmlAttributes& attributes, std::string_view n
     return {};
 }
 
+std::string refusedAt(std::size_t line, const std::string& reason) {
+    return "the XML is refused at line " + std::to_string(line) + ": " + reason;
+}
+
 std::string parseXml(std::string_view text, const XmlHandler& handler) {
+    // Plain documents (most sheets) are read without Expat, several times
+    // faster; the rest, and every document with an error, by Expat.
+    const PlainXmlRead plain = parsePlainXml(text, handler);
+    if (plain.plain) {
+        return plain.refused ? refusedAt(plain.line, plain.reason) : std::string();
+    }
+    return parseWithExpat(text, handler);
+}
+
+std::string parseWithExpat(std::string_view text, const XmlHandler& handler) {
     XML_Parser parser = XML_ParserCreateNS(nullptr, '|');
     if (parser == nullptr) {
         return "out of memory for the XML parser";
     }
-    ParseState state{parser, &handler, {}, {}, {}};
+    ParseState state{parser, &handler, {}, 0, {}, {}};
     XML_SetUserData(parser, &state);
     XML_SetElementHandler(parser, onStart, onEnd);
     XML_SetCharacterDataHandler(parser, onText);
@@ -93,7 +111,7 @@ std::string parseXml(std::string_view text, const XmlHandler& handler) {
         const std::size_t piece = std::min(kPiece, text.size() - at);
         const bool last = at + piece == text.size();
         if (XML_Parse(parser, text.data() + at, static_cast<int>(piece), last ? 1 : 0) != XML_STATUS_OK) {
-            problem = !state.stopped.empty() ? "the XML is refused at " + state.stopped
+            problem = !state.stopped.empty() ? refusedAt(state.stoppedLine, state.stopped)
                                              : std::string("the XML does not parse at line ") +
                                                    std::to_string(XML_GetCurrentLineNumber(parser)) + ": " +
                                                    XML_ErrorString(XML_GetErrorCode(parser));

@@ -122,7 +122,8 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
     std::size_t skippedBlanks = 0;
     std::size_t firstSkippedBlank = 0;
     std::string firstSkippedBlock;
-    bool holding = false;  // the rows of `current` are held as text
+    bool holding = false;      // the rows of `current` are held as text
+    std::size_t wellRows = 0;  // the most rows a kept block had
     CsvRecord record;
     for (;;) {
         // A row of wells whose cells no kept block takes now needs its
@@ -176,6 +177,9 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
             file.blockNames.emplace_back(name, record.line);
             const bool keep =
                 std::find(wanted.begin(), wanted.end(), name) != wanted.end() && file.block(name) == nullptr;
+            if (current != nullptr) {
+                wellRows = std::max(wellRows, current->rows());
+            }
             current = nullptr;
             inBlock = true;
             blankLine = 0;
@@ -217,6 +221,14 @@ bool readExport(CsvReader& reader, const std::vector<std::string>& wanted, Expor
         }
         if (inBlock && current != nullptr) {
             current->appendRow(record);
+            // Under its header a block has as many rows of wells as the
+            // blocks before it, mostly: room for that many at once, never
+            // more cells than the bytes left to read.
+            if (current->rows() == 1 && !holding) {
+                const std::size_t left =
+                    reader.textSize() - static_cast<std::size_t>(reader.position() - reader.text());
+                current->reserveCells(std::min(left, (wellRows + 1) * (record.fields.size() + 1)));
+            }
         }
     }
     if (joined > 0) {

@@ -68,6 +68,15 @@ public:
         rows_.push_back({0, 0, line, begin, end});
         held_ = true;
     }
+    // Room for `cells` cells in all, so that a block read row by row does
+    // not move its cells as it grows; only a hint.
+    void reserveCells(std::size_t cells) {
+        if (text_ != nullptr) {
+            textCells_.reserve(cells);
+        } else {
+            cells_.reserve(cells);
+        }
+    }
     // Whether rows are held as text: then no cell may be read before
     // tokenise().
     bool holdsText() const { return held_; }

@@ -10,10 +10,11 @@ namespace luminex {
 ByteBuffer::~ByteBuffer() { release(); }
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
-    : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    : data_(other.data_), size_(other.size_), capacity_(other.capacity_), mapped_(other.mapped_) {
     other.data_ = nullptr;
     other.size_ = 0;
     other.capacity_ = 0;
+    other.mapped_ = false;
 }
 
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
@@ -22,20 +23,33 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
         data_ = other.data_;
         size_ = other.size_;
         capacity_ = other.capacity_;
+        mapped_ = other.mapped_;
         other.data_ = nullptr;
         other.size_ = 0;
         other.capacity_ = 0;
+        other.mapped_ = false;
     }
     return *this;
 }
 
 void ByteBuffer::release() {
-    if (data_ != nullptr) {
+    if (data_ != nullptr && mapped_) {
+        releaseMapped(data_, capacity_);
+    } else if (data_ != nullptr) {
         releaseLarge(data_, capacity_);
     }
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;
+    mapped_ = false;
+}
+
+void ByteBuffer::adoptMapped(char* block, std::size_t size, std::size_t capacity) {
+    release();
+    data_ = block;
+    size_ = size;
+    capacity_ = capacity;
+    mapped_ = true;
 }
 
 void ByteBuffer::reserve(std::size_t capacity) {

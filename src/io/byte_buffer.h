@@ -52,6 +52,10 @@ public:
     void append(char byte) { append(&byte, 1); }
     // Empties the buffer and keeps its capacity.
     void clear() { size_ = 0; }
+    // Takes a file's mapped block (platform/env.h, mapLarge) as its bytes,
+    // `size` of them held, releasing what it held. It behaves as any other
+    // buffer: growing past `capacity` moves the bytes to new memory.
+    void adoptMapped(char* block, std::size_t size, std::size_t capacity);
 
 private:
     // Growth doubles from a first block large enough that building a small
@@ -63,6 +67,7 @@ private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    bool mapped_ = false;  // data_ came from mapLarge, not allocateLarge
 };
 
 }  // namespace luminex

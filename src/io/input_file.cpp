@@ -10,6 +10,8 @@ namespace luminex {
 namespace {
 
 constexpr std::size_t kReadBlock = std::size_t{1} << 20;
+// Smaller files are read: mapping costs a few system calls of its own.
+constexpr std::size_t kMapFrom = std::size_t{1} << 20;
 
 class OpenFile {
 public:
@@ -58,7 +60,19 @@ InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBu
     // room for the reader's padding and for the read that finds its end.
     bytes.clear();
     const std::uint64_t hint = files.sizeHint(file.get());
-    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(hint, SIZE_MAX / 2)) + 1 + kLinePadding);
+    const std::size_t capacity =
+        static_cast<std::size_t>(std::min<std::uint64_t>(hint, SIZE_MAX / 2)) + 1 + kLinePadding;
+    // A large file is mapped where the file system can, as if one read had
+    // delivered its size as it was when opened.
+    char* const mapped = hint >= kMapFrom && hint < SIZE_MAX / 2
+                             ? files.map(file.get(), static_cast<std::size_t>(hint), capacity)
+                             : nullptr;
+    if (mapped != nullptr) {
+        bytes.adoptMapped(mapped, 0, capacity);
+    } else {
+        bytes.reserve(capacity);
+    }
+    bool mappedPending = mapped != nullptr;
     // Bytes before `checked` are searched for NUL and, while `utf8`,
     // checked as UTF-8: each block as soon as it is read.
     std::size_t checked = 0;
@@ -69,8 +83,15 @@ InputRead readInputFile(const FileSystem& files, const std::string& name, ByteBu
             bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + kReadBlock));
         }
         std::size_t count = 0;
-        const std::size_t room = std::min(bytes.capacity() - bytes.size(), kReadBlock);
-        const Status status = files.read(file.get(), bytes.data() + bytes.size(), room, count);
+        Status status;
+        if (mapped == nullptr) {
+            const std::size_t room = std::min(bytes.capacity() - bytes.size(), kReadBlock);
+            status = files.read(file.get(), bytes.data() + bytes.size(), room, count);
+        } else if (mappedPending) {
+            // The mapped file's one delivery; the next pass finds the end.
+            count = static_cast<std::size_t>(hint);
+            mappedPending = false;
+        }
         if (!status.ok()) {
             read.outcome = InputRead::Outcome::ReadFailed;
             read.reason = status.reason();

@@ -16,8 +16,11 @@
 #include "platform/system_calls.h"
 #include "platform/temporary_name.h"
 
-#ifdef __linux__
+#ifndef __EMSCRIPTEN__
 #include <sys/mman.h>
+#endif
+#ifdef __linux__
+#include <sys/vfs.h>
 #endif
 
 namespace luminex {
@@ -344,6 +347,83 @@ char* allocateLarge(std::size_t bytes) {
 }
 
 void releaseLarge(char* block, std::size_t /*bytes*/) { std::free(block); }
+
+#ifndef __EMSCRIPTEN__
+namespace {
+
+std::size_t pageRounded(std::size_t bytes) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+// Whether the file lies on a local file system whose mapped pages can be
+// trusted to arrive: a read error on a mapped page ends the process, where
+// read() reports it, so a network share (NFS, SMB) or a file system not
+// known here is read. Only Linux tells; other systems read.
+bool mappable(FileHandle file) {
+#ifdef __linux__
+    struct statfs facts {};
+    if (::fstatfs(static_cast<int>(file), &facts) != 0) {
+        return false;
+    }
+    switch (static_cast<unsigned long>(facts.f_type)) {
+        case 0xEF53UL:      // ext2, ext3, ext4
+        case 0x58465342UL:  // XFS
+        case 0x9123683EUL:  // Btrfs
+        case 0x01021994UL:  // tmpfs
+        case 0x794C7630UL:  // overlayfs (containers)
+        case 0xF2F52010UL:  // F2FS
+            return true;
+        default:
+            return false;
+    }
+#else
+    (void)file;
+    return false;
+#endif
+}
+
+}  // namespace
+#endif
+
+char* mapLarge(FileHandle file, std::size_t size, std::size_t capacity) {
+#ifdef __EMSCRIPTEN__
+    // The page's files live in its own memory: mapping would copy them.
+    (void)file;
+    (void)size;
+    (void)capacity;
+    return nullptr;
+#else
+    if (!mappable(file)) {
+        return nullptr;
+    }
+    // Room for the whole capacity first (zero pages, made only where
+    // touched), then the file's pages over its start: pages wholly past
+    // the file's end must not be the file's, which would end the process
+    // when touched.
+    const std::size_t length = pageRounded(capacity);
+    void* block = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
+        return nullptr;
+    }
+    void* placed = ::mmap(block, std::min(pageRounded(size), length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED,
+                          static_cast<int>(file), 0);
+    if (placed == MAP_FAILED) {
+        ::munmap(block, length);
+        return nullptr;
+    }
+    return static_cast<char*>(block);
+#endif
+}
+
+void releaseMapped(char* block, std::size_t capacity) {
+#ifdef __EMSCRIPTEN__
+    (void)block;
+    (void)capacity;
+#else
+    ::munmap(block, pageRounded(capacity));
+#endif
+}
 
 void prepareProcess() {
     // A file size limit (ulimit -f) then makes write() fail with EFBIG, which

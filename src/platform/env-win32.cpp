@@ -401,6 +401,12 @@ char* allocateLarge(std::size_t bytes) { return static_cast<char*>(std::malloc(b
 
 void releaseLarge(char* block, std::size_t /*bytes*/) { std::free(block); }
 
+// A copy-on-write view cannot be followed by writable zero bytes in one
+// block without the newest system calls: files are read.
+char* mapLarge(FileHandle /*file*/, std::size_t /*size*/, std::size_t /*capacity*/) { return nullptr; }
+
+void releaseMapped(char* /*block*/, std::size_t /*capacity*/) {}
+
 void prepareProcess() {
     DWORD mode = 0;
     if (::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||

@@ -54,6 +54,12 @@ public:
     // Reads up to `room` bytes into `into`; `count` 0 means the end of the
     // file. Interrupted reads are retried.
     virtual Status read(FileHandle file, char* into, std::size_t room, std::size_t& count) const = 0;
+    // The first `size` bytes of the open regular file `file` mapped into
+    // memory (see mapLarge), in place of reading them; null when this file
+    // system does not map, and the caller reads the file. The base class
+    // never maps: a file system held in memory, or a test's wrapper that
+    // changes what reads deliver, is read.
+    virtual char* map(FileHandle file, std::size_t size, std::size_t capacity) const;
 
     // Why no output file can be made under `name` in `folder`: a name the
     // system forbids (with the character or rule), a name too long, or a
@@ -192,6 +198,22 @@ std::string pathInFolder(const std::string& folder, const std::string& name);
 char* allocateLarge(std::size_t bytes);
 // REQUIRES: `block` came from allocateLarge(bytes) with the same `bytes`.
 void releaseLarge(char* block, std::size_t bytes);
+
+// The first `size` bytes of the open regular file `file` as a block of
+// `capacity` bytes (capacity > size), copy on write: the block may be
+// written without changing the file, and the bytes after `size` read as
+// zero. Mapping the system's cached pages spares a whole file's worth of
+// fresh memory being zeroed and then copied into. Null where the system
+// does not map (Windows, the page, systems other than Linux), on a file
+// system not known to be local (a network share's read error would end the
+// process rather than be reported), or when the mapping fails: the caller
+// then reads the file. The file must not be cut short while the block lives:
+// on POSIX touching a lost page then ends the process (SIGBUS).
+// REQUIRES: size > 0.
+char* mapLarge(FileHandle file, std::size_t size, std::size_t capacity);
+// REQUIRES: `block` came from mapLarge(..., capacity) with the same
+// `capacity`.
+void releaseMapped(char* block, std::size_t capacity);
 
 // Gets the process ready for a run, once, before anything else: a file size
 // limit becomes a write error instead of a signal that kills the process;

@@ -30,6 +30,9 @@ public:
     Status read(FileHandle file, char* into, std::size_t room, std::size_t& count) const override {
         return system_calls::readSome(file, into, room, count);
     }
+    char* map(FileHandle file, std::size_t size, std::size_t capacity) const override {
+        return mapLarge(file, size, capacity);
+    }
     Status checkOutputName(const std::string& folder, const std::string& name) const override {
         return system_calls::checkOutputName(folder, name);
     }
@@ -67,6 +70,8 @@ public:
 }  // namespace
 
 FileSystem::~FileSystem() = default;
+
+char* FileSystem::map(FileHandle /*file*/, std::size_t /*size*/, std::size_t /*capacity*/) const { return nullptr; }
 
 Status FileSystem::createFolder(const std::string& /*path*/) const {
     return Status::failure("this file system holds no folders");

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "io/input_file.h"
 #include "io/stale_temporaries.h"
 #include "platform/env.h"
 #include "platform/temporary_name.h"
@@ -52,6 +54,47 @@ TEST(FileSystem, ListsAFolderAndTellsTwoNamesOfOneFile) {
     EXPECT_FALSE(files.sameFile(one, (folder / "missing.txt").string()));
     fs::create_hard_link(one, folder / "link.txt");
     EXPECT_TRUE(files.sameFile(one, (folder / "link.txt").string()));
+}
+
+// Large files are mapped where the system can: the bytes, the room after
+// them and a later change must be as a read gives them, and the file left
+// as it was. A wrapper never maps: it reads the same files. (No file is
+// named "nul": on Windows that names the null device.)
+TEST(FileSystem, ReadsALargeFileWholeWhetherMappedOrRead) {
+    TempDir folder;
+    const FileSystemWrapper reading(systemFileSystem());
+    for (const FileSystem* files : {&systemFileSystem(), static_cast<const FileSystem*>(&reading)}) {
+        for (const std::size_t size :
+             {std::size_t{1} << 20, (std::size_t{1} << 20) + 5, (std::size_t{3} << 20) + 123}) {
+            SCOPED_TRACE(size);
+            std::string text;
+            for (std::size_t at = 0; text.size() < size; ++at) {
+                text += "\"" + std::to_string(at) + "\",\"x\"\r\n";
+            }
+            text.resize(size);
+            const fs::path path = folder / "large.csv";
+            writeFile(path, text);
+            ByteBuffer bytes;
+            const InputRead read = readInputFile(*files, path.string(), bytes, true);
+            ASSERT_EQ(read.outcome, InputRead::Outcome::Complete);
+            EXPECT_TRUE(read.utf8);
+            ASSERT_EQ(bytes.view(), text);
+            ASSERT_GE(bytes.capacity(), size + 1 + kLinePadding);
+            bytes.data()[0] = 'Q';
+            std::memset(bytes.data() + size, 0, kLinePadding);
+            bytes.append("tail");
+            EXPECT_EQ(bytes.view().substr(1), text.substr(1) + "tail");
+            EXPECT_EQ(readFile(path), text);
+        }
+        std::string withNul(std::size_t{2} << 20, 'a');
+        withNul[withNul.size() - 10] = '\0';
+        withNul[100] = '\n';
+        writeFile(folder / "zero_byte.txt", withNul);
+        ByteBuffer bytes;
+        const InputRead read = readInputFile(*files, (folder / "zero_byte.txt").string(), bytes, true);
+        EXPECT_EQ(read.outcome, InputRead::Outcome::NotText);
+        EXPECT_EQ(read.line, 2u);
+    }
 }
 
 TEST(FileSystem, KnowsThisProcessRunsAndNoProcessHasIdZero) {
