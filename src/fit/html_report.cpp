@@ -9,6 +9,7 @@
 #include "fit/plate_qc.h"
 #include "fit/sha256.h"
 #include "numbers/number_text.h"
+#include "platform/env.h"
 
 namespace luminex {
 
@@ -467,7 +468,7 @@ HtmlReport::~HtmlReport() {
 }
 
 bool HtmlReport::start(std::string& reason) {
-    sections_ = std::tmpfile();
+    sections_ = openScratchFile();
     if (sections_ == nullptr) {
         reason = "no temporary file for its sections (no temporary folder, or it is full)";
         return false;

@@ -21,6 +21,7 @@ extern "C" {
 #include "io/byte_buffer.h"
 #include "io/deflated_sheet.h"
 #include "io/workbook_writer.h"
+#include "platform/env.h"
 
 namespace luminex {
 
@@ -326,7 +327,7 @@ bool ResultsWorkbook::finish(const WideResults& wide, const PlateDescription& pl
     }
     const bool allMade = sheets.results.made() && sheets.concentrations.made() && concentrationsMade &&
                          sheets.checks.made() && sheets.curves.made() && sheets.plate.made();
-    FileZip zip{std::tmpfile()};
+    FileZip zip{openScratchFile()};
     lxw_error closed = LXW_NO_ERROR;
     {
         // The library's zip output is one setting for the process, and its

@@ -16,6 +16,7 @@ extern "C" {
 
 #include "io/workbook_writer.h"
 #include "numbers/number_text.h"
+#include "platform/env.h"
 
 namespace luminex {
 
@@ -78,7 +79,7 @@ void appendNumber(std::string& xml, std::size_t number) {
 // of what went in.
 class Deflater {
 public:
-    Deflater() : file_(std::tmpfile()) {
+    Deflater() : file_(openScratchFile()) {
         failed_ = file_ == nullptr || deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, kMemoryLevel,
                                                    Z_DEFAULT_STRATEGY) != Z_OK;
         ready_ = !failed_;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -424,6 +425,8 @@ void releaseMapped(char* block, std::size_t capacity) {
     ::munmap(block, pageRounded(capacity));
 #endif
 }
+
+std::FILE* openScratchFile() { return std::tmpfile(); }
 
 void prepareProcess() {
     // A file size limit (ulimit -f) then makes write() fail with EFBIG, which

@@ -407,6 +407,33 @@ char* mapLarge(FileHandle /*file*/, std::size_t /*size*/, std::size_t /*capacity
 
 void releaseMapped(char* /*block*/, std::size_t /*capacity*/) {}
 
+std::FILE* openScratchFile() {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+    wchar_t path[MAX_PATH];
+    if (length == 0 || length > MAX_PATH || ::GetTempFileNameW(folder, L"lxp", 0, path) == 0) {
+        return nullptr;
+    }
+    // The name GetTempFileNameW made is opened again to be deleted on its
+    // last close, so that neither an end nor a crash leaves it behind.
+    const HANDLE handle = ::CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        ::DeleteFileW(path);
+        return nullptr;
+    }
+    const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+    if (descriptor < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(descriptor, "w+b");
+    if (file == nullptr) {
+        ::_close(descriptor);
+    }
+    return file;
+}
+
 void prepareProcess() {
     DWORD mode = 0;
     if (::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||

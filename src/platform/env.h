@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,13 @@ char* mapLarge(FileHandle file, std::size_t size, std::size_t capacity);
 // REQUIRES: `block` came from mapLarge(..., capacity) with the same
 // `capacity`.
 void releaseMapped(char* block, std::size_t capacity);
+
+// A temporary file of no name, open for reading and writing, that the
+// system removes once it is closed or the process ends; null when none can
+// be made. Unlike std::tmpfile(), which on Windows makes its file in the
+// drive's root, where a user without administrator rights cannot write,
+// it is made in the user's temporary folder there.
+std::FILE* openScratchFile();
 
 // Gets the process ready for a run, once, before anything else: a file size
 // limit becomes a write error instead of a signal that kills the process;
