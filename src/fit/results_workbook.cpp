@@ -1,8 +1,6 @@
 #include "fit/results_workbook.h"
 
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <mutex>
@@ -13,7 +11,6 @@
 
 extern "C" {
 #include "xlsxwriter.h"
-#include "xlsxwriter/packager.h"
 }
 
 #include "fit/plate_qc.h"
@@ -25,65 +22,7 @@ extern "C" {
 
 namespace luminex {
 
-namespace {
-
-// The zip container, written to a temporary file of the system's through
-// minizip's file functions (the library writes, seeks back to each entry's
-// header, and writes again), so that a workbook of any size is never held
-// in memory.
-struct FileZip {
-    std::FILE* file = nullptr;
-    bool failed = false;
-};
-
-voidpf ZCALLBACK openZip(voidpf opaque, const char*, int) { return opaque; }
-uLong ZCALLBACK readZip(voidpf, voidpf, void*, uLong) { return 0; }
-uLong ZCALLBACK writeZip(voidpf, voidpf stream, const void* buffer, uLong size) {
-    FileZip& zip = *static_cast<FileZip*>(stream);
-    if (std::fwrite(buffer, 1, size, zip.file) != size) {
-        zip.failed = true;
-        return 0;
-    }
-    return size;
-}
-long ZCALLBACK tellZip(voidpf, voidpf stream) { return std::ftell(static_cast<FileZip*>(stream)->file); }
-long ZCALLBACK seekZip(voidpf, voidpf stream, uLong offset, int origin) {
-    FileZip& zip = *static_cast<FileZip*>(stream);
-    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
-                       : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
-                                                          : SEEK_SET;
-    if (std::fseek(zip.file, static_cast<long>(offset), whence) != 0) {
-        zip.failed = true;
-        return -1;
-    }
-    return 0;
-}
-int ZCALLBACK closeZip(voidpf, voidpf) { return 0; }
-int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<FileZip*>(stream)->failed ? 1 : 0; }
-
-// Sets the library's zip output for one workbook, and takes it back.
-class ZipOutput {
-public:
-    explicit ZipOutput(FileZip& zip) {
-        functions_.zopen_file = openZip;
-        functions_.zread_file = readZip;
-        functions_.zwrite_file = writeZip;
-        functions_.ztell_file = tellZip;
-        functions_.zseek_file = seekZip;
-        functions_.zclose_file = closeZip;
-        functions_.zerror_file = errorZip;
-        functions_.opaque = &zip;
-        lxw_packager_filefunc = &functions_;
-    }
-    ~ZipOutput() { lxw_packager_filefunc = nullptr; }
-    ZipOutput(const ZipOutput&) = delete;
-    ZipOutput& operator=(const ZipOutput&) = delete;
-
-private:
-    zlib_filefunc_def functions_{};
-};
-
-}  // namespace
+namespace {}  // namespace
 
 // The Concentrations sheet, by far the largest, is written and deflated
 // here as its rows come (the library's sheet of that name stays empty and
@@ -238,19 +177,12 @@ std::mutex& ResultsWorkbook::packagingTurn() {
 
 bool ResultsWorkbook::start(const std::vector<std::string>& analytes, std::string& reason) {
     const WorkbookMessages::Listening listen(&messages_);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = nullptr;
-    options.use_zip64 = LXW_FALSE;
-    book_ = workbook_new_opt("results.xlsx", &options);
+    book_ = startFixedWorkbook("results.xlsx");
     if (book_ == nullptr) {
         reason = "the workbook could not be started (out of memory, or no temporary folder)" +
                  librarySaid(messages_.messages());
         return false;
     }
-    lxw_doc_properties properties{};
-    properties.created = static_cast<time_t>(kFixedWorkbookCreation);
-    workbook_set_properties(book_, &properties);
     sheets_ = std::make_unique<Sheets>(book_, analytes, &messages_);
     std::vector<std::string> cells;
     for (const ConcentrationColumn& column : concentrationColumns()) {
@@ -327,39 +259,29 @@ bool ResultsWorkbook::finish(const WideResults& wide, const PlateDescription& pl
     }
     const bool allMade = sheets.results.made() && sheets.concentrations.made() && concentrationsMade &&
                          sheets.checks.made() && sheets.curves.made() && sheets.plate.made();
-    FileZip zip{openScratchFile()};
-    lxw_error closed = LXW_NO_ERROR;
+    Status closed;
+    bool copied = false;
     {
         // The library's zip output is one setting for the process, and its
         // dates go through gmtime's one buffer: workbooks are packaged one
         // at a time, whichever thread asks (the study fits its plates at
         // once).
         const std::lock_guard<std::mutex> turn(packagingTurn());
-        const ZipOutput output(zip);
-        const WorkbookMessages::Listening listen(&messages_);
-        closed = zip.file == nullptr ? LXW_ERROR_CREATING_TMPFILE : workbook_close(book_);
-        book_ = nullptr;
-    }
-    sheets_.reset();  // the deflated sheet's file, read by the close
-    bool copied =
-        zip.file != nullptr && !zip.failed && std::fflush(zip.file) == 0 && std::fseek(zip.file, 0, SEEK_SET) == 0;
-    if (copied && allMade && closed == LXW_NO_ERROR) {
-        char chunk[1 << 16];
-        std::size_t count = 0;
-        while ((count = std::fread(chunk, 1, sizeof chunk, zip.file)) != 0) {
-            file.append(std::string_view(chunk, count));
+        WorkbookPackage package;
+        {
+            const WorkbookMessages::Listening listen(&messages_);
+            closed = package.close(book_);
+            book_ = nullptr;  // closing frees it
         }
-        copied = std::ferror(zip.file) == 0;
+        sheets_.reset();  // the deflated sheet's file, read by the close
+        copied = closed.ok() && allMade && package.readBack([&file](std::string_view chunk) { file.append(chunk); });
     }
-    if (zip.file != nullptr) {
-        std::fclose(zip.file);
-    }
-    if (!allMade || closed != LXW_NO_ERROR || !copied) {
-        reason = std::string("the workbook could not be written: ") +
-                 (closed != LXW_NO_ERROR ? lxw_strerror(closed)
-                  : !concentrationsMade  ? deflated.c_str()
-                  : !allMade             ? "a sheet could not be made"
-                                         : "its temporary file could not be written or read");
+    if (!copied) {
+        reason = "the workbook could not be written: " +
+                 (!closed.ok()          ? closed.reason()
+                  : !concentrationsMade ? deflated
+                  : !allMade            ? std::string("a sheet could not be made")
+                                        : std::string("its temporary file could not be written or read"));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "io/workbook_writer.h"
 
-#include <cstring>
+#include <cstdio>
+#include <functional>
 #include <utility>
 
 extern "C" {
@@ -10,6 +11,7 @@ extern "C" {
 
 #include "io/deflated_sheet.h"
 #include "numbers/number_text.h"
+#include "platform/env.h"
 
 namespace luminex {
 
@@ -24,37 +26,40 @@ std::mutex& libraryTurn() {
     return turn;
 }
 
-// The zip container, written into a string through minizip's file
+// The zip container, written to a scratch file through minizip's file
 // functions: the library writes, seeks back to each entry's header, and
 // writes again.
-struct MemoryZip {
-    std::string bytes;
-    std::size_t at = 0;
+struct ScratchZip {
+    std::FILE* file = nullptr;
     bool failed = false;
 };
 
-voidpf ZCALLBACK openZip(voidpf opaque, const char*, int) { return opaque; }
+voidpf ZCALLBACK openZip(voidpf opaque, const char*, int) {
+    return static_cast<ScratchZip*>(opaque)->file == nullptr ? nullptr : opaque;
+}
 uLong ZCALLBACK readZip(voidpf, voidpf, void*, uLong) { return 0; }
 uLong ZCALLBACK writeZip(voidpf, voidpf stream, const void* buffer, uLong size) {
-    MemoryZip& zip = *static_cast<MemoryZip*>(stream);
-    if (zip.at + size > zip.bytes.size()) {
-        zip.bytes.resize(zip.at + size);
+    ScratchZip& zip = *static_cast<ScratchZip*>(stream);
+    if (std::fwrite(buffer, 1, size, zip.file) != size) {
+        zip.failed = true;
+        return 0;
     }
-    std::memcpy(&zip.bytes[zip.at], buffer, size);
-    zip.at += size;
     return size;
 }
-long ZCALLBACK tellZip(voidpf, voidpf stream) { return static_cast<long>(static_cast<MemoryZip*>(stream)->at); }
+long ZCALLBACK tellZip(voidpf, voidpf stream) { return std::ftell(static_cast<ScratchZip*>(stream)->file); }
 long ZCALLBACK seekZip(voidpf, voidpf stream, uLong offset, int origin) {
-    MemoryZip& zip = *static_cast<MemoryZip*>(stream);
-    const std::size_t base = origin == ZLIB_FILEFUNC_SEEK_CUR   ? zip.at
-                             : origin == ZLIB_FILEFUNC_SEEK_END ? zip.bytes.size()
-                                                                : 0;
-    zip.at = base + offset;
+    ScratchZip& zip = *static_cast<ScratchZip*>(stream);
+    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
+                       : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
+                                                          : SEEK_SET;
+    if (std::fseek(zip.file, static_cast<long>(offset), whence) != 0) {
+        zip.failed = true;
+        return -1;
+    }
     return 0;
 }
 int ZCALLBACK closeZip(voidpf, voidpf) { return 0; }
-int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<MemoryZip*>(stream)->failed ? 1 : 0; }
+int ZCALLBACK errorZip(voidpf, voidpf stream) { return static_cast<ScratchZip*>(stream)->failed ? 1 : 0; }
 
 }  // namespace
 
@@ -123,26 +128,67 @@ std::string shortenedSheetText(const std::string& name, std::size_t cut) {
                           " more rows are in the text table";
 }
 
-// The library's zip output, set for one workbook and taken back.
-struct WorkbookWriter::Zip {
-    MemoryZip memory;
+struct WorkbookPackage::Sink {
+    ScratchZip zip;
     zlib_filefunc_def functions{};
-
-    Zip() {
-        functions.zopen_file = openZip;
-        functions.zread_file = readZip;
-        functions.zwrite_file = writeZip;
-        functions.ztell_file = tellZip;
-        functions.zseek_file = seekZip;
-        functions.zclose_file = closeZip;
-        functions.zerror_file = errorZip;
-        functions.opaque = &memory;
-        lxw_packager_filefunc = &functions;
-    }
-    ~Zip() { lxw_packager_filefunc = nullptr; }
-    Zip(const Zip&) = delete;
-    Zip& operator=(const Zip&) = delete;
 };
+
+WorkbookPackage::WorkbookPackage() : sink_(std::make_unique<Sink>()) {
+    sink_->zip.file = openScratchFile();
+    zlib_filefunc_def& functions = sink_->functions;
+    functions.zopen_file = openZip;
+    functions.zread_file = readZip;
+    functions.zwrite_file = writeZip;
+    functions.ztell_file = tellZip;
+    functions.zseek_file = seekZip;
+    functions.zclose_file = closeZip;
+    functions.zerror_file = errorZip;
+    functions.opaque = &sink_->zip;
+    lxw_packager_filefunc = &functions;
+}
+
+WorkbookPackage::~WorkbookPackage() {
+    lxw_packager_filefunc = nullptr;
+    if (sink_->zip.file != nullptr) {
+        std::fclose(sink_->zip.file);
+    }
+}
+
+Status WorkbookPackage::close(lxw_workbook* book) {
+    if (sink_->zip.file == nullptr) {
+        lxw_workbook_free(book);
+        return Status::failure(lxw_strerror(LXW_ERROR_CREATING_TMPFILE));
+    }
+    const lxw_error closed = workbook_close(book);
+    return closed == LXW_NO_ERROR ? Status() : Status::failure(lxw_strerror(closed));
+}
+
+bool WorkbookPackage::readBack(const std::function<void(std::string_view)>& take) {
+    std::FILE* const file = sink_->zip.file;
+    if (file == nullptr || sink_->zip.failed || std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    char chunk[1 << 16];
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) != 0) {
+        take(std::string_view(chunk, count));
+    }
+    return std::ferror(file) == 0;
+}
+
+lxw_workbook* startFixedWorkbook(const char* fileName) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = nullptr;
+    options.use_zip64 = LXW_FALSE;
+    lxw_workbook* const book = workbook_new_opt(fileName, &options);
+    if (book != nullptr) {
+        lxw_doc_properties properties{};
+        properties.created = static_cast<time_t>(kFixedWorkbookCreation);
+        workbook_set_properties(book, &properties);
+    }
+    return book;
+}
 
 WorkbookSheet::WorkbookSheet(lxw_workbook* book, const char* name, std::set<std::string> numberColumns,
                              WorkbookMessages* messages)
@@ -201,18 +247,10 @@ void WorkbookSheet::useDeflated(const DeflatedSheet& deflated) {
     }
 }
 
-WorkbookWriter::WorkbookWriter(const char* fileName) : turn_(libraryTurn()), zip_(std::make_unique<Zip>()) {
+WorkbookWriter::WorkbookWriter(const char* fileName)
+    : turn_(libraryTurn()), package_(std::make_unique<WorkbookPackage>()) {
     const WorkbookMessages::Listening listen(&messages_);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = nullptr;
-    options.use_zip64 = LXW_FALSE;
-    book_ = workbook_new_opt(fileName, &options);
-    if (book_ != nullptr) {
-        lxw_doc_properties properties{};
-        properties.created = static_cast<time_t>(kFixedWorkbookCreation);
-        workbook_set_properties(book_, &properties);
-    }
+    book_ = startFixedWorkbook(fileName);
 }
 
 WorkbookWriter::~WorkbookWriter() {
@@ -233,19 +271,24 @@ bool WorkbookWriter::finish(std::string& bytes, std::string& reason) {
     for (const WorkbookSheet& sheet : sheets_) {
         allMade = allMade && sheet.made();
     }
-    lxw_error closed = LXW_NO_ERROR;
+    Status closed;
     {
         const WorkbookMessages::Listening listen(&messages_);
-        closed = workbook_close(book_);
-        book_ = nullptr;  // closed frees it
+        closed = package_->close(book_);
+        book_ = nullptr;  // closing frees it
     }
-    if (!allMade || closed != LXW_NO_ERROR || zip_->memory.failed) {
-        reason = std::string("the workbook could not be written: ") +
-                 (closed != LXW_NO_ERROR ? lxw_strerror(closed) : "a sheet could not be made") +
+    bytes.clear();
+    const bool copied =
+        closed.ok() && allMade && package_->readBack([&bytes](std::string_view chunk) { bytes.append(chunk); });
+    if (!copied) {
+        bytes.clear();
+        reason = "the workbook could not be written: " +
+                 (!closed.ok() ? closed.reason()
+                  : !allMade   ? std::string("a sheet could not be made")
+                               : std::string("its temporary file could not be written or read")) +
                  librarySaid(messages_.messages());
         return false;
     }
-    bytes = std::move(zip_->memory.bytes);
     return true;
 }
 

@@ -4,12 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/status.h"
 
 // The workbook library's own types, kept out of the callers' sight.
 struct lxw_workbook;
@@ -118,6 +121,42 @@ private:
     std::size_t cut_ = 0;
 };
 
+// The process's one turn at the library, which a WorkbookWriter holds for
+// its life; any other user of the library's zip output or dates takes it too.
+std::mutex& workbookLibraryTurn();
+
+// Starts a workbook of the library in its constant-memory mode (rows in
+// order, each sheet through a temporary file of the library's), dated
+// kFixedWorkbookCreation; null when the library cannot (out of memory, or
+// no temporary folder). `fileName` is only what the library calls it.
+lxw_workbook* startFixedWorkbook(const char* fileName);
+
+// The library's zip output, sent to a scratch file (openScratchFile()) for
+// as long as the object lives, so that a workbook of any size is packaged
+// without being held in memory, and read back from there once closed.
+// What may run at once: the library's zip output is the process's: make
+// one only while holding workbookLibraryTurn(), one at a time.
+class WorkbookPackage {
+public:
+    WorkbookPackage();
+    ~WorkbookPackage();  // the library's zip output taken back, the file gone
+    WorkbookPackage(const WorkbookPackage&) = delete;
+    WorkbookPackage& operator=(const WorkbookPackage&) = delete;
+
+    // Closes `book` (the library's, which it frees either way) into the
+    // scratch file; the failure's reason is the library's word for it, or
+    // that no scratch file could be made.
+    Status close(lxw_workbook* book);
+    // After the workbook's close: calls `take` with the package's bytes in
+    // order, in chunks. False when the scratch file could not be written or
+    // read back (`take` may have had a part).
+    bool readBack(const std::function<void(std::string_view)>& take);
+
+private:
+    struct Sink;
+    std::unique_ptr<Sink> sink_;
+};
+
 // One .xlsx built in memory. The same sheets and rows give the same bytes on
 // every build: the document's creation date is fixed (2000-01-01) and the
 // zip's entries are dated 1980-01-01.
@@ -125,10 +164,6 @@ private:
 // process's, so a writer holds the process's one turn from its making to its
 // end, and a second writer on another thread waits for it. A thread must not
 // make a second writer while it holds one.
-// The process's one turn at the library, which a WorkbookWriter holds for
-// its life; any other user of the library's zip output or dates takes it too.
-std::mutex& workbookLibraryTurn();
-
 class WorkbookWriter {
 public:
     // `fileName` is what the library calls the workbook (nothing is written
@@ -153,9 +188,8 @@ public:
     std::vector<std::string> shortened() const;
 
 private:
-    struct Zip;
     std::unique_lock<std::mutex> turn_;
-    std::unique_ptr<Zip> zip_;
+    std::unique_ptr<WorkbookPackage> package_;
     WorkbookMessages messages_;
     lxw_workbook* book_ = nullptr;
     std::deque<WorkbookSheet> sheets_;
