@@ -268,6 +268,18 @@ async function typeInto(page, selector, text) {
   await page.$eval(selector, (input) => input.dispatchEvent(new Event('change')));
 }
 
+// The layout left out (the run then renames nothing), then given again on
+// its own box; each runs at once.
+async function layoutLeftOutThenGivenAgain(page, layout) {
+  await anew(page);
+  await page.click('#layout-remove');
+  await ranToEnd(page);
+  assert.doesNotMatch(await page.$eval('#console-import', (text) => text.textContent), /renamed by/);
+  await anew(page);
+  await (await page.$('#layout-file')).uploadFile(layout);
+  await ranToEnd(page);
+}
+
 test('roles and concentrations typed into the page give the command line\'s files with the same files', async () => {
   const name = 'magpix_named_standards_native.csv';
   const expected = nativeSteps({
@@ -370,13 +382,7 @@ test('a layout given with the export, and relative units, give the command line\
   assert.match(await page.$eval('#layout-chosen', (text) => text.textContent), /^layout\.csv/);
   assert.match(await page.$eval('#console-import', (text) => text.textContent), /16 wells renamed by layout\.csv/);
   // Left out, and given again on its own box: each runs at once.
-  await anew(page);
-  await page.click('#layout-remove');
-  await ranToEnd(page);
-  assert.doesNotMatch(await page.$eval('#console-import', (text) => text.textContent), /renamed by/);
-  await anew(page);
-  await (await page.$('#layout-file')).uploadFile(layout);
-  await ranToEnd(page);
+  await layoutLeftOutThenGivenAgain(page, layout);
   assert.match(await page.$eval('#console-import', (text) => text.textContent), /16 wells renamed by layout\.csv/);
   await anew(page);
   await page.click('#relative-units');
@@ -628,13 +634,7 @@ test('a layout workbook, given on its box or dropped with the export, gives the 
   assert.equal(new TextDecoder().decode(entries[COMMANDS]).split('\r\n')[0],
     `luminex-prep-import --layout ${layoutName} --relative-units ${name}`);
   // Left out, then given on its own box: the same run again.
-  await anew(page);
-  await page.click('#layout-remove');
-  await ranToEnd(page);
-  assert.doesNotMatch(await page.$eval('#console-import', (text) => text.textContent), /renamed by/);
-  await anew(page);
-  await (await page.$('#layout-file')).uploadFile(layout);
-  await ranToEnd(page);
+  await layoutLeftOutThenGivenAgain(page, layout);
   assert.equal((await shownStep(page, 'import')).stdout, expected.results[0].stdout);
   await showSection(page, 'files-step');
   await picture(page, 'page-1-layout-workbook.png');
